@@ -1,0 +1,13 @@
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName("Quillmark");
+    QGuiApplication::setOrganizationName("Quillmark");
+    return RUN_ALL_TESTS();
+}
