@@ -1,0 +1,31 @@
+#include "support/ManualClock.h"
+
+namespace quillmark::test {
+
+Clock::TimePoint ManualClock::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+bool ManualClock::sleepUntil(TimePoint deadline, std::stop_token stop) const {
+    std::unique_lock lock(mutex_);
+    ++sleepers_;
+    changed_.notify_all();
+    const bool reached = changed_.wait(lock, stop, [&] { return now_ >= deadline; });
+    --sleepers_;
+    changed_.notify_all();
+    return reached;
+}
+
+void ManualClock::advance(Duration duration) {
+    std::lock_guard lock(mutex_);
+    now_ += duration;
+    changed_.notify_all();
+}
+
+bool ManualClock::waitForSleepers(int count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return sleepers_ >= count; });
+}
+
+} // namespace quillmark::test

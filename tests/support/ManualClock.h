@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "app/tasks/Clock.h"
+
+namespace quillmark::test {
+
+// A clock whose time moves only when a test advances it. Sleepers wake as
+// soon as an advance takes the time past their deadline.
+class ManualClock final : public Clock {
+  public:
+    TimePoint now() const override;
+    bool sleepUntil(TimePoint deadline, std::stop_token stop) const override;
+
+    void advance(Duration duration);
+
+    // Blocks (for real, up to `limit`) until `count` callers sleep on this
+    // clock, so a test advances time only once the sleeper is waiting.
+    bool waitForSleepers(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable_any changed_;
+    TimePoint now_{std::chrono::hours(1)};
+    mutable int sleepers_ = 0;
+};
+
+} // namespace quillmark::test
