@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "model/DisplayTexts.h"
+#include "platform/foundation/SafeName.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UnicodeText.h"
 
@@ -35,6 +38,46 @@ fs::path standardized(const fs::path& path) {
     return normal;
 }
 
+std::string_view cropToken(FrameCropMode mode) {
+    switch (mode) {
+    case FrameCropMode::autoCrop:
+        return "auto";
+    case FrameCropMode::source:
+        return "source";
+    case FrameCropMode::square:
+        return "1x1";
+    case FrameCropMode::portrait:
+        return "4x5";
+    case FrameCropMode::story:
+        return "9x16";
+    }
+    return "auto";
+}
+
+int clampedSide(std::int64_t side) {
+    return static_cast<int>(std::clamp<std::int64_t>(side, 0, std::numeric_limits<int>::max()));
+}
+
+std::optional<FrameCropSize> stillPixelSize(const StillFileNameRequest& request) {
+    if (request.outputSize && request.outputSize->width >= 2 && request.outputSize->height >= 2)
+        return request.outputSize;
+    return cropPixelSize(request.cropMode, clampedSide(request.masterWidth),
+                         clampedSide(request.masterHeight), upscaleScale(request.upscale));
+}
+
+// At most `limit` bytes, cut at a character boundary, without a "-" at the end.
+std::string shortenedPart(std::string part, std::size_t limit) {
+    if (part.size() > limit) {
+        std::size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(part[cut]) & 0xC0) == 0x80)
+            --cut;
+        part.resize(cut);
+    }
+    while (!part.empty() && part.back() == '-')
+        part.pop_back();
+    return part;
+}
+
 } // namespace
 
 bool pixelSize(PixelDimensions size, PixelDimensions fitsWithin) {
@@ -58,6 +101,37 @@ std::string fileNamePart(std::string_view text) {
     while (!part.empty() && part.back() == U'-')
         part.pop_back();
     return utf8Text(part);
+}
+
+std::string stillFileName(const StillFileNameRequest& request) {
+    std::vector<std::string> tail;
+    if (request.index)
+        tail.push_back(fmt::format("{:03d}", *request.index));
+    tail.push_back(durationStamp(request.seconds));
+    tail.emplace_back(cropToken(request.cropMode));
+    tail.push_back(fileNamePart(rawValue(request.upscale)));
+    if (const auto size = stillPixelSize(request))
+        tail.push_back(fmt::format("{}x{}", size->width, size->height));
+    const std::string extension = request.isPNG ? ".png" : ".jpg";
+    const std::string fixed = joined(tail, "-") + extension;
+
+    // The base and label are typed by the user and may be long; they share
+    // what is left of the longest file name once the fixed parts are in.
+    constexpr std::size_t longestName = 255;
+    constexpr std::size_t longestLabel = 64;
+    const std::string label = request.label && !request.label->empty()
+                                  ? shortenedPart(fileNamePart(*request.label), longestLabel)
+                                  : "";
+    const std::size_t used = fixed.size() + 1 + (label.empty() ? 0 : label.size() + 1);
+    const std::string base =
+        shortenedPart(fileNamePart(request.baseName), longestName - std::min(used, longestName));
+
+    std::vector<std::string> parts;
+    for (const std::string& part : {base, label})
+        if (!part.empty())
+            parts.push_back(part);
+    parts.push_back(fixed);
+    return safeFileName(joined(parts, "-"), fixed);
 }
 
 std::string lyricClipFileName(const fs::path& clip) {

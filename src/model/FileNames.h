@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/CandidateFrame.h"
+#include "model/StillUpscale.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -27,6 +29,25 @@ bool pixelSize(PixelDimensions size, PixelDimensions fitsWithin);
 // Lower case without diacritics; letters and digits kept, every run of other
 // characters one "-", never a "-" at either end. May be empty.
 std::string fileNamePart(std::string_view text);
+
+// What names one exported still.
+struct StillFileNameRequest {
+    std::string baseName; // the artist, or the project title
+    std::optional<std::string> label;
+    std::optional<int> index; // written "%03d"
+    double seconds = 0;       // time of the still in the master
+    FrameCropMode cropMode = FrameCropMode::autoCrop;
+    StillUpscale upscale = StillUpscale::original;
+    std::optional<FrameCropSize> outputSize; // the written picture's size, when known
+    std::int64_t masterWidth = 0;
+    std::int64_t masterHeight = 0;
+    bool isPNG = false;
+};
+
+// "nova-lake-hero-003-1m07s-4x5-metalfx-3456x4320.jpg": base, label, index,
+// duration stamp, crop, engine and pixel size, empty parts left out. The
+// name always fits in one file name: a long base name or label is shortened.
+std::string stillFileName(const StillFileNameRequest& request);
 
 // "clip-3.mp4" → "clip-3-lyrics.mp4"; a name already ending in "-lyrics" is kept.
 std::string lyricClipFileName(const std::filesystem::path& clip);

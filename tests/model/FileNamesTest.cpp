@@ -55,6 +55,89 @@ TEST(FileNames, FileNamePartFoldsAndJoinsWithDashes) {
         EXPECT_EQ(fileNamePart(c.text), c.expected) << c.text;
 }
 
+TEST(FileNames, StillFileNames) {
+    StillFileNameRequest hero;
+    hero.baseName = "Nova Lake";
+    hero.label = "hero";
+    hero.index = 3;
+    hero.seconds = 67.4;
+    hero.cropMode = FrameCropMode::portrait;
+    hero.upscale = StillUpscale::metalFX;
+    hero.masterWidth = 3840;
+    hero.masterHeight = 2160;
+
+    struct Case {
+        const char* what;
+        StillFileNameRequest request;
+        const char* expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"crop of the master at twice the size", hero, "nova-lake-hero-003-1m07s-4x5-metalfx-3456x4320.jpg"});
+    {
+        StillFileNameRequest r = hero;
+        r.upscale = StillUpscale::original;
+        r.cropMode = FrameCropMode::autoCrop;
+        r.outputSize = FrameCropSize{3840, 2160};
+        r.isPNG = true;
+        cases.push_back({"output size given", r, "nova-lake-hero-003-1m07s-auto-original-3840x2160.png"});
+    }
+    {
+        StillFileNameRequest r = hero;
+        r.baseName = "?!...";
+        r.label.reset();
+        r.index.reset();
+        r.upscale = StillUpscale::realESRGAN;
+        r.outputSize = FrameCropSize{1, 500}; // too small to count: the crop size is used
+        cases.push_back({"punctuation-only base", r, "1m07s-4x5-real-esrgan-3456x4320.jpg"});
+    }
+    {
+        StillFileNameRequest r = hero;
+        r.label = "";
+        r.masterWidth = 0;
+        r.masterHeight = 0;
+        r.cropMode = FrameCropMode::story;
+        r.upscale = StillUpscale::lanczos;
+        r.seconds = 3725.2;
+        cases.push_back({"no master size", r, "nova-lake-003-1h02m05s-9x16-lanczos.jpg"});
+    }
+    {
+        StillFileNameRequest r = hero;
+        r.baseName = "Ève/..//Noël";
+        r.label = "Still Life";
+        r.cropMode = FrameCropMode::square;
+        r.upscale = StillUpscale::original;
+        r.index = 12;
+        cases.push_back({"typed text folded", r, "eve-noel-still-life-012-1m07s-1x1-original-2160x2160.jpg"});
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(stillFileName(c.request), c.expected) << c.what;
+}
+
+TEST(FileNames, StillFileNameFromLongTypedTextStaysOneFileName) {
+    StillFileNameRequest request;
+    request.baseName = std::string(400, 'a');
+    request.label = std::string(100, 'b');
+    request.index = 1;
+    request.seconds = 5;
+    request.masterWidth = 1920;
+    request.masterHeight = 1080;
+    std::string name = stillFileName(request);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(name.ends_with("-001-0m05s-auto-original-1920x1080.jpg")) << name;
+    EXPECT_NE(name.find(std::string(64, 'b')), std::string::npos);
+    EXPECT_EQ(name.front(), 'a');
+
+    std::string wide;
+    for (int i = 0; i < 150; ++i)
+        wide += "\u6771"; // three bytes each
+    request.baseName = wide;
+    name = stillFileName(request);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.substr(0, 3), "\u6771");
+    EXPECT_NE(name.find("\u6771-bbb"), std::string::npos); // cut between whole characters
+}
+
 TEST(FileNames, LyricClipNamesAndStems) {
     EXPECT_EQ(lyricClipFileName("/x/clip-3.mp4"), "clip-3-lyrics.mp4");
     EXPECT_EQ(lyricClipFileName("/x/clip-3-lyrics.mp4"), "clip-3-lyrics.mp4");
