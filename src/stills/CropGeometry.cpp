@@ -62,6 +62,31 @@ QRectF cropRect(double aspect, const QRectF& focus, const QRectF& content) {
     return QRectF(x, y, width, height).intersected(content);
 }
 
+bool windowCounts(const FrameCropWindow& window) {
+    return window.width > 0.002 && window.height > 0.002;
+}
+
+std::optional<QRectF> windowRect(QSizeF picture, const std::optional<FrameCropWindow>& window) {
+    if (!window || !windowCounts(*window))
+        return std::nullopt;
+    const QRectF rect(window->x * picture.width(), window->y * picture.height(),
+                      window->width * picture.width(), window->height * picture.height());
+    return isFinite(rect) ? rect.intersected(wholePicture(picture)) : QRectF();
+}
+
+QRectF cropRect(QSizeF picture, FrameCropMode mode, const std::optional<FrameCropWindow>& window,
+                const std::vector<QRectF>& faces, const std::optional<QRectF>& barFree) {
+    if (auto manual = windowRect(picture, window))
+        return *manual;
+    if (mode == FrameCropMode::source)
+        return wholePicture(picture);
+    const QRectF content = contentRect(picture, barFree, faces);
+    const auto ratio = widthToHeightRatio(mode);
+    if (!ratio)
+        return content;
+    return cropRect(*ratio, focusRect(faces, content), content);
+}
+
 QRect cutRect(QSizeF picture, const QRectF& rect) {
     const QRectF whole = wholePicture(picture);
     QRectF cut = isFinite(rect) ? rect.intersected(whole) : QRectF();

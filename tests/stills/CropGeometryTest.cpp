@@ -67,6 +67,53 @@ TEST(CropGeometry, DegenerateAspectsAndContentsGiveTheContent) {
     EXPECT_EQ(cropRect(1.0, content, QRectF(5, 5, 1, 400)), QRectF(5, 5, 1, 400));
 }
 
+TEST(CropGeometry, ModesAndManualWindows) {
+    const QRectF letterboxed{0, 108, 1920, 864};
+    struct Case {
+        const char* name;
+        FrameCropMode mode;
+        std::optional<FrameCropWindow> window;
+        std::optional<QRectF> barFree;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"source is the whole picture", FrameCropMode::source, std::nullopt, letterboxed, wholeHd},
+        {"auto cuts the bars away", FrameCropMode::autoCrop, std::nullopt, letterboxed, letterboxed},
+        {"auto without bars", FrameCropMode::autoCrop, std::nullopt, std::nullopt, wholeHd},
+        {"square", FrameCropMode::square, std::nullopt, std::nullopt, {420, 0, 1080, 1080}},
+        {"portrait", FrameCropMode::portrait, std::nullopt, std::nullopt, {528, 0, 864, 1080}},
+        {"window wins over the mode",
+         FrameCropMode::square,
+         FrameCropWindow{0.125, 0, 0.25, 0.5},
+         letterboxed,
+         {240, 0, 480, 540}},
+        {"window wins over source",
+         FrameCropMode::source,
+         FrameCropWindow{0.5, 0.5, 0.25, 0.25},
+         std::nullopt,
+         {960, 540, 480, 270}},
+        {"window cut back to the picture",
+         FrameCropMode::square,
+         FrameCropWindow{0.75, 0.5, 0.5, 0.75},
+         std::nullopt,
+         {1440, 540, 480, 540}},
+        {"window of width 0.001 is ignored",
+         FrameCropMode::square,
+         FrameCropWindow{0.1, 0.1, 0.001, 0.5},
+         std::nullopt,
+         {420, 0, 1080, 1080}},
+        {"window of height 0.002 is ignored", FrameCropMode::source, FrameCropWindow{0.1, 0.1, 0.5, 0.002},
+         std::nullopt, wholeHd},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cropRect(hd, c.mode, c.window, {}, c.barFree), c.expected) << c.name;
+
+    // A window of 5 x 5 px counts but is too small to cut: the whole picture.
+    const FrameCropWindow tiny{0.5, 0.5, 5.0 / 1920, 5.0 / 1080};
+    EXPECT_EQ(cutRect(hd, cropRect(hd, FrameCropMode::square, tiny, {}, std::nullopt)),
+              QRect(0, 0, 1920, 1080));
+}
+
 TEST(CropGeometry, CutsNeverYieldSlivers) {
     struct Case {
         const char* name;
