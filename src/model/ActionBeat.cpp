@@ -1,31 +1,12 @@
 #include "model/ActionBeat.h"
 
-#include <cmath>
-#include <limits>
-
-#include <fmt/format.h>
-
+#include "model/MotionCandidate.h"
 #include "platform/foundation/RawValues.h"
 
 namespace quillmark {
 
-namespace {
-
-// Whole minutes (toward zero) and the remaining seconds with their fraction.
-// A time that is not finite, or too large for whole minutes, reads as 0 rather
-// than overflowing the conversion.
-std::string minutesAndSeconds(double seconds) {
-    constexpr double largest = static_cast<double>(std::numeric_limits<long long>::max() / 2);
-    if (!std::isfinite(seconds) || std::fabs(seconds) > largest)
-        seconds = 0;
-    const long long minutes = static_cast<long long>(std::trunc(seconds)) / 60;
-    return fmt::format("{:02d}:{:05.2f}", minutes, std::fmod(seconds, 60.0));
-}
-
-} // namespace
-
 std::string ActionBeat::rangeLabel() const {
-    return minutesAndSeconds(start) + "\u2013" + minutesAndSeconds(start + duration);
+    return timeRangeLabel(start, duration);
 }
 
 void to_json(Json& json, const ActionBeat& beat) {
