@@ -146,6 +146,16 @@ TEST(CandidateFrame, RescuedFileMustBeOnDisk) {
     EXPECT_FALSE(frame.hasRescuedFile());
 }
 
+TEST(VisualAction, TitlesAreTheStoredTextsInOrder) {
+    std::vector<std::string_view> titles;
+    for (auto action : allCases<VisualAction>()) {
+        titles.push_back(title(action));
+        EXPECT_EQ(Json(rawValue(action)).get<VisualAction>(), action);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string_view>{"Face close-up", "Performance", "Motion burst",
+                                                     "Cinematic hold", "Transition", "Establishing"}));
+}
+
 TEST(FrameCropMode, RawValuesOrderAndPixelSizes) {
     std::vector<std::string_view> raw;
     for (auto mode : allCases<FrameCropMode>())
