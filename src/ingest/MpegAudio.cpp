@@ -128,9 +128,13 @@ std::optional<int> audioObjectType(Bytes decoderSpecificInfo) {
     if (decoderSpecificInfo.empty())
         return std::nullopt;
     const int type = (decoderSpecificInfo[0] >> 3) & 0x1F;
-    if (type == 31)
+    if (type != 31)
+        return type;
+    // Types from 32 on (layer I–III audio among them) are written as the escape 31
+    // followed by six more bits; without those bits there is no type.
+    if (decoderSpecificInfo.size() < 2)
         return std::nullopt;
-    return type;
+    return 32 + (((decoderSpecificInfo[0] & 0x07) << 3) | (decoderSpecificInfo[1] >> 5));
 }
 
 std::pair<MovieAudioKind, std::string> classify(const std::string& format, std::optional<int> objectType,

@@ -51,7 +51,8 @@ void parseESDS(std::size_t payloadStart, std::size_t payloadEnd, std::span<const
 // The first MPEG audio frame header within the first 8 bytes.
 std::optional<MPEGHeader> mpegHeader(std::span<const std::uint8_t> bytes);
 
-// Audio object type of an AAC decoder configuration; none when empty or escaped (31).
+// Audio object type of an MPEG-4 audio decoder configuration (ISO/IEC 14496-3),
+// escaped types from 32 on included; none when empty or when the escape is cut off.
 std::optional<int> audioObjectType(std::span<const std::uint8_t> decoderSpecificInfo);
 
 std::pair<MovieAudioKind, std::string> classify(const std::string& format, std::optional<int> objectType,
