@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -213,3 +214,8 @@ void to_json(Json& json, const QuillmarkProject& project);
 void from_json(const Json& json, QuillmarkProject& project);
 
 } // namespace quillmark
+
+// Covers all three fields of a person.
+template <> struct std::hash<quillmark::NamedPerson> {
+    std::size_t operator()(const quillmark::NamedPerson& person) const noexcept;
+};

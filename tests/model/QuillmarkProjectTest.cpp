@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,8 @@ TEST(QuillmarkProject, OlderFileReadsWithFallbacksAndClamps) {
         {"people",
          {{{"id", "11111111-2222-3333-4444-555555555555"}, {"name", "Ada"}, {"printData", "AQI="}}}},
         {"phase", "ready"},
+        {"sourceWidth", 1920.0},
+        {"sourceHeight", 1080},
         {"someRetiredKey", 42},
     };
     const auto project = older.get<QuillmarkProject>();
@@ -254,6 +257,8 @@ TEST(QuillmarkProject, OlderFileReadsWithFallbacksAndClamps) {
     ASSERT_EQ(project.people.size(), 1u);
     EXPECT_EQ(project.people[0].printData, (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(project.phase, JobPhase::ready);
+    EXPECT_EQ(project.sourceWidth, 1920);
+    EXPECT_EQ(project.sourceHeight, 1080);
     EXPECT_EQ(project.transcriptStatus, TranscriptStatus::none);
     EXPECT_EQ(project.socialPacing, BeatPacing::smart);
     EXPECT_EQ(project.preset, PackPreset::social);
@@ -269,6 +274,10 @@ TEST(QuillmarkProject, UnreadableValuesMakeTheProjectUnreadable) {
 
     const Json cases[] = {
         {{"sourceWidth", "wide"}},
+        {{"sourceWidth", true}},
+        {{"sourceHeight", 1080.5}},
+        {{"sourceHeight", 1e30}},
+        {{"sourceDuration", true}},
         {{"artist", 7}},
         {{"createdAt", "yesterday"}},
         {{"sourceBookmark", "%%%"}},
@@ -293,6 +302,10 @@ TEST(NamedPerson, ConvertsStrictlyToAndFromJson) {
     const Json json = person;
     EXPECT_EQ(json, (Json{{"id", person.id.toString()}, {"name", "Ada"}, {"printData", "cHJpbnQ="}}));
     EXPECT_EQ(json.get<NamedPerson>(), person);
+    NamedPerson otherPrint = person;
+    otherPrint.printData.push_back(0);
+    EXPECT_NE(otherPrint, person);
+    EXPECT_EQ(std::unordered_set<NamedPerson>({person, person, otherPrint}).size(), 2u);
     for (const char* key : {"id", "name", "printData"}) {
         Json incomplete = json;
         incomplete.erase(key);
