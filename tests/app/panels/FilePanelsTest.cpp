@@ -97,10 +97,11 @@ TEST(FilePanels, DismissingOrConfirmingNothingIsACancellation) {
         // Confirmed with nothing selected: a cancellation, except that the
         // clip panel hands back an empty list.
         dialogs.openAnswers.push_back(Paths{});
-        if (std::string(c.name) == "clips")
+        if (std::string(c.name) == "clips") {
             EXPECT_TRUE(c.choose(panels).empty());
-        else
+        } else {
             EXPECT_THROW(c.choose(panels), BookmarkError);
+        }
     }
 }
 

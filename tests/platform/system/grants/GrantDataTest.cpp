@@ -36,8 +36,7 @@ TEST(GrantData, RefusesBytesThatAreNotAWholeUndamagedGrant) {
         bytes[index] ^= 0x01;
         return bytes;
     };
-    auto truncated = good;
-    truncated.pop_back();
+    const std::vector<std::uint8_t> truncated(good.begin(), good.end() - 1);
     auto extended = good;
     extended.push_back('x');
     for (const Case& c : {

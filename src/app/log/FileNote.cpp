@@ -1,0 +1,132 @@
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "app/log/StudioLog.h"
+#include "platform/foundation/Text.h"
+
+namespace quillmark::StudioLog {
+
+namespace {
+
+constexpr int maximumBoxes = 16;
+
+class ReadHandle {
+  public:
+    explicit ReadHandle(const std::filesystem::path& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ReadHandle() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ReadHandle(const ReadHandle&) = delete;
+    ReadHandle& operator=(const ReadHandle&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    bool seek(std::uint64_t offset) const {
+        return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
+               ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    }
+
+    // Reads up to buffer.size() bytes; the number read (0 on an error).
+    std::size_t read(std::array<std::uint8_t, 16>& buffer) const {
+        std::size_t total = 0;
+        while (total < buffer.size()) {
+            const ssize_t got = ::read(fd_, buffer.data() + total, buffer.size() - total);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += static_cast<std::size_t>(got);
+        }
+        return total;
+    }
+
+  private:
+    int fd_;
+};
+
+std::uint64_t bigEndian(const std::uint8_t* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The result text of a walk over the top-level boxes of an MP4/MOV file.
+std::string walkBoxes(const ReadHandle& file, std::uint64_t fileSize) {
+    std::uint64_t offset = 0;
+    bool movieIndexSeen = false;
+    bool mediaDataSeen = false;
+    for (int box = 1;; ++box) {
+        if (!file.seek(offset))
+            return ", unreadable";
+        std::array<std::uint8_t, 16> header{};
+        const std::size_t got = file.read(header);
+        if (got < 8)
+            return ", truncated";
+        std::uint64_t boxSize = bigEndian(header.data(), 4);
+        const std::string_view type(reinterpret_cast<const char*>(header.data() + 4), 4);
+        if (boxSize == 1) {
+            if (got < 16)
+                return ", truncated";
+            boxSize = bigEndian(header.data() + 8, 8);
+        } else if (boxSize == 0) {
+            boxSize = fileSize - offset;
+        }
+        if (boxSize < 8 || boxSize > fileSize - offset) // also catches an end that does not fit in 64 bits
+            return ", truncated";
+        if (type == "moov")
+            movieIndexSeen = true;
+        if (type == "mdat")
+            mediaDataSeen = true;
+        const std::uint64_t end = offset + boxSize;
+        if (box >= maximumBoxes || end + 8 > fileSize)
+            break;
+        offset = end;
+    }
+    if (movieIndexSeen)
+        return ", movie index present";
+    if (mediaDataSeen)
+        return ", no movie index";
+    return ", unrecognized container";
+}
+
+} // namespace
+
+std::string fileNote(const std::filesystem::path& url) {
+    std::error_code error;
+    if (!std::filesystem::exists(url, error))
+        return "file missing";
+
+    struct stat status {};
+    const std::int64_t size =
+        ::stat(url.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_size) : 0;
+    std::string extension = url.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    extension = lowercased(extension);
+
+    std::string note = fmt::format("{} bytes, .{}", size, extension);
+    if (size < 1)
+        return note;
+    if (extension != "mp4" && extension != "mov" && extension != "m4v")
+        return note;
+
+    const ReadHandle file(url);
+    if (!file.isOpen())
+        return note + ", unreadable";
+    if (size < 8)
+        return note + ", unrecognized container";
+    return note + walkBoxes(file, static_cast<std::uint64_t>(size));
+}
+
+} // namespace quillmark::StudioLog
