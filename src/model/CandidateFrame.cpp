@@ -33,15 +33,6 @@ std::optional<int> roundedPixels(double value) {
     return static_cast<int>(rounded);
 }
 
-// A stored group number must be a whole number; reading 1.7 as 1 would merge
-// stills into a group they were never in.
-std::optional<std::int64_t> readDuplicateGroup(const Json& json) {
-    const auto value = optional<Json>(json, "duplicateGroup");
-    if (value && value->is_number_float() && value->get<double>() != std::trunc(value->get<double>()))
-        throw DecodingError("The saved value \"duplicateGroup\" is not a whole number.");
-    return optional<std::int64_t>(json, "duplicateGroup");
-}
-
 bool isFileOnDisk(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_regular_file(path, error);
@@ -141,7 +132,7 @@ void from_json(const Json& json, CandidateFrame& frame) {
     read.scores = required<FrameScores>(json, "scores");
     read.isSelected = required<bool>(json, "isSelected");
     read.isHero = required<bool>(json, "isHero");
-    read.duplicateGroup = readDuplicateGroup(json);
+    read.duplicateGroup = optional<std::int64_t>(json, "duplicateGroup");
     read.lyric = valueOr<std::string>(json, "lyric", "");
     read.visualAction = valueOr(json, "visualAction", VisualAction::establishing);
     read.audioEnergy = valueOr(json, "audioEnergy", 0.0);

@@ -35,33 +35,12 @@ StillDefaults stillDefaults(PackPreset preset) {
     return {100, 30, 120};
 }
 
-// A stored count must be a whole JSON number; a value past the range of int
-// is held at the nearest end so that the project's own clamp still applies.
+// A count past the range of int is held at the nearest end so that the
+// project's own clamp still applies.
 int readCount(const Json& object, std::string_view key) {
-    const Json* value = json_detail::member(object, key);
-    if (value == nullptr || value->is_null())
-        throw DecodingError("The saved data is missing the required value \"" + std::string(key) + "\".");
-    if (value->is_number_unsigned()) {
-        const auto number = value->get<std::uint64_t>();
-        return number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-                   ? std::numeric_limits<int>::max()
-                   : static_cast<int>(number);
-    }
-    if (value->is_number_integer()) {
-        const auto number = value->get<std::int64_t>();
-        return static_cast<int>(std::clamp<std::int64_t>(number, std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max()));
-    }
-    throw DecodingError("The saved value \"" + std::string(key) + "\" is not a whole number.");
-}
-
-bool readSwitch(const Json& object, std::string_view key) {
-    const Json* value = json_detail::member(object, key);
-    if (value == nullptr || value->is_null())
-        throw DecodingError("The saved data is missing the required value \"" + std::string(key) + "\".");
-    if (!value->is_boolean())
-        throw DecodingError("The saved value \"" + std::string(key) + "\" is not true or false.");
-    return value->get<bool>();
+    return static_cast<int>(std::clamp<std::int64_t>(required<std::int64_t>(object, key),
+                                                     std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -192,11 +171,11 @@ void from_json(const Json& json, PackConfig& config) {
     read.heroCount = readCount(json, "heroCount");
     read.socialCount = readCount(json, "socialCount");
     read.motionCount = readCount(json, "motionCount");
-    read.includesSocialVerticals = readSwitch(json, "includesSocialVerticals");
-    read.includesStems = readSwitch(json, "includesStems");
-    read.includesLyrics = readSwitch(json, "includesLyrics");
-    read.includesProofs = readSwitch(json, "includesProofs");
-    read.includesPrint = readSwitch(json, "includesPrint");
+    read.includesSocialVerticals = required<bool>(json, "includesSocialVerticals");
+    read.includesStems = required<bool>(json, "includesStems");
+    read.includesLyrics = required<bool>(json, "includesLyrics");
+    read.includesProofs = required<bool>(json, "includesProofs");
+    read.includesPrint = required<bool>(json, "includesPrint");
     config = read;
 }
 

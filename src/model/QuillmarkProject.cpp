@@ -32,32 +32,6 @@ template <class T> void readIfPresent(const Json& json, std::string_view key, T&
         field = std::move(*value);
 }
 
-// A stored pixel count must be a whole number: true or 1920.5 is a value of
-// the wrong kind, not 1 or 1920.
-void readWholeNumberIfPresent(const Json& json, std::string_view key, std::int64_t& field) {
-    const auto value = optional<Json>(json, key);
-    if (!value)
-        return;
-    if (value->is_number_integer()) {
-        if (value->is_number_unsigned() &&
-            value->get<std::uint64_t>() >
-                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw DecodingError("The saved value \"" + std::string(key) + "\" is too large.");
-        field = value->get<std::int64_t>();
-        return;
-    }
-    if (value->is_number_float()) {
-        const double number = value->get<double>();
-        // 2^63 itself is not representable in 64 bits, hence the strict upper bound.
-        if (number == std::trunc(number) && number >= -9223372036854775808.0 &&
-            number < 9223372036854775808.0) {
-            field = static_cast<std::int64_t>(number);
-            return;
-        }
-    }
-    throw DecodingError("The saved value \"" + std::string(key) + "\" is not a whole number.");
-}
-
 int displayInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max()));
 }
@@ -357,8 +331,8 @@ void from_json(const Json& json, QuillmarkProject& project) {
     read.sourceBookmark = optional<std::vector<std::uint8_t>>(json, "sourceBookmark");
     readIfPresent(json, "sourceDisplayName", read.sourceDisplayName);
     readIfPresent(json, "sourceDuration", read.sourceDuration);
-    readWholeNumberIfPresent(json, "sourceWidth", read.sourceWidth);
-    readWholeNumberIfPresent(json, "sourceHeight", read.sourceHeight);
+    readIfPresent(json, "sourceWidth", read.sourceWidth);
+    readIfPresent(json, "sourceHeight", read.sourceHeight);
     readIfPresent(json, "sourceFrameRate", read.sourceFrameRate);
     readIfPresent(json, "sourceIsAV1", read.sourceIsAV1);
     read.outputBookmark = optional<std::vector<std::uint8_t>>(json, "outputBookmark");

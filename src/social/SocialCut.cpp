@@ -1,7 +1,5 @@
 #include "social/SocialCut.h"
 
-#include "social/StrictInt.h"
-
 namespace quillmark {
 
 void to_json(Json& json, const SocialCut& cut) {
@@ -20,7 +18,7 @@ void from_json(const Json& json, SocialCut& cut) {
     read.timelineStart = required<double>(json, "timelineStart");
     read.duration = required<double>(json, "duration");
     read.sourceStart = required<double>(json, "sourceStart");
-    read.sourceIndex = requiredWholeNumber(json, "sourceIndex");
+    read.sourceIndex = required<int>(json, "sourceIndex");
     cut = std::move(read);
 }
 

@@ -93,10 +93,12 @@ TEST(MotionCandidate, FileUrlsNeedFilesOnDisk) {
         motion.filePath = c.filePath;
         EXPECT_EQ(motion.existingFileURL().has_value(), c.hasClip) << c.name;
         EXPECT_EQ(motion.gifURL().has_value(), c.hasGif) << c.name;
-        if (c.hasClip)
+        if (c.hasClip) {
             EXPECT_EQ(*motion.existingFileURL(), clip) << c.name;
-        if (c.hasGif)
+        }
+        if (c.hasGif) {
             EXPECT_EQ(*motion.gifURL(), dir.path() / "A.gif") << c.name;
+        }
     }
 }
 

@@ -40,9 +40,11 @@ TEST(ProjectPackRules, FolderNamesFromProjectPresetAndLibrary) {
             const std::string custom = "  My " + std::string(rawValue(folder)) + " ";
             named.setFolderName(custom, folder);
             EXPECT_EQ(folderName(named, folder, library), custom);
-            for (PackFolder other : folders)
-                if (other != folder)
+            for (PackFolder other : folders) {
+                if (other != folder) {
                     EXPECT_EQ(folderName(named, other, library), folderName(project, other, library));
+                }
+            }
         }
         QuillmarkProject blank = project;
         blank.setFolderName(" ", PackFolder::stills);

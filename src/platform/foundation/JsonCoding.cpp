@@ -17,7 +17,12 @@ const Json* member(const Json& object, std::string_view key) {
 }
 
 void rethrowAsDecodingError(std::string_view key, const std::exception& error) {
-    throw DecodingError("The saved value \"" + std::string(key) + "\" could not be read (" + error.what() + ").");
+    throw DecodingError("The saved value \"" + std::string(key) + "\" could not be read (" + error.what() +
+                        ").");
+}
+
+void throwNotWholeNumber(std::string_view key) {
+    throw DecodingError("The saved value \"" + std::string(key) + "\" is not a whole number.");
 }
 
 } // namespace json_detail
@@ -72,7 +77,8 @@ void adl_serializer<std::vector<std::uint8_t>>::to_json(json& json, const std::v
     json = quillmark::base64Encode(bytes);
 }
 
-void adl_serializer<std::vector<std::uint8_t>>::from_json(const json& json, std::vector<std::uint8_t>& bytes) {
+void adl_serializer<std::vector<std::uint8_t>>::from_json(const json& json,
+                                                          std::vector<std::uint8_t>& bytes) {
     if (!json.is_string())
         throw quillmark::DecodingError("Stored bytes in the saved data are not Base64 text.");
     auto decoded = quillmark::base64Decode(json.get_ref<const std::string&>());

@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,19 +27,48 @@ using Json = nlohmann::json;
 
 // Stored data that cannot be read back. `what()` is a full sentence.
 class DecodingError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A value that has no JSON form (a real that is not finite).
 class EncodingError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 namespace json_detail {
 const Json* member(const Json& object, std::string_view key);
 [[noreturn]] void rethrowAsDecodingError(std::string_view key, const std::exception& error);
+[[noreturn]] void throwNotWholeNumber(std::string_view key);
+
+// Whole numbers are read strictly: the JSON library would otherwise read
+// true as 1 and 2.5 as 2 without a word. 3.0 is still 3.
+template <class T> T decode(const Json& value, std::string_view key) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (value.is_number_integer()) {
+            if (value.is_number_unsigned()) {
+                const auto number = value.get<std::uint64_t>();
+                if (number <= static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                    return static_cast<T>(number);
+            } else {
+                const auto number = value.get<std::int64_t>();
+                if (std::in_range<T>(number))
+                    return static_cast<T>(number);
+            }
+        } else if (value.is_number_float()) {
+            const double number = value.get<double>();
+            // The upper bound is exclusive: max() + 1 is exactly representable, max() may not be.
+            if (number == std::trunc(number) &&
+                number >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                number < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)
+                return static_cast<T>(number);
+        }
+        throwNotWholeNumber(key);
+    } else {
+        return value.get<T>();
+    }
+}
 } // namespace json_detail
 
 template <class T> T required(const Json& object, std::string_view key) {
@@ -44,7 +76,7 @@ template <class T> T required(const Json& object, std::string_view key) {
     if (value == nullptr || value->is_null())
         throw DecodingError("The saved data is missing the required value \"" + std::string(key) + "\".");
     try {
-        return value->get<T>();
+        return json_detail::decode<T>(*value, key);
     } catch (const DecodingError&) {
         throw;
     } catch (const std::exception& error) {
@@ -57,7 +89,7 @@ template <class T> std::optional<T> optional(const Json& object, std::string_vie
     if (value == nullptr || value->is_null())
         return std::nullopt;
     try {
-        return value->get<T>();
+        return json_detail::decode<T>(*value, key);
     } catch (const DecodingError&) {
         throw;
     } catch (const std::exception& error) {
@@ -83,7 +115,9 @@ std::string encodePretty(const Json& json);
 Json parseJson(std::string_view text);
 
 // Keeps stored reals finite: anything else becomes the fallback.
-inline double finiteOr(double value, double fallback = 0.0) { return std::isfinite(value) ? value : fallback; }
+inline double finiteOr(double value, double fallback = 0.0) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 } // namespace quillmark
 

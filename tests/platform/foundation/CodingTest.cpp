@@ -49,7 +49,8 @@ TEST(Base64, RejectsBadText) {
 }
 
 TEST(IsoDate, FormatsUtcInWholeSeconds) {
-    const Date date = sys_days{year{2026} / 12 / 13} + hours{18} + minutes{32} + seconds{17} + milliseconds{999};
+    const Date date =
+        sys_days{year{2026} / 12 / 13} + hours{18} + minutes{32} + seconds{17} + milliseconds{999};
     EXPECT_EQ(formatISO8601(date), "2026-12-13T18:32:17Z");
     EXPECT_EQ(formatISO8601(Date{}), "1970-01-01T00:00:00Z");
 }
@@ -95,6 +96,19 @@ TEST(JsonCoding, StrictAndLenientReading) {
     putOptional(written, "absent", std::optional<int>{});
     putOptional(written, "present", std::optional<int>{4});
     EXPECT_EQ(written, (Json{{"present", 4}}));
+}
+
+TEST(JsonCoding, WholeNumbersAreReadStrictly) {
+    const Json object = {{"three", 3.0},     {"fraction", 2.5}, {"flag", true},
+                         {"big", 1LL << 40}, {"huge", 1e300},   {"negative", -4}};
+    EXPECT_EQ(required<int>(object, "three"), 3);
+    EXPECT_EQ(required<std::int64_t>(object, "big"), 1LL << 40);
+    EXPECT_EQ(required<int>(object, "negative"), -4);
+    for (const char* key : {"fraction", "flag", "big", "huge"})
+        EXPECT_THROW(required<int>(object, key), DecodingError) << key;
+    EXPECT_THROW(required<std::uint32_t>(object, "negative"), DecodingError);
+    EXPECT_THROW(required<bool>(object, "three"), DecodingError);
+    EXPECT_EQ(required<double>(object, "fraction"), 2.5);
 }
 
 TEST(JsonCoding, EnumerationsUseTheirRawValues) {
