@@ -71,9 +71,10 @@ class TaskTicket {
 };
 
 // Holds at most one background task. Lives on the main thread and is used
-// only there; `context` is the main-thread object that receives the results
-// (queued calls to it are dropped once it is gone). The destructor requests
-// every task it started to stop and joins them.
+// only there; `context` is the main-thread object that receives the results.
+// Make the handle a member of its context: the destructor requests every task
+// it started to stop and joins them, so no worker posts to a context that is
+// gone.
 class TaskHandle {
   public:
     explicit TaskHandle(QObject* context);
