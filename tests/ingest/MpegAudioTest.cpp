@@ -29,13 +29,20 @@ TEST(MpegAudioTest, DescriptorSizes) {
 // An "esds" payload (version and flags, then the ES descriptor) with the given
 // ES flags, optional extra field bytes and decoder configuration body.
 Bytes esdsPayload(std::uint8_t flags, const Bytes& fields, const Bytes& decoderConfig) {
-    Bytes es{0x00, 0x01, flags};
-    es.insert(es.end(), fields.begin(), fields.end());
+    Bytes es;
+    for (std::uint8_t byte : {std::uint8_t{0x00}, std::uint8_t{0x01}, flags})
+        es.push_back(byte);
+    for (std::uint8_t byte : fields)
+        es.push_back(byte);
     es.push_back(0x04);
     es.push_back(static_cast<std::uint8_t>(decoderConfig.size()));
-    es.insert(es.end(), decoderConfig.begin(), decoderConfig.end());
-    Bytes payload{0, 0, 0, 0, 0x03, static_cast<std::uint8_t>(es.size())};
-    payload.insert(payload.end(), es.begin(), es.end());
+    for (std::uint8_t byte : decoderConfig)
+        es.push_back(byte);
+    Bytes payload(4, 0);
+    payload.push_back(0x03);
+    payload.push_back(static_cast<std::uint8_t>(es.size()));
+    for (std::uint8_t byte : es)
+        payload.push_back(byte);
     return payload;
 }
 

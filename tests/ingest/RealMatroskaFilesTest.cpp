@@ -144,8 +144,9 @@ class RealMatroskaFilesTest : public ::testing::Test {
                 // Timed from the first packet: ffprobe moves Opus packets back by the codec delay.
                 EXPECT_NEAR(ours[i].seconds - ours[0].seconds, theirs[i].seconds - theirs[0].seconds, 0.0015)
                     << file.filename() << " " << type << " #" << i;
-                if (kind == Kind::video)
+                if (kind == Kind::video) {
                     EXPECT_EQ(ours[i].keyframe, theirs[i].keyframe) << file.filename() << " #" << i;
+                }
             }
         }
     }
@@ -179,16 +180,18 @@ TEST_F(RealMatroskaFilesTest, FfmpegFilesReadSampleForSample) {
                 EXPECT_EQ(track.sampleRate, 48000);
                 const auto format = audioFormat(track);
                 ASSERT_EQ(format.has_value(), fixture.audioCodecID == "A_AAC");
-                if (format)
+                if (format) {
                     EXPECT_EQ(format->magicCookie.at(0), 0x03) << "an ES descriptor";
+                }
             }
         }
 
         const auto sniff = sniffFirstMebibyte(file);
         EXPECT_TRUE(sniff.isMatroska);
         EXPECT_FALSE(sniff.codecID.empty());
-        if (fixture.name.find("piped") == std::string::npos)
+        if (fixture.name.find("piped") == std::string::npos) {
             EXPECT_NEAR(sniff.durationSeconds, 1.0, 0.1);
+        }
     }
 }
 
