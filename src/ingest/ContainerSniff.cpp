@@ -1,5 +1,7 @@
 #include "ingest/ContainerSniff.h"
 
+#include "platform/foundation/ReadOnlyFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -117,23 +119,11 @@ ContainerSniff sniffContainer(std::span<const std::uint8_t> bytes) {
 }
 
 ContainerSniff sniffFirstMebibyte(const std::filesystem::path& file) {
-    const int handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
+    const ReadOnlyFile handle(file);
+    auto bytes = handle.read(0, sniffByteCount);
+    if (!handle.isOpen())
         return {};
-    std::vector<std::uint8_t> bytes(sniffByteCount);
-    std::size_t got = 0;
-    // One read as far as the system allows; loop only over interrupted or partial reads.
-    while (got < bytes.size()) {
-        const ssize_t read = ::read(handle, bytes.data() + got, bytes.size() - got);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            break;
-        got += static_cast<std::size_t>(read);
-    }
-    ::close(handle);
-    bytes.resize(got);
-    return sniffContainer(bytes);
+    return sniffContainer(bytes ? *bytes : std::vector<std::uint8_t>{});
 }
 
 } // namespace quillmark

@@ -1,5 +1,7 @@
 #include "ingest/MovieAudioInspection.h"
 
+#include "platform/foundation/ReadOnlyFile.h"
+
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -55,17 +57,10 @@ std::uint64_t fileSizeOf(const std::filesystem::path& url) {
 }
 
 std::vector<std::uint8_t> readFirstBytes(const std::filesystem::path& url, const MovieAudioSample& sample) {
-    const int fd = ::open(url.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::int64_t>(sample.size, 16)));
-    ssize_t got = -1;
-    do {
-        got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(sample.offset));
-    } while (got < 0 && errno == EINTR);
-    ::close(fd);
-    bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-    return bytes;
+    const ReadOnlyFile file(url);
+    auto bytes = file.read(static_cast<std::uint64_t>(sample.offset),
+                           static_cast<std::size_t>(std::min<std::int64_t>(sample.size, 16)));
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 
 // A table of 32-bit or 64-bit values read in place from the movie atom.

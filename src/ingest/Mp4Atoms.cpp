@@ -1,9 +1,8 @@
 #include "ingest/Mp4Atoms.h"
 
+#include "platform/foundation/ReadOnlyFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quillmark::MovieAudioRepair {
@@ -18,43 +17,6 @@ std::uint64_t readBigEndian(Bytes data, std::size_t offset, std::size_t width) {
         value = (value << 8) | data[offset + i];
     return value;
 }
-
-// A file handle closed on every path.
-class ReadHandle {
-  public:
-    explicit ReadHandle(const std::filesystem::path& url) : fd_(::open(url.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-    bool isOpen() const { return fd_ >= 0; }
-    std::optional<std::uint64_t> size() const {
-        const off_t end = ::lseek(fd_, 0, SEEK_END);
-        return end < 0 ? std::nullopt : std::optional(static_cast<std::uint64_t>(end));
-    }
-    // Up to `count` bytes at `offset`; none on a read error.
-    std::optional<std::vector<std::uint8_t>> read(std::uint64_t offset, std::size_t count) const {
-        std::vector<std::uint8_t> bytes(count);
-        std::size_t got = 0;
-        while (got < count) {
-            const ssize_t n = ::pread(fd_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got);
-        return bytes;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 } // namespace
 
@@ -148,7 +110,7 @@ std::uint32_t timescale(const std::optional<Atom>& atom, Bytes data) {
 }
 
 std::optional<std::vector<std::uint8_t>> readMovieHeader(const std::filesystem::path& url) {
-    const ReadHandle file(url);
+    const ReadOnlyFile file(url);
     if (!file.isOpen())
         return std::nullopt;
     const auto fileSize = file.size();

@@ -7,23 +7,11 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/WholeNumbers.h"
+
 namespace quillmark {
 
 namespace {
-
-// The whole part of a time toward zero. Times are finite and small in
-// practice; anything else is held inside the integer range instead of
-// overflowing.
-std::int64_t wholePart(double seconds) {
-    if (std::isnan(seconds))
-        return 0;
-    constexpr double limit = 9.2e18;
-    if (seconds >= limit)
-        return std::numeric_limits<std::int64_t>::max();
-    if (seconds <= -limit)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(seconds);
-}
 
 // Rounded half away from zero into the int range, or none.
 std::optional<int> roundedPixels(double value) {
@@ -83,7 +71,7 @@ void from_json(const Json& json, FrameCropWindow& window) {
 }
 
 std::string CandidateFrame::timecode() const {
-    const std::int64_t minutes = wholePart(timestamp) / 60;
+    const std::int64_t minutes = saturatingWholePart(timestamp) / 60;
     const double seconds = timestamp - 60.0 * static_cast<double>(minutes);
     return fmt::format("{:02d}:{:06.3f}", minutes, seconds);
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <locale>
 #include <utility>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/UnicodeText.h"
 
 namespace quillmark {
 
@@ -17,73 +17,21 @@ bool hasClosedEyes(const FrameScores& scores) {
     return scores.faceQuality >= 0.55 && !(scores.eyesOpen >= 0.35);
 }
 
-// Letter classification for whole-word matching. The C.UTF-8 locale ships
-// with the C library and classifies every Unicode letter, independent of the
-// user's own locale; without it only ASCII letters count.
-const std::ctype<wchar_t>& letterClassifier() {
-    static const std::locale locale = [] {
-        try {
-            return std::locale("C.UTF-8");
-        } catch (const std::runtime_error&) {
-            return std::locale::classic();
-        }
-    }();
-    return std::use_facet<std::ctype<wchar_t>>(locale);
-}
-
-bool isCombiningMark(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
-}
-
-// Decodes one UTF-8 sequence at `index`, advancing it; a malformed byte reads
-// as U+FFFD (not a letter).
-char32_t nextCodePoint(std::string_view text, std::size_t& index) {
-    const auto lead = static_cast<unsigned char>(text[index++]);
-    int extra = 0;
-    char32_t value = 0;
-    if (lead < 0x80)
-        return lead;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (index >= text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80)
-            return 0xFFFD;
-        value = (value << 6) | (static_cast<unsigned char>(text[index++]) & 0x3F);
-    }
-    return value;
-}
-
-// Maximal runs of letters (a combining mark belongs to the letter before it).
-std::vector<std::string_view> letterWords(std::string_view text) {
-    const auto& classifier = letterClassifier();
-    std::vector<std::string_view> words;
-    std::size_t start = std::string_view::npos;
-    std::size_t index = 0;
-    while (index < text.size()) {
-        const std::size_t at = index;
-        const char32_t c = nextCodePoint(text, index);
-        const bool letter = classifier.is(std::ctype_base::alpha, static_cast<wchar_t>(c)) ||
-                            (start != std::string_view::npos && isCombiningMark(c));
-        if (letter && start == std::string_view::npos) {
-            start = at;
-        } else if (!letter && start != std::string_view::npos) {
-            words.push_back(text.substr(start, at - start));
-            start = std::string_view::npos;
+// Maximal runs of letters of any script (a combining mark belongs to the
+// letter before it).
+std::vector<std::string> letterWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::u32string word;
+    for (const char32_t c : unicodeScalars(text)) {
+        if (isLetterScalar(c) || (!word.empty() && isMarkScalar(c))) {
+            word.push_back(c);
+        } else if (!word.empty()) {
+            words.push_back(utf8Text(word));
+            word.clear();
         }
     }
-    if (start != std::string_view::npos)
-        words.push_back(text.substr(start));
+    if (!word.empty())
+        words.push_back(utf8Text(word));
     return words;
 }
 
@@ -240,7 +188,7 @@ void from_json(const Json& json, FrameScores& scores) {
 bool tagsHaveWord(const std::vector<std::string>& tags, std::span<const std::string_view> words) {
     for (const std::string& tag : tags) {
         const std::string lower = lowercased(tag);
-        for (std::string_view word : letterWords(lower))
+        for (const std::string& word : letterWords(lower))
             if (std::find(words.begin(), words.end(), word) != words.end())
                 return true;
     }

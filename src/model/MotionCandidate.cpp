@@ -7,24 +7,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/WholeNumbers.h"
+
 namespace quillmark {
 
 namespace {
 
-// The whole part of a time toward zero, held inside the integer range.
-std::int64_t wholePart(double seconds) {
-    if (std::isnan(seconds))
-        return 0;
-    constexpr double limit = 9.2e18;
-    if (seconds >= limit)
-        return std::numeric_limits<std::int64_t>::max();
-    if (seconds <= -limit)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(seconds);
-}
-
 std::string minutesAndSeconds(double t) {
-    return fmt::format("{:02d}:{:05.2f}", wholePart(t) / 60, std::fmod(t, 60.0));
+    return fmt::format("{:02d}:{:05.2f}", saturatingWholePart(t) / 60, std::fmod(t, 60.0));
 }
 
 bool isFileOnDisk(const std::filesystem::path& path) {

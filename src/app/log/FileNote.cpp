@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/log/StudioLog.h"
+#include "platform/foundation/ReadOnlyFile.h"
 #include "platform/foundation/Text.h"
 
 namespace quillmark::StudioLog {
@@ -17,42 +18,6 @@ namespace quillmark::StudioLog {
 namespace {
 
 constexpr int maximumBoxes = 16;
-
-class ReadHandle {
-  public:
-    explicit ReadHandle(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ReadHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-
-    bool seek(std::uint64_t offset) const {
-        return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
-               ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0;
-    }
-
-    // Reads up to buffer.size() bytes; the number read (0 on an error).
-    std::size_t read(std::array<std::uint8_t, 16>& buffer) const {
-        std::size_t total = 0;
-        while (total < buffer.size()) {
-            const ssize_t got = ::read(fd_, buffer.data() + total, buffer.size() - total);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            total += static_cast<std::size_t>(got);
-        }
-        return total;
-    }
-
-  private:
-    int fd_;
-};
 
 std::uint64_t bigEndian(const std::uint8_t* bytes, int count) {
     std::uint64_t value = 0;
@@ -62,15 +27,16 @@ std::uint64_t bigEndian(const std::uint8_t* bytes, int count) {
 }
 
 // The result text of a walk over the top-level boxes of an MP4/MOV file.
-std::string walkBoxes(const ReadHandle& file, std::uint64_t fileSize) {
+std::string walkBoxes(const ReadOnlyFile& file, std::uint64_t fileSize) {
     std::uint64_t offset = 0;
     bool movieIndexSeen = false;
     bool mediaDataSeen = false;
     for (int box = 1;; ++box) {
-        if (!file.seek(offset))
+        const auto read = file.read(offset, 16);
+        if (!read)
             return ", unreadable";
-        std::array<std::uint8_t, 16> header{};
-        const std::size_t got = file.read(header);
+        const std::vector<std::uint8_t>& header = *read;
+        const std::size_t got = header.size();
         if (got < 8)
             return ", truncated";
         std::uint64_t boxSize = bigEndian(header.data(), 4);
@@ -121,7 +87,7 @@ std::string fileNote(const std::filesystem::path& url) {
     if (extension != "mp4" && extension != "mov" && extension != "m4v")
         return note;
 
-    const ReadHandle file(url);
+    const ReadOnlyFile file(url);
     if (!file.isOpen())
         return note + ", unreadable";
     if (size < 8)

@@ -36,6 +36,14 @@ bool isLetterMarkOrNumber(char32_t scalar) {
     return QChar::isLetterOrNumber(scalar) || QChar::isMark(scalar);
 }
 
+bool isLetterScalar(char32_t scalar) {
+    return QChar::isLetter(scalar);
+}
+
+bool isMarkScalar(char32_t scalar) {
+    return QChar::isMark(scalar);
+}
+
 bool isUnassignedScalar(char32_t scalar) {
     return QChar::category(scalar) == QChar::Other_NotAssigned;
 }

@@ -16,6 +16,8 @@ std::string utf8Text(std::u32string_view scalars);
 
 // Letters, marks and numbers of any script.
 bool isLetterMarkOrNumber(char32_t scalar);
+bool isLetterScalar(char32_t scalar);
+bool isMarkScalar(char32_t scalar);
 // Code points Unicode leaves unassigned (general category Cn, noncharacters included).
 bool isUnassignedScalar(char32_t scalar);
 // Control characters (general category Cc).
