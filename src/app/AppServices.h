@@ -1,0 +1,62 @@
+#pragma once
+
+// The services of other subsystems that the application model calls. Each is
+// given to the model when it is made; one that is not given is simply not
+// run (the model keeps working without it).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/library/LibraryFile.h"
+#include "platform/foundation/Uuid.h"
+
+namespace quillmark {
+
+class AppState;
+class Clock;
+class FileDialogs;
+
+// One still handed to the thumbnail pass.
+struct ThumbnailPassEntry {
+    Uuid stillID;
+    std::string path; // trimmed thumbnail path
+    bool dark = false;
+
+    bool operator==(const ThumbnailPassEntry&) const = default;
+};
+
+struct AppServices {
+    // Time for the debounced save; the machine's clock when not given.
+    const Clock* clock = nullptr;
+
+    // The window system's open and save panels.
+    FileDialogs* dialogs = nullptr;
+
+    // The frame analysis's ordering of a project's stills, run while the
+    // library loads (off the main thread).
+    FrameRanking rankFrames;
+
+    // Sets the application-wide light or dark look (the window system).
+    std::function<void(bool dark)> applyApplicationAppearance;
+
+    // Starts the thumbnail pass of a project's stills in the background; it
+    // applies its results on the main thread itself and is never cancelled.
+    std::function<void(AppState& model, const Uuid& projectID, std::vector<ThumbnailPassEntry> entries)>
+        thumbnailPass;
+
+    // Starts the expression scan of a project's stills, keeping it in the
+    // model's expression task.
+    std::function<void(AppState& model, const Uuid& projectID)> expressionScan;
+
+    // Starts restoring access to the selected master from its grant, keeping
+    // it in the model's preview resolution task.
+    std::function<void(AppState& model, const std::vector<std::uint8_t>& grant)> restorePreview;
+
+    // The masked stored image-edit key, none when no key is stored.
+    std::function<std::optional<std::string>()> maskedImageEditKey;
+};
+
+} // namespace quillmark

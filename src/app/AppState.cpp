@@ -1,0 +1,31 @@
+// Making the model, and its plain setters.
+
+#include "app/AppState.h"
+
+#include "app/tasks/Clock.h"
+
+namespace quillmark {
+
+AppState::AppState(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
+    appearance_ = savedAppearance();
+    applyAppearance();
+    loadLibrary();
+}
+
+AppState::~AppState() = default;
+
+const Clock& AppState::clock() const {
+    return services_.clock != nullptr ? *services_.clock : systemClock();
+}
+
+void AppState::setStudio(const StudioProfile& studio) {
+    studio_ = studio;
+    emit studioChanged();
+}
+
+void AppState::setLibrary(const LibraryLocations& library) {
+    library_ = library;
+    emit libraryChanged();
+}
+
+} // namespace quillmark

@@ -1,0 +1,128 @@
+// Loading, applying and saving the library file.
+
+#include "app/AppState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "app/tasks/Clock.h"
+#include "app/tasks/MainThread.h"
+
+namespace quillmark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto saveDelay = std::chrono::milliseconds(350);
+
+bool fileExists(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+} // namespace
+
+void AppState::loadLibrary() {
+    const fs::path file = libraryFileURL();
+    const fs::path backup = libraryBackupURL();
+    tasks.libraryLoadTask.start(
+        [file, backup, rankFrames = services_.rankFrames](const TaskTicket&) {
+            auto loaded = decodeLibrary(file, rankFrames);
+            if (!loaded)
+                loaded = decodeLibrary(backup, rankFrames);
+            return loaded;
+        },
+        [this](std::optional<LoadedLibrary> loaded) { applyLoadedLibrary(std::move(loaded)); });
+}
+
+void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
+    if (!loaded) {
+        libraryFile.libraryLoaded = true;
+        if (fileExists(libraryFileURL()) || fileExists(libraryBackupURL())) {
+            // Whatever is on disk may still be rescued by hand: never write over it.
+            libraryFile.preserveUnreadableLibrary = true;
+            setStatusMessage(unreadableLibraryMessage);
+        }
+        ensureProjectExportFolder();
+        return;
+    }
+
+    libraryFile.isApplyingLibrary = true;
+
+    // Projects made while the load ran stay first (they are the newest); the
+    // stored ones follow, so neither is lost when the library is next saved.
+    const bool createdWhileLoading = !projects_.empty();
+    std::vector<QuillmarkProject> projects = std::move(projects_);
+    for (auto& project : loaded->projects) {
+        const bool taken = std::any_of(projects.begin(), projects.end(),
+                                       [&](const QuillmarkProject& other) { return other.id == project.id; });
+        if (!taken)
+            projects.push_back(std::move(project));
+    }
+    projects_ = std::move(projects);
+    emit projectsChanged();
+
+    setStudio(loaded->studio);
+    setExportOptions(loaded->exportOptions);
+    LibraryLocations library = loaded->library;
+    if (createdWhileLoading && !library.exportBookmark && library_.exportBookmark) {
+        // The export folder pinned for the new projects stays pinned.
+        library.exportBookmark = library_.exportBookmark;
+        library.exportDisplayName = library_.exportDisplayName;
+    }
+    setLibrary(library);
+    libraryFile.libraryLoaded = true;
+
+    const bool needsResume = std::any_of(projects_.begin(), projects_.end(),
+                                         [](const QuillmarkProject& project) { return project.needsResume; });
+    if (loaded->interrupted || needsResume) {
+        setStatusMessage(interruptedMessage);
+        scheduleSave();
+    } else if (loaded->repaired) {
+        scheduleSave();
+    }
+
+    if (!createdWhileLoading || !selectedProjectIndex()) {
+        const auto resumable =
+            std::find_if(projects_.begin(), projects_.end(),
+                         [](const QuillmarkProject& project) { return project.needsResume; });
+        if (resumable != projects_.end())
+            setSelectedProjectID(resumable->id);
+        else
+            setSelectedProjectID(projects_.empty() ? std::nullopt
+                                                   : std::optional<Uuid>(projects_.front().id));
+    }
+    ensureProjectExportFolder();
+    if (createdWhileLoading)
+        saveLibrary();
+
+    // Work already queued behind the load still sees the library being applied.
+    postToMain(this, [this] { libraryFile.isApplyingLibrary = false; });
+}
+
+void AppState::saveLibrary() {
+    if (!libraryFile.libraryLoaded || libraryFile.preserveUnreadableLibrary)
+        return;
+    try {
+        const std::string contents =
+            encodeLibrary(PersistedState{projects_, studio_, exportOptions_, library_});
+        writeLibraryFile(libraryFolderURL(), contents, libraryFile.didBackupLibrary);
+    } catch (const std::exception& error) {
+        setStatusMessage(std::string(saveFailurePrefix) + error.what());
+    }
+}
+
+void AppState::scheduleSave() {
+    tasks.saveTask.start(
+        [clock = &clock()](const TaskTicket& ticket) {
+            return clock->sleepFor(saveDelay, ticket.stopToken());
+        },
+        [this](bool slept) {
+            if (slept)
+                saveLibrary();
+        });
+}
+
+} // namespace quillmark

@@ -1,0 +1,216 @@
+// The current project, in-place edits, the project list, the status line,
+// failures and the rules for continuing an interrupted job.
+
+#include "app/AppState.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/StandardFolders.h"
+#include "app/folders/FolderReveal.h"
+#include "app/log/DiagnosticsText.h"
+#include "app/log/StudioLog.h"
+#include "model/DisplayTexts.h"
+#include "platform/foundation/JsonCoding.h"
+
+namespace quillmark {
+
+namespace {
+
+Date now() {
+    return std::chrono::system_clock::now();
+}
+
+} // namespace
+
+std::optional<std::size_t> AppState::selectedProjectIndex() const {
+    if (!selectedProjectID_)
+        return std::nullopt;
+    const auto found = std::find_if(projects_.begin(), projects_.end(), [&](const QuillmarkProject& project) {
+        return project.id == *selectedProjectID_;
+    });
+    if (found == projects_.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - projects_.begin());
+}
+
+const QuillmarkProject* AppState::selectedProject() const {
+    const auto index = selectedProjectIndex();
+    return index ? &projects_[*index] : nullptr;
+}
+
+QuillmarkProject* AppState::currentProject() {
+    const auto index = selectedProjectIndex();
+    return index ? &projects_[*index] : nullptr;
+}
+
+QuillmarkProject* AppState::findProject(const Uuid& id) {
+    const auto found = std::find_if(projects_.begin(), projects_.end(),
+                                    [&](const QuillmarkProject& project) { return project.id == id; });
+    return found == projects_.end() ? nullptr : &*found;
+}
+
+void AppState::updateSelectedProject(const std::function<void(QuillmarkProject&)>& mutation) {
+    QuillmarkProject* project = currentProject();
+    if (project == nullptr)
+        return;
+    mutation(*project);
+    project->updatedAt = now();
+    emit projectsChanged();
+    scheduleSave();
+}
+
+void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation) {
+    QuillmarkProject* project = findProject(id);
+    if (project == nullptr)
+        return;
+    mutation(*project);
+    project->updatedAt = now();
+    emit projectsChanged();
+    saveLibrary();
+}
+
+void AppState::setPack(const PackConfig& config) {
+    updateSelectedProject([&](QuillmarkProject& project) { project.setPack(config); });
+}
+
+void AppState::setProgress(double fraction, const Uuid& projectID) {
+    QuillmarkProject* project = findProject(projectID);
+    if (project == nullptr)
+        return;
+    // A fraction that is not a number counts as no progress.
+    project->progress = std::clamp(finiteOr(fraction, 0.0), 0.0, 1.0);
+    emit projectsChanged();
+}
+
+void AppState::ensureSelectedProject() {
+    if (!selectedProjectIndex())
+        addEmptyProject();
+}
+
+void AppState::addEmptyProject() {
+    ensureDefaultExportFolder();
+    QuillmarkProject project;
+    if (library_.exportBookmark) {
+        project.outputBookmark = library_.exportBookmark;
+        project.outputDisplayName = library_.exportDisplayName;
+    }
+    const Uuid id = project.id;
+    projects_.insert(projects_.begin(), std::move(project));
+    emit projectsChanged();
+    setSelectedProjectID(id);
+    saveLibrary();
+}
+
+void AppState::deleteSelectedProject() {
+    const auto index = selectedProjectIndex();
+    if (!index)
+        return;
+    tasks.activeTask.cancel();
+    projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(*index));
+    emit projectsChanged();
+    setSelectedProjectID(projects_.empty() ? std::nullopt : std::optional<Uuid>(projects_.front().id));
+    saveLibrary();
+}
+
+void AppState::ensureDefaultExportFolder() {
+    if (library_.exportBookmark)
+        return;
+    pinExportFolder(ExportFolderReveal::defaultExportRoot());
+}
+
+void AppState::setStatusMessage(const std::string& message) {
+    if (message == statusMessage_)
+        return;
+    statusMessage_ = message;
+    emit statusMessageChanged();
+}
+
+void AppState::showError(const std::exception& error, const std::optional<Uuid>& projectID) {
+    if (dynamic_cast<const StudioLog::Failure*>(&error) == nullptr) {
+        std::optional<std::filesystem::path> url;
+        if (master.sourceAccess)
+            url = master.sourceAccess->url;
+        StudioLog::record("job", url, error);
+    }
+    const std::string message = error.what();
+    if (projectID)
+        markProjectFailed(*projectID, message);
+    else
+        markSelectedProjectFailed(message);
+    setStatusMessage(message);
+}
+
+void AppState::markSelectedProjectFailed(const std::string& message) {
+    QuillmarkProject* project = currentProject();
+    if (project == nullptr)
+        return;
+    project->phase = JobPhase::failed;
+    project->lastError = message;
+    project->updatedAt = now();
+    emit projectsChanged();
+    scheduleSave();
+}
+
+void AppState::markProjectFailed(const Uuid& id, const std::string& message) {
+    QuillmarkProject* project = findProject(id);
+    if (project == nullptr)
+        return;
+    project->phase = JobPhase::failed;
+    project->lastError = message;
+    project->updatedAt = now();
+    emit projectsChanged();
+    saveLibrary();
+}
+
+std::string AppState::diagnosticsText() const {
+    DiagnosticsFacts facts;
+    facts.versionLabel = appVersionLabel();
+    facts.channel = distributionChannel();
+    facts.systemVersion = systemVersionText();
+    facts.projectCount = projects_.size();
+    facts.phaseCounts = projectCountsByPhase(projects_);
+    facts.hasActiveTask = tasks.activeTask.isActive();
+    if (services_.maskedImageEditKey)
+        facts.maskedImageEditKey = services_.maskedImageEditKey();
+    if (const QuillmarkProject* project = selectedProject()) {
+        facts.selectedTitle = project->title();
+        facts.masterName = project->sourceDisplayName;
+        facts.lastError = project->lastError.value_or("");
+    }
+    if (master.sourceAccess)
+        facts.masterPath = tildePath(master.sourceAccess->url, homeFolder());
+    return quillmark::diagnosticsText(facts);
+}
+
+bool AppState::hasInterruptedJob() const {
+    const QuillmarkProject* project = selectedProject();
+    if (project != nullptr && project->isBusy())
+        return false;
+    if (statusMessage_ == interruptedMessage)
+        return true;
+    return project != nullptr && project->needsResume;
+}
+
+std::optional<QuillmarkProject> AppState::resumableProject() const {
+    if (const QuillmarkProject* project = selectedProject();
+        project != nullptr && project->sourceBookmark && !project->isBusy()) {
+        if (project->needsResume || (!project->frames.empty() && project->needsFramesForSocialRange()) ||
+            statusMessage_ == interruptedMessage)
+            return *project;
+    }
+    for (const auto& project : projects_)
+        if (project.needsResume && project.sourceBookmark && !project.isBusy())
+            return project;
+    return std::nullopt;
+}
+
+std::string AppState::resumeBlockReason() const {
+    if (resumableProject())
+        return interruptedMessage;
+    if (const QuillmarkProject* project = selectedProject(); project != nullptr && project->sourceBookmark)
+        return "Can't continue — the resume checkpoint is gone. Run pack to start again.";
+    return "Can't continue — this project has no master. Add a master, then Run pack.";
+}
+
+} // namespace quillmark
