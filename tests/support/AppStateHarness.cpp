@@ -1,5 +1,7 @@
 #include "support/AppStateHarness.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/AtomicFile.h"
@@ -27,8 +29,14 @@ bool AppStateHarness::waitLoaded() {
     return runEventsUntil([&] { return model->libraryFile.libraryLoaded; });
 }
 
+bool AppStateHarness::waitForSaveSleeper() {
+    // A replaced save wakes at once on its stop request; give it that moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return clock.waitForSleepers(1);
+}
+
 void AppStateHarness::runDebouncedSave() {
-    ASSERT_TRUE(clock.waitForSleepers(1));
+    ASSERT_TRUE(waitForSaveSleeper());
     clock.advance(std::chrono::milliseconds(350));
     ASSERT_TRUE(runEventsUntil([&] { return !model->tasks.saveTask.isActive(); }));
 }

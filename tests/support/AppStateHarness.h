@@ -28,6 +28,10 @@ class AppStateHarness {
     // Runs the event loop until the load is applied.
     bool waitLoaded();
 
+    // Waits (for real, briefly) until the newest debounced save sleeps on the
+    // clock, after any save it replaced has let go of the clock.
+    bool waitForSaveSleeper();
+
     // Lets the pending debounced save run and waits until it wrote.
     void runDebouncedSave();
 };
