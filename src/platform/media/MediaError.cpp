@@ -28,6 +28,20 @@ MediaError::MediaError(std::string_view action, std::string_view detail)
 MediaError::MediaError(std::string_view action, int code, std::string_view detail)
     : std::runtime_error(fmt::format("Could not {}: {}.", action, detail)), code_(code) {}
 
+bool MediaError::meansCannotOpen() const {
+    static constexpr std::array codes{AVERROR_INVALIDDATA,
+                                      AVERROR_DEMUXER_NOT_FOUND,
+                                      AVERROR_DECODER_NOT_FOUND,
+                                      AVERROR_STREAM_NOT_FOUND,
+                                      AVERROR_PATCHWELCOME,
+                                      AVERROR(ENOSYS),
+                                      AVERROR_EOF};
+    for (int candidate : codes)
+        if (code_ == candidate)
+            return true;
+    return false;
+}
+
 int check(int code, std::string_view action) {
     if (code < 0)
         throw MediaError(action, code);

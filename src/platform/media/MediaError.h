@@ -26,6 +26,10 @@ class MediaError : public std::runtime_error, public CodedError {
     MediaError(std::string_view action, int code, std::string_view detail);
 
     int code() const { return code_; }
+    // The file cannot be opened or decoded at all: invalid data, a missing
+    // demuxer, decoder or stream, a feature FFmpeg does not implement, or a
+    // structure that ends before its file does.
+    bool meansCannotOpen() const;
     std::string errorDomain() const override { return "FFmpeg"; }
     std::int64_t errorCode() const override { return code_; }
 

@@ -1,12 +1,14 @@
 #include "platform/media/MediaInput.h"
 
 #include <array>
+#include <mutex>
 #include <string_view>
 
 #include "platform/media/MediaError.h"
 
 extern "C" {
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
 
 namespace quillmark::media {
@@ -15,6 +17,13 @@ namespace {
 
 int interrupted(void* opaque) {
     return static_cast<std::stop_token*>(opaque)->stop_requested() ? 1 : 0;
+}
+
+// FFmpeg's own console chatter ("moov atom not found") is silenced: every
+// failure reaches the caller as a MediaError with FFmpeg's text instead.
+void quietLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 struct Options {
@@ -26,6 +35,7 @@ struct Options {
 
 MediaInput::MediaInput(const std::filesystem::path& path, std::stop_token stop)
     : stop_(std::make_unique<std::stop_token>(std::move(stop))) {
+    quietLibraryLog();
     AVFormatContext* raw = avformat_alloc_context();
     if (raw == nullptr)
         throw MediaError("open the file", AVERROR(ENOMEM));
