@@ -12,7 +12,11 @@ AppState::AppState(AppServices services, QObject* parent) : QObject(parent), ser
     loadLibrary();
 }
 
-AppState::~AppState() = default;
+AppState::~AppState() {
+    // A preview server never outlives the model that holds it.
+    if (share.shareServer)
+        share.shareServer->stop();
+}
 
 const Clock& AppState::clock() const {
     return services_.clock != nullptr ? *services_.clock : systemClock();

@@ -304,5 +304,19 @@ TEST_F(AppStateTest, ProgressIsClampedAndTheDiagnosticsDescribeTheSelection) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
 }
 
+TEST_F(AppStateTest, AHeldPreviewServerIsStoppedWithTheModel) {
+    struct Server final : SharePreviewServer {
+        explicit Server(bool& stopped) : stopped(stopped) {}
+        void stop() override { stopped = true; }
+        bool& stopped;
+    };
+    bool stopped = false;
+    AppState& model = harness.startLoaded();
+    EXPECT_EQ(model.share.shareOptions, (ShareOptions{"", ShareExpiry::never}));
+    model.share.shareServer = std::make_unique<Server>(stopped);
+    harness.model.reset();
+    EXPECT_TRUE(stopped);
+}
+
 } // namespace
 } // namespace quillmark

@@ -1,0 +1,184 @@
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "app/AppState.h"
+#include "app/grants/Bookmarks.h"
+#include "model/StillUpscale.h"
+#include "support/AppStateHarness.h"
+#include "support/TempHome.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppStateFoldersTest : public test::TempHomeTest {
+  protected:
+    fs::path folder(const std::string& name) {
+        const fs::path path = temp.home() / name;
+        fs::create_directories(path);
+        return path;
+    }
+
+    test::AppStateHarness harness;
+};
+
+TEST_F(AppStateFoldersTest, TheCacheFolderIsTheProjectsThenTheLibrarysThenTheDefaultAndIsMadeOnEveryCall) {
+    AppState& model = harness.startLoaded();
+    const fs::path fallback = temp.cacheHome() / "Quillmark";
+    EXPECT_EQ(model.cacheFolder(), fallback);
+    EXPECT_TRUE(fs::is_directory(fallback));
+
+    const fs::path libraryCache = folder("library-cache");
+    LibraryLocations library = model.library();
+    library.cacheBookmark = makeBookmark(libraryCache);
+    model.setLibrary(library);
+    model.addEmptyProject();
+    EXPECT_EQ(model.cacheFolder(), libraryCache);
+
+    const fs::path projectCache = folder("project-cache");
+    const auto grant = makeBookmark(projectCache);
+    model.updateSelectedProject([&](QuillmarkProject& project) { project.cacheBookmark = grant; });
+    EXPECT_EQ(model.cacheFolder(), projectCache);
+
+    // A project grant whose folder was deleted is passed over without a word.
+    fs::remove_all(projectCache);
+    model.setStatusMessage("");
+    EXPECT_EQ(model.cacheFolder(), libraryCache);
+    EXPECT_EQ(model.statusMessage(), "");
+}
+
+TEST_F(AppStateFoldersTest, TheExportFolderIsTheProjectsElseTheLibrarysElseTheDefaultRoot) {
+    AppState& model = harness.startLoaded();
+    const fs::path defaultRoot = temp.home() / "Videos" / "Quillmark Exports";
+    EXPECT_EQ(model.exportFolderURL(), defaultRoot);
+    EXPECT_EQ(model.library().exportDisplayName, "Quillmark Exports") << "pinned after the load";
+
+    model.addEmptyProject();
+    const fs::path clientFolder = folder("Client Deliveries");
+    model.setProjectExportFolder(clientFolder, makeBookmark(clientFolder));
+    EXPECT_EQ(model.statusMessage(), "Export folder set to Client Deliveries.");
+    EXPECT_EQ(model.exportFolderURL(), clientFolder);
+    EXPECT_EQ(model.exportFolderDisplayName(), "Client Deliveries");
+
+    // A project grant that no longer resolves falls to the default root, not the library's grant.
+    const fs::path studioFolder = folder("Studio");
+    LibraryLocations library = model.library();
+    library.exportBookmark = makeBookmark(studioFolder);
+    model.setLibrary(library);
+    fs::remove_all(clientFolder);
+    EXPECT_EQ(model.exportFolderURL(), defaultRoot);
+
+    model.updateSelectedProject([](QuillmarkProject& project) { project.outputBookmark.reset(); });
+    EXPECT_EQ(model.exportFolderURL(), studioFolder);
+
+    // The pack folder preview names the project under the export folder.
+    model.updateSelectedProject([](QuillmarkProject& project) {
+        project.artist = "Ada";
+        project.song = "Lights/Out";
+    });
+    ExportOptions options = model.exportOptions();
+    options.packFolderName = "typed by hand";
+    model.setExportOptions(options);
+    EXPECT_EQ(model.packFolderPreviewPath(), "~/Studio/typed by hand");
+    model.fillPackFolderName();
+    EXPECT_EQ(model.exportOptions().packFolderName, "Ada — Lights-Out");
+    EXPECT_EQ(model.packFolderPreviewPath(), "~/Studio/Ada — Lights-Out");
+}
+
+TEST_F(AppStateFoldersTest, AFailedPinKeepsTheNameSaysWhyAndStillSaves) {
+    AppState& model = harness.startLoaded();
+    model.pinExportFolder(temp.home() / "never made");
+    EXPECT_FALSE(model.library().exportBookmark);
+    EXPECT_EQ(model.library().exportDisplayName, "never made");
+    EXPECT_TRUE(model.statusMessage().starts_with("Could not pin the export folder: "))
+        << model.statusMessage();
+    EXPECT_EQ(test::readLibrary().library.exportDisplayName, "never made");
+
+    model.useDefaultExportFolder();
+    EXPECT_TRUE(model.library().exportBookmark);
+    EXPECT_EQ(model.library().exportDisplayName, "Quillmark Exports");
+}
+
+TEST_F(AppStateFoldersTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid) {
+    AppState& model = harness.startLoaded();
+    const fs::path chosen = folder("Chosen");
+    const fs::path logo = test::writeTextFile(temp.home() / "logo.png", "png");
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        std::optional<fs::path> answer; // none: the panel is dismissed
+        std::function<bool()> stored;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"app cache", [&] { model.chooseAppCacheFolder(); }, chosen,
+         [&] { return model.library().cacheDisplayName == "Chosen" && model.library().cacheBookmark; },
+         "App cache set to Chosen."},
+        {"default export", [&] { model.chooseDefaultExportFolder(); }, chosen,
+         [&] { return model.library().exportDisplayName == "Chosen"; },
+         "Default export folder set to Chosen."},
+        {"project cache", [&] { model.chooseProjectCacheFolder(); }, chosen,
+         [&] { return model.selectedProject()->cacheDisplayName == "Chosen"; },
+         "Project cache set to Chosen."},
+        {"project export", [&] { model.chooseProjectExportFolder(); }, chosen,
+         [&] { return model.selectedProject()->outputDisplayName == "Chosen"; },
+         "Export folder set to Chosen."},
+        {"logo", [&] { model.chooseStudioLogo(); }, logo,
+         [&] { return model.studio().logoBookmark.has_value(); }, "before"},
+        {"creative model", [&] { model.chooseCreativeModel(); }, chosen,
+         [&] { return model.library().creativeModelDisplayName == "Chosen"; },
+         creativeUpscaleNote("Chosen", "direct")},
+        {"clear creative model", [&] { model.clearCreativeModel(); }, std::nullopt,
+         [&] { return !model.library().creativeModelBookmark; }, "Creative upscale model cleared."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setStatusMessage("before");
+        if (c.answer)
+            harness.dialogs.openAnswers.push_back(std::vector<fs::path>{*c.answer});
+        c.action();
+        EXPECT_TRUE(c.stored());
+        EXPECT_EQ(model.statusMessage(), c.status);
+    }
+    harness.runDebouncedSave();
+    const auto saved = test::readLibrary();
+    EXPECT_EQ(saved.library.cacheDisplayName, "Chosen");
+    EXPECT_EQ(saved.projects[0].cacheDisplayName, "Chosen");
+    EXPECT_TRUE(saved.studio.logoBookmark);
+}
+
+TEST_F(AppStateFoldersTest, ADismissedPanelChangesNothingButAProjectCacheChoiceKeepsItsNewProject) {
+    AppState& model = harness.startLoaded();
+    const LibraryLocations before = model.library();
+    model.setStatusMessage("");
+    model.chooseAppCacheFolder();
+    model.chooseDefaultExportFolder();
+    EXPECT_EQ(model.library(), before);
+    EXPECT_EQ(model.statusMessage(), "");
+
+    model.chooseProjectCacheFolder();
+    ASSERT_EQ(model.projects().size(), 1u);
+    EXPECT_FALSE(model.projects()[0].cacheBookmark);
+
+    // A pick that cannot be granted goes to the failure sink.
+    harness.dialogs.openAnswers.push_back(std::vector<fs::path>{temp.home() / "vanished"});
+    model.chooseAppCacheFolder();
+    EXPECT_EQ(model.library(), before);
+    EXPECT_FALSE(model.statusMessage().empty());
+}
+
+TEST_F(AppStateFoldersTest, LibraryFolderNamesAreStoredAsTyped) {
+    AppState& model = harness.startLoaded();
+    for (const PackFolder folder : allCases<PackFolder>())
+        model.setLibraryFolderName(fmt::format(" {} /x ", rawValue(folder)), folder);
+    for (const PackFolder folder : allCases<PackFolder>())
+        EXPECT_EQ(model.library().folderName(folder), fmt::format(" {} /x ", rawValue(folder)));
+    EXPECT_EQ(test::readLibrary().library, model.library());
+}
+
+} // namespace
+} // namespace quillmark
