@@ -120,6 +120,25 @@ TEST_F(LibraryFileTest, RepairsInterruptedProjectsAndSplitsWideGroupsButKeepsEve
     }
 }
 
+TEST_F(LibraryFileTest, StillsThatDoNotCoverTheSocialRangeMarkTheProjectAtEveryLoad) {
+    QuillmarkProject uncovered = test::namedProject("Uncovered");
+    uncovered.sourceDuration = 100;
+    uncovered.frames = {still(1.0, true)};
+    QuillmarkProject covered = uncovered;
+    covered.id = Uuid::random();
+    covered.frames = {still(1.0, true), still(50.0, false), still(90.0, false)};
+    PersistedState state;
+    state.projects = {uncovered, covered};
+    const fs::path file = test::writeLibrary(state);
+    for (int load = 0; load < 2; ++load) {
+        const auto loaded = decodeLibrary(file);
+        ASSERT_TRUE(loaded);
+        EXPECT_FALSE(loaded->interrupted);
+        EXPECT_TRUE(loaded->projects[0].needsResume);
+        EXPECT_FALSE(loaded->projects[1].needsResume);
+    }
+}
+
 TEST_F(LibraryFileTest, AnUntouchedLibraryIsNeitherInterruptedNorRepaired) {
     QuillmarkProject project = test::namedProject("Calm");
     project.frames = {still(1.0, true, 3), still(1.5, false, 3)};
