@@ -70,11 +70,13 @@ TEST_F(AppStateLibraryTest, AnUnreadableLibraryIsLeftUntouchedAndSavingStaysOffF
         model.saveLibrary();
         EXPECT_EQ(model.projects().size(), 1u) << "new projects live in memory";
         EXPECT_EQ(fs::exists(libraryFileURL()), c.library.has_value());
-        if (c.library)
+        if (c.library) {
             EXPECT_EQ(readFileContents(libraryFileURL()), *c.library);
+        }
         EXPECT_EQ(fs::exists(libraryBackupURL()), c.backup.has_value());
-        if (c.backup)
+        if (c.backup) {
             EXPECT_EQ(readFileContents(libraryBackupURL()), *c.backup);
+        }
         EXPECT_FALSE(fs::exists(libraryTemporaryURL()));
     }
 }

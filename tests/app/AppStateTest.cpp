@@ -191,8 +191,9 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
             EXPECT_EQ(test::readLibrary().projects[0].lastError, std::nullopt);
         }
         EXPECT_EQ(StudioLog::memoryLines().size(), before + (c.alreadyLogged ? 0 : 1));
-        if (!c.alreadyLogged)
+        if (!c.alreadyLogged) {
             EXPECT_NE(StudioLog::memoryLines().back().find(" | job | "), std::string::npos);
+        }
         const Uuid target = c.projectID.value_or(withMaster.id);
         for (const auto& project : model.projects())
             if (project.id == target) {
