@@ -17,7 +17,9 @@ std::optional<fs::path> existingDirectory(std::string_view path) {
     const std::string text = trimmed(path);
     if (text.empty())
         return std::nullopt;
-    const fs::path url = fs::path(text).lexically_normal();
+    fs::path url = fs::path(text).lexically_normal();
+    if (!url.has_filename() && url.has_relative_path())
+        url = url.parent_path(); // "folder/" is "folder"
     std::error_code error;
     if (!fs::is_directory(url, error))
         return std::nullopt;

@@ -47,7 +47,7 @@ TEST_F(FolderRevealTest, ExistingDirectoriesAreFoundByTrimmedPathOnly) {
     const fs::path folder = temp.home() / "cache";
     fs::create_directories(folder);
     const fs::path file = test::writeTextFile(temp.home() / "file.txt", "x");
-    EXPECT_EQ(CacheFolderReveal::existingDirectory("  " + folder.string() + "/./\n"), folder / "");
+    EXPECT_EQ(CacheFolderReveal::existingDirectory("  " + folder.string() + "/./\n"), folder);
     EXPECT_EQ(CacheFolderReveal::existingDirectory(" \n "), std::nullopt);
     EXPECT_EQ(CacheFolderReveal::existingDirectory(file.string()), std::nullopt);
     EXPECT_EQ(CacheFolderReveal::existingDirectory((temp.home() / "gone").string()), std::nullopt);
