@@ -172,6 +172,11 @@ std::filesystem::path partialURL(const std::filesystem::path& destination) {
     return partial;
 }
 
+std::int64_t averageBitRate(int width, int height) {
+    const double bits = static_cast<double>(width) * static_cast<double>(height) * 8.0;
+    return static_cast<std::int64_t>(std::clamp(bits, 8000000.0, 80000000.0));
+}
+
 AudioTiming audioTiming(double seconds, double duration, double sampleRate) {
     const double start = std::max(seconds, 0.0);
     const double rate = std::round(sampleRate);
@@ -195,16 +200,25 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
 
     if (job.destination.has_parent_path())
         std::filesystem::create_directories(job.destination.parent_path());
-    if (!job.videoFormat)
+    const bool encode = job.decoder != nullptr;
+    if (!encode && !job.videoFormat)
         throw Failure::unreadable();
-    const VideoInput video = videoInput(job.videoTrack, *job.videoFormat);
+    const VideoInput video = encode ? VideoInput{} : videoInput(job.videoTrack, *job.videoFormat);
 
     std::optional<media::MovieWriter> writer;
     int videoTrack = 0;
     std::optional<int> audioTrack;
     try {
         writer.emplace(partial, video.fileType);
-        videoTrack = writer->addVideo(video.description);
+        if (encode) {
+            media::H264Settings settings;
+            settings.width = job.width;
+            settings.height = job.height;
+            settings.bitRate = averageBitRate(job.width, job.height);
+            videoTrack = writer->addH264(settings);
+        } else {
+            videoTrack = writer->addVideo(video.description);
+        }
         if (job.audioTrack && job.audioFormat)
             audioTrack = writer->addAudio(audioInput(*job.audioTrack, *job.audioFormat));
         writer->start();
@@ -234,8 +248,33 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
         }
     };
 
+    // Encode mode: presentation times rise strictly by at least one tick.
+    std::optional<std::int64_t> lastPicture;
+    auto decodeAndAppend = [&](const MatroskaSample& sample, double t) {
+        std::int64_t ticks = microseconds(t);
+        if (lastPicture && ticks <= *lastPicture)
+            ticks = *lastPicture + 1;
+        try {
+            media::PictureBuffer picture = writer->makePicture(videoTrack);
+            const std::int32_t result = picture_decoder_decode(
+                job.decoder, sample.data.data(), static_cast<std::int32_t>(sample.data.size()),
+                picture.luma(), picture.lumaStride(), picture.chroma(), picture.chromaStride(), job.width,
+                job.height);
+            if (result == PICTURE_DECODER_NO_PICTURE)
+                return;
+            if (result != PICTURE_DECODER_WRITTEN)
+                throw Failure(conversionMessage(std::string_view(picture_decoder_message(job.decoder))));
+            writer->appendPicture(videoTrack, std::move(picture), ticks);
+        } catch (const media::MediaError& error) {
+            throw Failure(conversionMessage(std::string_view(error.what())));
+        }
+        lastPicture = ticks;
+        ++appended;
+    };
+
     MatroskaReader& reader = *job.reader;
     bool waiting = true;
+    double lastVideo = -1.0;
     double base = 0;
     double lastAudio = -1.0;
     std::optional<std::int64_t> lastAudioTick;
@@ -256,7 +295,11 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
         const double r = sample->seconds - base;
         if (r < -0.001)
             continue;
-        if (isVideo) {
+        if (isVideo && encode) {
+            const double t = r > lastVideo ? r : lastVideo + 0.000001;
+            lastVideo = t;
+            decodeAndAppend(*sample, std::max(t, 0.0));
+        } else if (isVideo) {
             std::vector<std::uint8_t> data =
                 video.lengthPrefixed
                     ? lengthPrefixedSample(std::move(sample->data), job.videoTrack.lengthSize)
@@ -279,11 +322,12 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
     }
     writeSettled(timeline.finish());
     if (appended == 0)
-        throw Failure::unreadable();
+        throw encode ? Failure(conversionMessage(std::string_view("No picture frames were decoded.")))
+                     : Failure::unreadable();
     try {
         writer->finish();
     } catch (const media::MediaError& error) {
-        throw Failure(error.what());
+        throw encode ? Failure(conversionMessage(std::string_view(error.what()))) : Failure(error.what());
     }
     writer.reset();
     removeQuietly(job.destination);

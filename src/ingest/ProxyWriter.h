@@ -14,6 +14,7 @@
 #include "ingest/FormatDescription.h"
 #include "ingest/MatroskaReader.h"
 #include "ingest/MatroskaTrack.h"
+#include "ingest/PictureDecoder.h"
 
 namespace quillmark::MatroskaAccess {
 
@@ -25,12 +26,22 @@ struct ProxyJob {
     std::optional<AudioFormatDescription> audioFormat;
     std::filesystem::path destination;
     std::function<void(double)> progress; // fractions of the bytes read, then 1.0
+    // Encode mode (VP8/VP9): the job's decoder and the even proxy size. The
+    // pictures are decoded and encoded again as H.264; without a decoder the
+    // picture is copied.
+    PictureDecoder* decoder = nullptr;
+    int width = 0;
+    int height = 0;
 };
+
+// W × H × 8 bits per second, at least 8,000,000 and at most 80,000,000.
+std::int64_t averageBitRate(int width, int height);
 
 // "name.mp4" → "name.partial.mp4" in the same folder.
 std::filesystem::path partialURL(const std::filesystem::path& destination);
 
-// Copies the samples from the first video key frame on, in file order. Throws
+// Copies (or, in encode mode, decodes and encodes) the samples from the first
+// video key frame on, in file order. Throws
 // Failure for content and writer problems, the reader's and the file system's
 // errors unchanged, Cancelled when `stop` is requested.
 void writeProxy(ProxyJob& job, std::stop_token stop = {});

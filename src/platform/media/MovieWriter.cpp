@@ -1,6 +1,7 @@
 #include "platform/media/MovieWriter.h"
 
 #include <cstring>
+#include <map>
 
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaError.h"
@@ -11,8 +12,34 @@ extern "C" {
 
 namespace quillmark::media {
 
+struct PictureBuffer::Frame {
+    media::Frame frame;
+};
+
+PictureBuffer::PictureBuffer() = default;
+PictureBuffer::~PictureBuffer() = default;
+PictureBuffer::PictureBuffer(PictureBuffer&&) noexcept = default;
+PictureBuffer& PictureBuffer::operator=(PictureBuffer&&) noexcept = default;
+std::uint8_t* PictureBuffer::luma() const {
+    return frame_->frame->data[0];
+}
+int PictureBuffer::lumaStride() const {
+    return frame_->frame->linesize[0];
+}
+std::uint8_t* PictureBuffer::chroma() const {
+    return frame_->frame->data[1];
+}
+int PictureBuffer::chromaStride() const {
+    return frame_->frame->linesize[1];
+}
+
 struct MovieWriter::State {
     OutputContext context;
+    std::map<int, CodecContext> encoders; // by track
+    // The last packet of each encoder waits for the next one to learn its
+    // duration, so the movie's track runs to the end of its last picture.
+    std::map<int, Packet> held;
+    std::map<int, std::int64_t> lastDuration;
     std::vector<AVRational> timeBases; // of the times the caller gives, per track
     Packet packet = makePacket();
     bool started = false;
@@ -86,6 +113,92 @@ int MovieWriter::addAudio(const PassthroughAudio& audio) {
     return stream->index;
 }
 
+int MovieWriter::addH264(const H264Settings& settings) {
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (codec == nullptr)
+        throw MediaError("open the H.264 encoder", AVERROR_ENCODER_NOT_FOUND);
+    CodecContext encoder(avcodec_alloc_context3(codec));
+    if (!encoder)
+        throw MediaError("open the H.264 encoder", AVERROR(ENOMEM));
+    encoder->width = settings.width;
+    encoder->height = settings.height;
+    encoder->pix_fmt = AV_PIX_FMT_NV12;
+    encoder->time_base = AVRational{1, 1000000};
+    encoder->framerate = AVRational{settings.expectedFrameRate, 1};
+    encoder->bit_rate = settings.bitRate;
+    encoder->gop_size = settings.keyFrameInterval;
+    encoder->max_b_frames = settings.allowFrameReordering ? 3 : 0;
+    encoder->profile = FF_PROFILE_H264_HIGH;
+    encoder->thread_count = 0; // one per core
+    encoder->color_range = AVCOL_RANGE_MPEG;
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(encoder.get(), codec, nullptr), "open the H.264 encoder");
+
+    AVStream* stream = avformat_new_stream(state_->context.get(), nullptr);
+    if (stream == nullptr)
+        throw MediaError("add a track", AVERROR(ENOMEM));
+    check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "add a track");
+    stream->time_base = encoder->time_base;
+    state_->timeBases.push_back(encoder->time_base);
+    state_->encoders.emplace(stream->index, std::move(encoder));
+    return stream->index;
+}
+
+PictureBuffer MovieWriter::makePicture(int track) {
+    const AVCodecContext* encoder = state_->encoders.at(track).get();
+    PictureBuffer picture;
+    picture.frame_ = std::make_unique<PictureBuffer::Frame>(PictureBuffer::Frame{makeFrame()});
+    AVFrame* frame = picture.frame_->frame.get();
+    frame->format = AV_PIX_FMT_NV12;
+    frame->width = encoder->width;
+    frame->height = encoder->height;
+    frame->color_range = AVCOL_RANGE_MPEG;
+    check(av_frame_get_buffer(frame, 0), "make a picture buffer");
+    return picture;
+}
+
+void MovieWriter::writeEncoded(int track, AVPacket* packet) {
+    const AVCodecContext* encoder = state_->encoders.at(track).get();
+    packet->stream_index = track;
+    av_packet_rescale_ts(packet, encoder->time_base, state_->context->streams[track]->time_base);
+    check(av_interleaved_write_frame(state_->context.get(), packet), "write a picture");
+}
+
+void MovieWriter::drain(int track, bool last) {
+    AVCodecContext* encoder = state_->encoders.at(track).get();
+    Packet& held = state_->held[track];
+    while (true) {
+        Packet packet = makePacket();
+        const int received = avcodec_receive_packet(encoder, packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            break;
+        check(received, "encode a picture");
+        if (held) {
+            const std::int64_t duration = packet->pts - held->pts;
+            if (duration > 0) {
+                held->duration = duration;
+                state_->lastDuration[track] = duration;
+            }
+            writeEncoded(track, held.get());
+        }
+        held = std::move(packet);
+    }
+    if (last && held) {
+        if (held->duration <= 0)
+            held->duration = state_->lastDuration.count(track) != 0 ? state_->lastDuration[track]
+                                                                    : encoder->time_base.den / 24;
+        writeEncoded(track, held.get());
+        held.reset();
+    }
+}
+
+void MovieWriter::appendPicture(int track, PictureBuffer picture, std::int64_t presentationMicroseconds) {
+    AVFrame* frame = picture.frame_->frame.get();
+    frame->pts = presentationMicroseconds;
+    check(avcodec_send_frame(state_->encoders.at(track).get(), frame), "encode a picture");
+    drain(track);
+}
+
 void MovieWriter::start() {
     check(avformat_write_header(state_->context.get(), nullptr), "start the movie");
     state_->started = true;
@@ -111,6 +224,10 @@ void MovieWriter::finish() {
     if (!state_->started || state_->finished)
         throw MediaError("finish the movie", AVERROR(EINVAL), "the movie was not started");
     state_->finished = true;
+    for (auto& [track, encoder] : state_->encoders) {
+        check(avcodec_send_frame(encoder.get(), nullptr), "finish the H.264 encoder");
+        drain(track, true);
+    }
     check(av_write_trailer(state_->context.get()), "finish the movie");
     check(avio_closep(&state_->context->pb), "finish the movie");
 }

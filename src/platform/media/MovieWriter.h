@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct AVPacket;
+
 namespace quillmark::media {
 
 enum class MovieFileType { mp4, mov };
@@ -34,6 +36,35 @@ struct PassthroughAudio {
     int timescale = 0;                       // ticks per second; the sample rate when 0
 };
 
+// H.264 High profile through libx264, fed with NV12 pictures.
+struct H264Settings {
+    int width = 0; // even
+    int height = 0;
+    std::int64_t bitRate = 0;  // bits per second
+    int keyFrameInterval = 24; // at most this many pictures between key frames
+    int expectedFrameRate = 24;
+    bool allowFrameReordering = false;
+};
+
+// One NV12 picture to fill: the luma plane, then a plane of interleaved Cb/Cr.
+class PictureBuffer {
+  public:
+    PictureBuffer();
+    ~PictureBuffer();
+    PictureBuffer(PictureBuffer&&) noexcept;
+    PictureBuffer& operator=(PictureBuffer&&) noexcept;
+
+    std::uint8_t* luma() const;
+    int lumaStride() const;
+    std::uint8_t* chroma() const;
+    int chromaStride() const;
+
+  private:
+    friend class MovieWriter;
+    struct Frame;
+    std::unique_ptr<Frame> frame_;
+};
+
 class MovieWriter {
   public:
     // Creates the file; throws MediaError.
@@ -45,16 +76,26 @@ class MovieWriter {
     // Track numbers count from 0 in the order added; add every track before start().
     int addVideo(const PassthroughVideo& video);
     int addAudio(const PassthroughAudio& audio);
+    // Opens the encoder at once; throws MediaError when it refuses the settings.
+    // Its times are microseconds.
+    int addH264(const H264Settings& settings);
     void start();
 
     // Throws MediaError when the muxer refuses the packet.
     void write(int track, std::span<const std::uint8_t> data, std::int64_t presentationTicks,
                std::int64_t decodeTicks, std::int64_t durationTicks, bool keyframe);
 
-    // Writes the movie index and closes the file.
+    // A picture of the encoder's size; throws MediaError when memory runs out.
+    PictureBuffer makePicture(int track);
+    // Encodes the picture, presented at `presentationMicroseconds` (rising strictly).
+    void appendPicture(int track, PictureBuffer picture, std::int64_t presentationMicroseconds);
+
+    // Drains the encoders, writes the movie index and closes the file.
     void finish();
 
   private:
+    void drain(int track, bool last = false);
+    void writeEncoded(int track, AVPacket* packet);
     struct State;
     std::unique_ptr<State> state_;
 };
