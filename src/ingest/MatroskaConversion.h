@@ -16,6 +16,8 @@ using Progress = std::function<void(double)>;
 // Throws Failure, or the reader's and the file system's errors unchanged.
 void remux(const std::filesystem::path& master, const std::filesystem::path& destination,
            const Progress& progress = {}, std::stop_token stop = {});
+// A master that is not Matroska/WebM (VP8/VP9 in an MP4 or MOV) is read by
+// the media layer's own demuxer instead.
 void reencode(const std::filesystem::path& master, const std::filesystem::path& destination,
               const Progress& progress = {}, std::stop_token stop = {});
 

@@ -272,18 +272,20 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
         ++appended;
     };
 
-    MatroskaReader& reader = *job.reader;
+    auto nextSample = [&job]() { return job.reader ? job.reader->nextSample() : job.source.next(); };
+    const std::uint64_t byteCount = job.reader ? job.reader->byteCount() : job.source.byteCount;
+    auto position = [&job]() { return job.reader ? job.reader->position() : job.source.position(); };
     bool waiting = true;
     double lastVideo = -1.0;
     double base = 0;
     double lastAudio = -1.0;
     std::optional<std::int64_t> lastAudioTick;
-    while (auto sample = reader.nextSample()) {
+    while (auto sample = nextSample()) {
         if (stop.stop_requested())
             throw Cancelled();
-        if (job.progress && reader.byteCount() != 0 && appended % progressEvery == 0)
-            job.progress(std::min(static_cast<double>(reader.position()) /
-                                      static_cast<double>(std::max<std::uint64_t>(reader.byteCount(), 1)),
+        if (job.progress && byteCount != 0 && appended % progressEvery == 0)
+            job.progress(std::min(static_cast<double>(position()) /
+                                      static_cast<double>(std::max<std::uint64_t>(byteCount, 1)),
                                   1.0));
         const bool isVideo = sample->trackNumber == job.videoTrack.number;
         if (waiting) {

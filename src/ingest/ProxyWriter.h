@@ -18,8 +18,16 @@
 
 namespace quillmark::MatroskaAccess {
 
+// Samples of another demuxer, in file order, for masters that are not Matroska.
+struct SampleSource {
+    std::function<std::optional<MatroskaSample>()> next;
+    std::function<std::uint64_t()> position;
+    std::uint64_t byteCount = 0;
+};
+
 struct ProxyJob {
-    MatroskaReader* reader = nullptr;
+    MatroskaReader* reader = nullptr; // else `source` supplies the samples
+    SampleSource source;
     MatroskaTrack videoTrack;
     std::optional<VideoFormatDescription> videoFormat;
     std::optional<MatroskaTrack> audioTrack;

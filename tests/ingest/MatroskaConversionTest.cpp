@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ingest/IngestFiles.h"
 #include "ingest/MatroskaFailure.h"
 #include "ingest/WriterThread.h"
 #include "platform/media/AssetProbe.h"
@@ -90,6 +91,36 @@ TEST(MatroskaConversion, EntriesChooseTheirTracksAndRefuseWhatTheyCannotCarry) {
     const auto copied = media::probeAsset(dir.path() / "h264.mp4");
     EXPECT_EQ(copied.videoTracks.size(), 1u);
     EXPECT_EQ(copied.audioTracks.size(), 1u);
+}
+
+TEST(MatroskaConversion, VpPicturesInsideAMovieAreReadByTheMediaLayer) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir dir;
+    const auto vp9 = makeMedia(
+        dir.path(), "vp9.mp4",
+        args({testPicture(1, 160, 120, 25),
+              test::testTone(1),
+              {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-pix_fmt", "yuv420p", "-c:a", "aac"}}));
+    const auto proxy = dir.path() / "vp9-proxy.mp4";
+    MatroskaAccess::reencode(vp9, proxy);
+    const auto info = media::probeAsset(proxy);
+    ASSERT_EQ(info.videoTracks.size(), 1u);
+    EXPECT_EQ(info.videoTracks.front().codecName, "h264");
+    EXPECT_EQ(info.audioTracks.size(), 1u);
+    const auto frames =
+        test::runTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                                  "stream=nb_read_frames", "-of", "csv=p=0", proxy.string()});
+    EXPECT_EQ(frames.output, "25\n");
+
+    const auto h264 = makeMedia(dir.path(), "h264.mp4", args({testPicture(0.4), {"-c:v", "libx264"}}));
+    try {
+        MatroskaAccess::reencode(h264, dir.path() / "h264-proxy.mp4");
+        FAIL();
+    } catch (const MatroskaAccess::Failure& failure) {
+        EXPECT_EQ(failure.message,
+                  "Quillmark could not convert this picture. The original file was not changed. "
+                  "This picture is not VP8 or VP9.");
+    }
 }
 
 TEST(MatroskaConversion, ProxySidesAreEvenAndAtLeastTwo) {
