@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <pwd.h>
 #include <unistd.h>
 
 namespace quillmark {
@@ -11,14 +10,6 @@ namespace quillmark {
 namespace fs = std::filesystem;
 
 namespace {
-
-// An XDG base folder: the variable when it holds an absolute path, else the
-// fallback inside the home folder.
-fs::path xdgFolder(const char* variable, const char* fallbackInHome) {
-    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
-        return fs::path(value);
-    return homeFolder() / fallbackInHome;
-}
 
 // A path without trailing slashes (the root stays "/").
 std::string withoutTrailingSlash(std::string path) {
@@ -29,16 +20,8 @@ std::string withoutTrailingSlash(std::string path) {
 
 } // namespace
 
-fs::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        return fs::path(home);
-    if (const passwd* account = ::getpwuid(::getuid()); account != nullptr && account->pw_dir != nullptr)
-        return fs::path(account->pw_dir);
-    return fs::path("/");
-}
-
 fs::path logsFolder() {
-    return xdgFolder("XDG_STATE_HOME", ".local/state") / "Quillmark";
+    return xdgBaseFolder("XDG_STATE_HOME", ".local/state") / "Quillmark";
 }
 
 fs::path ensureDirectory(const fs::path& folder) {

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <string>
 
-namespace quillmark {
+#include "platform/system/XdgFolders.h"
 
-// $HOME, else the account's home folder from the user database.
-std::filesystem::path homeFolder();
+namespace quillmark {
 
 // Quillmark's folder for logs: $XDG_STATE_HOME/Quillmark, where an unset,
 // empty or relative $XDG_STATE_HOME means ~/.local/state.

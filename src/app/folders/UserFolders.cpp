@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path xdgFolder(const char* variable, const char* fallbackInHome) {
-    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
-        return fs::path(value);
-    return homeFolder() / fallbackInHome;
-}
-
 std::optional<fs::path> standardLocation(QStandardPaths::StandardLocation location) {
     const QString path = QStandardPaths::writableLocation(location);
     if (path.isEmpty())
@@ -30,11 +24,11 @@ std::optional<fs::path> standardLocation(QStandardPaths::StandardLocation locati
 } // namespace
 
 fs::path applicationSupportFolder() {
-    return xdgFolder("XDG_DATA_HOME", ".local/share");
+    return xdgBaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
 fs::path cachesFolder() {
-    return xdgFolder("XDG_CACHE_HOME", ".cache");
+    return xdgBaseFolder("XDG_CACHE_HOME", ".cache");
 }
 
 std::optional<fs::path> moviesFolder() {

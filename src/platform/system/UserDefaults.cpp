@@ -1,5 +1,7 @@
 #include "platform/system/UserDefaults.h"
 
+#include "platform/system/XdgFolders.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -45,12 +47,7 @@ bool isCollection(const QVariant& value) {
 } // namespace
 
 fs::path UserDefaults::standardFile() {
-    fs::path configHome;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && fs::path(xdg).is_absolute())
-        configHome = xdg;
-    else
-        configHome = fs::path(QDir::homePath().toStdString()) / ".config";
-    return configHome / "Quillmark" / "preferences.ini";
+    return xdgBaseFolder("XDG_CONFIG_HOME", ".config") / "Quillmark" / "preferences.ini";
 }
 
 UserDefaults UserDefaults::standard() {
