@@ -20,8 +20,9 @@ void expectValid(const std::vector<TimedSample>& samples) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
         EXPECT_EQ(samples[i].index, i);
         EXPECT_LE(samples[i].decode, samples[i].presentation) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(samples[i].decode, samples[i - 1].decode) << i;
+        }
     }
 }
 

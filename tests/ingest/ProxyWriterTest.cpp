@@ -114,8 +114,9 @@ TEST(ProxyWriter, CopiesPicturesInTheirOrderWithTheirTimesAndTheSound) {
             // The proxy's time zero is the first key frame.
             EXPECT_NEAR(copied[i].seconds, source[i].seconds - source[0].seconds, 0.0011) << "picture " << i;
         }
-        if (c.sound)
+        if (c.sound) {
             EXPECT_NEAR(soundSeconds(proxy), soundSeconds(master), 0.05);
+        }
         ASSERT_FALSE(progressSeen.empty());
         EXPECT_GT(progressSeen.size(), 1u);
         EXPECT_GE(progressSeen.front(), 0.0);
