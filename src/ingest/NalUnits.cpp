@@ -16,6 +16,28 @@ bool startsWithStartCode(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 1;
 }
 
+// Whether the sizes in front of the NAL units cover the bytes exactly. A
+// length-prefixed sample can begin like a start code (a first unit of 256 to
+// 511 bytes begins 00 00 01 with four-byte sizes), so it is recognised by its
+// own structure before any start-code conversion.
+bool coveredByLengths(std::span<const std::uint8_t> data, int lengthSize) {
+    if (data.empty())
+        return false;
+    std::size_t offset = 0;
+    while (offset < data.size()) {
+        if (data.size() - offset < static_cast<std::size_t>(lengthSize))
+            return false;
+        std::uint64_t length = 0;
+        for (int i = 0; i < lengthSize; ++i)
+            length = (length << 8) | data[offset + i];
+        offset += lengthSize;
+        if (length == 0 || length > data.size() - offset)
+            return false;
+        offset += length;
+    }
+    return true;
+}
+
 } // namespace
 
 std::size_t nalEnd(std::span<const std::uint8_t> bytes, std::size_t before) {
@@ -27,7 +49,8 @@ std::size_t nalEnd(std::span<const std::uint8_t> bytes, std::size_t before) {
 
 std::vector<std::uint8_t> lengthPrefixedNALUnits(std::span<const std::uint8_t> bytes, int lengthSize) {
     const std::vector<std::uint8_t> unchanged(bytes.begin(), bytes.end());
-    if (bytes.size() < 3 || !startsWithStartCode(bytes))
+    const int n = std::clamp(lengthSize, 1, 4);
+    if (bytes.size() < 3 || !startsWithStartCode(bytes) || coveredByLengths(bytes, n))
         return unchanged;
 
     std::vector<std::size_t> starts;
@@ -47,7 +70,6 @@ std::vector<std::uint8_t> lengthPrefixedNALUnits(std::span<const std::uint8_t> b
     if (starts.empty())
         return unchanged;
 
-    const int n = std::clamp(lengthSize, 1, 4);
     std::vector<std::uint8_t> out;
     out.reserve(bytes.size() + starts.size() * 4);
     for (std::size_t i = 0; i < starts.size(); ++i) {

@@ -13,8 +13,9 @@ namespace quillmark {
 using NalUnitList = std::vector<std::vector<std::uint8_t>>;
 
 // Bytes that start with 00 00 01 or 00 00 00 01 become NAL units, each preceded by
-// its length in `lengthSize` bytes (clamped to 1…4); anything else is taken to be
-// length-prefixed already and returned unchanged.
+// its length in `lengthSize` bytes (clamped to 1…4); anything else, and bytes that
+// its length fields already cover exactly, are taken to be length-prefixed
+// already and returned unchanged.
 std::vector<std::uint8_t> lengthPrefixedNALUnits(std::span<const std::uint8_t> bytes, int lengthSize);
 
 // Offset just after the last non-zero byte before `before`; 0 when there is none.

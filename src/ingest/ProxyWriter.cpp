@@ -107,34 +107,6 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove(path, ignored);
 }
 
-// Whether the sizes in front of the NAL units cover the sample exactly. A
-// length-prefixed sample can begin like a start code (a first unit of 256 to
-// 511 bytes begins 00 00 01 with four-byte sizes), so it is recognised by its
-// own structure before any start-code conversion.
-bool coveredByLengths(std::span<const std::uint8_t> data, int lengthSize) {
-    if (lengthSize < 1 || lengthSize > 4 || data.empty())
-        return false;
-    std::size_t offset = 0;
-    while (offset < data.size()) {
-        if (data.size() - offset < static_cast<std::size_t>(lengthSize))
-            return false;
-        std::uint64_t length = 0;
-        for (int i = 0; i < lengthSize; ++i)
-            length = (length << 8) | data[offset + i];
-        offset += lengthSize;
-        if (length == 0 || length > data.size() - offset)
-            return false;
-        offset += length;
-    }
-    return true;
-}
-
-std::vector<std::uint8_t> lengthPrefixedSample(std::vector<std::uint8_t> data, int lengthSize) {
-    if (coveredByLengths(data, lengthSize))
-        return data;
-    return lengthPrefixedNALUnits(data, lengthSize);
-}
-
 // Matroska stores ProRes frames without the frame header a movie keeps in
 // front of each one (its size and "icpf"); the header is put back.
 std::vector<std::uint8_t> proResSample(std::vector<std::uint8_t> data) {
@@ -303,9 +275,8 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
             decodeAndAppend(*sample, std::max(t, 0.0));
         } else if (isVideo) {
             std::vector<std::uint8_t> data =
-                video.lengthPrefixed
-                    ? lengthPrefixedSample(std::move(sample->data), job.videoTrack.lengthSize)
-                    : std::move(sample->data);
+                video.lengthPrefixed ? lengthPrefixedNALUnits(sample->data, job.videoTrack.lengthSize)
+                                     : std::move(sample->data);
             if (video.proRes)
                 data = proResSample(std::move(data));
             if (data.empty())

@@ -42,6 +42,8 @@ Bytes hvcRecord(const std::vector<Bytes>& units) {
 }
 
 TEST(MatroskaFormatsTest, StartCodesBecomeLengthPrefixes) {
+    Bytes longUnit{0, 0, 1, 0};
+    longUnit.resize(4 + 256, 0x41);
     struct Case {
         Bytes input;
         int lengthSize;
@@ -56,6 +58,10 @@ TEST(MatroskaFormatsTest, StartCodesBecomeLengthPrefixes) {
         {{0, 0, 0, 5, 0x65, 1, 2, 3, 4}, 4, {0, 0, 0, 5, 0x65, 1, 2, 3, 4}},
         {{0, 0}, 4, {0, 0}},
         {{0, 0, 1}, 4, {0, 0, 1}}, // a start code with no unit after it
+        // Already length-prefixed, though it begins like a start code: a 1-byte
+        // unit, and a 256-byte unit (00 00 01 00).
+        {{0, 0, 0, 1, 0x65, 0, 0, 0, 2, 0x41, 0xCC}, 4, {0, 0, 0, 1, 0x65, 0, 0, 0, 2, 0x41, 0xCC}},
+        {longUnit, 4, longUnit},
     };
     for (const auto& c : cases)
         EXPECT_EQ(lengthPrefixedNALUnits(c.input, c.lengthSize), c.expected);
