@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
@@ -19,7 +20,12 @@ PictureDecoder* picture_decoder_create(int is_vp9) {
     if (ctx == NULL)
         return NULL;
     vpx_codec_iface_t* iface = is_vp9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx();
-    if (vpx_codec_dec_init_ver(&ctx->codec, iface, NULL, 0, VPX_DECODER_ABI_VERSION) != VPX_CODEC_OK) {
+    /* Large pictures decode on every core (libvpx uses at most 16 threads). */
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    vpx_codec_dec_cfg_t config;
+    memset(&config, 0, sizeof config);
+    config.threads = (unsigned int)(cores < 1 ? 1 : cores > 16 ? 16 : cores);
+    if (vpx_codec_dec_init_ver(&ctx->codec, iface, &config, 0, VPX_DECODER_ABI_VERSION) != VPX_CODEC_OK) {
         free(ctx);
         return NULL;
     }
