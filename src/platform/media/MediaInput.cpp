@@ -1,5 +1,7 @@
 #include "platform/media/MediaInput.h"
 
+#include "platform/media/LibraryLog.h"
+
 #include <array>
 #include <mutex>
 #include <string_view>
@@ -17,13 +19,6 @@ namespace {
 
 int interrupted(void* opaque) {
     return static_cast<std::stop_token*>(opaque)->stop_requested() ? 1 : 0;
-}
-
-// FFmpeg's own console chatter ("moov atom not found") is silenced: every
-// failure reaches the caller as a MediaError with FFmpeg's text instead.
-void quietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 struct Options {

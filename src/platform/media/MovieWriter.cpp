@@ -1,5 +1,7 @@
 #include "platform/media/MovieWriter.h"
 
+#include "platform/media/LibraryLog.h"
+
 #include <cstring>
 #include <map>
 
@@ -70,6 +72,7 @@ AVCodecID codecID(const std::string& name) {
 
 MovieWriter::MovieWriter(const std::filesystem::path& path, MovieFileType type)
     : state_(std::make_unique<State>()) {
+    quietLibraryLog();
     AVFormatContext* raw = nullptr;
     const char* format = type == MovieFileType::mp4 ? "mp4" : "mov";
     check(avformat_alloc_output_context2(&raw, nullptr, format, nullptr), "create the movie");
