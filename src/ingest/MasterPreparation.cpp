@@ -5,6 +5,7 @@
 #include "app/StandardFolders.h"
 #include "app/folders/UserFolders.h"
 #include "app/log/StudioLog.h"
+#include "ingest/AudioRepair.h"
 #include "ingest/CacheKey.h"
 #include "ingest/MasterClassification.h"
 #include "ingest/MasterOpenErrors.h"
@@ -74,6 +75,9 @@ std::filesystem::path prepareProxy(const std::filesystem::path& master,
     } catch (const Cancelled&) {
         removeQuietly(proxy);
         throw Cancelled();
+    } catch (const MovieAudioRepairError&) {
+        removeQuietly(proxy);
+        throw;
     } catch (const std::exception&) {
         const std::exception_ptr error = std::current_exception();
         removeQuietly(proxy);
@@ -87,6 +91,13 @@ std::filesystem::path prepareProxy(const std::filesystem::path& master,
         return proxy;
     }
     removeQuietly(proxy);
+    if (request.checksAudio) {
+        if (const auto moov = MovieAudioRepair::readMovieHeader(master)) {
+            const MovieAudioInspection inspection = MovieAudioRepair::inspectAudio(*moov, master);
+            if (inspection.track)
+                throw MovieAudioRepairError::unreadable(inspection.track->name);
+        }
+    }
     if (key && PictureConvertFailures::record(*key) > 1)
         throw PictureConvertLimit::useVLC();
     recordAndThrow(stepOf(request.modeWord), master, nullptr);
@@ -118,9 +129,18 @@ std::filesystem::path repairAudioIfNeeded(const std::filesystem::path& master,
         report(progress, PreparationStage::audioUnplayable(track.name), 1.0);
         return master;
     }
-    const std::filesystem::path proxy =
-        prepareProxy(master, cacheFolder,
-                     {"audio", PreparationStage::repairingAudio(), true, converters.repairAudio}, progress);
+    std::filesystem::path proxy;
+    try {
+        proxy = prepareProxy(master, cacheFolder,
+                             {"audio", PreparationStage::repairingAudio(), true, converters.repairAudio},
+                             progress);
+    } catch (const MovieAudioRepairError& error) {
+        if (error.kind() == MovieAudioRepairError::Case::failed)
+            recordAndThrow("audio", master, std::current_exception());
+        // The picture is read from the master itself.
+        report(progress, PreparationStage::audioUnplayable(error.detail()), 1.0);
+        return master;
+    }
     report(progress, PreparationStage::audioRepaired(), 1.0);
     return proxy;
 }
@@ -155,6 +175,10 @@ Converters Converters::standard() {
     converters.reencode = [](const std::filesystem::path& master, const std::filesystem::path& proxy,
                              const std::function<void(double)>& progress) {
         MatroskaAccess::reencode(master, proxy, progress);
+    };
+    converters.repairAudio = [](const std::filesystem::path& master, const std::filesystem::path& proxy,
+                                const std::function<void(double)>& progress) {
+        MovieAudioRepair::repair(master, proxy, progress);
     };
     return converters;
 }

@@ -21,9 +21,9 @@ using StageProgress = std::function<void(const PreparationStage&, double)>;
 using Converter = std::function<void(const std::filesystem::path& master, const std::filesystem::path& proxy,
                                      const std::function<void(double)>& progress)>;
 
-// The conversions a preparation runs. The audio repair is empty until it is
-// built: an MP4/MOV whose MPEG or AAC sound does not play is then reported as
-// unplayable and read from the master itself.
+// The conversions a preparation runs. Without an audio repair, an MP4/MOV
+// whose MPEG or AAC sound does not play is reported as unplayable and read
+// from the master itself.
 struct Converters {
     Converter remux;
     Converter reencode;

@@ -132,11 +132,11 @@ TEST_F(MasterPreparation, GivesEachKindOfMasterAReadableFile) {
         EXPECT_TRUE(reports.empty());
     }
 
-    // Sound the players do not take, while the audio repair is not there: reported, master kept.
-    const auto mp2 =
-        makeMedia(dir, "mp2.mp4", args({testPicture(1), test::testTone(1), h264, {"-c:a", "mp2"}}));
+    // Sound the players do not take and the repair cannot mend: reported, master kept.
+    const auto ac3 =
+        makeMedia(dir, "ac3.mp4", args({testPicture(1), test::testTone(1), h264, {"-c:a", "ac3"}}));
     reports.clear();
-    EXPECT_EQ(MasterOpen::readableURL(mp2, std::nullopt, progress()), mp2);
+    EXPECT_EQ(MasterOpen::readableURL(ac3, std::nullopt, progress()), ac3);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports.front().stage.stage, PreparationStage::Case::audioUnplayable);
     EXPECT_EQ(reports.front().fraction, 1.0);
