@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/log/StudioLog.h"
 #include "ingest/CacheKey.h"
 #include "ingest/IngestFiles.h"
 #include "ingest/MasterPreparation.h"
+#include "ingest/MovieAudioInspection.h"
+#include "ingest/Mp4Atoms.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/media/AssetProbe.h"
 #include "platform/media/PacketReader.h"
@@ -195,6 +198,80 @@ TEST(AudioRepair, MasterPreparationHandsOutTheRepairedCopy) {
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.front(), std::pair(PreparationStage::repairingAudio(), 0.0));
     EXPECT_EQ(reports.back(), std::pair(PreparationStage::audioRepaired(), 1.0));
+}
+
+TEST(AudioRepair, PreparationTurnsRepairErrorsIntoReportsOrLoggedFailures) {
+    QM_REQUIRE_FFMPEG();
+    test::TempHome home;
+    const fs::path dir = home.home() / "masters";
+    fs::create_directories(dir);
+    const fs::path cache = home.home() / "cache";
+    struct Case {
+        std::string name;
+        MasterOpen::Converter repair;
+        std::string unplayableCodec; // empty: a logged failure of step "audio"
+    };
+    const Case cases[] = {
+        {"unreadable.mp4",
+         [](const fs::path&, const fs::path&, const std::function<void(double)>&) {
+             throw MovieAudioRepairError::unreadable("Opus");
+         },
+         "Opus"},
+        // A copy that does not read is blamed on the master's own sound.
+        {"unusable.mp4",
+         [](const fs::path&, const fs::path& proxy, const std::function<void(double)>&) {
+             test::writeTextFile(proxy, "not a movie");
+         },
+         "MPEG-1 Layer II"},
+        {"failed.mp4",
+         [](const fs::path&, const fs::path&, const std::function<void(double)>&) {
+             throw MovieAudioRepairError::failed("Quillmark could not read the audio in this file.");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto master =
+            makeMedia(dir, c.name, args({testPicture(1), testTone(1), h264, {"-c:a", "mp2"}}));
+        MasterOpen::Converters converters = MasterOpen::Converters::standard();
+        converters.repairAudio = c.repair;
+        std::vector<std::pair<PreparationStage, double>> reports;
+        auto progress = [&](const PreparationStage& stage, double fraction) {
+            reports.emplace_back(stage, fraction);
+        };
+        const fs::path proxy = cache / "Proxies" / (MasterOpen::cacheKey(master) + "-audio.mp4");
+        if (c.unplayableCodec.empty()) {
+            try {
+                MasterOpen::readableURL(master, cache, progress, converters);
+                ADD_FAILURE() << "the preparation succeeded";
+            } catch (const StudioLog::Failure& failure) {
+                EXPECT_EQ(failure.step, "audio");
+            }
+        } else {
+            EXPECT_EQ(MasterOpen::readableURL(master, cache, progress, converters), master);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back(), std::pair(PreparationStage::audioUnplayable(c.unplayableCodec), 1.0));
+        }
+        EXPECT_FALSE(fs::exists(proxy));
+    }
+}
+
+TEST(AudioRepair, MpegSoundSkippedPastItsEndIsUnreadable) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir dir;
+    const auto source =
+        makeMedia(dir.path(), "mp2.mp4", args({testPicture(1), testTone(1), h264, {"-c:a", "mp2"}}));
+    const auto moov = MovieAudioRepair::readMovieHeader(source);
+    ASSERT_TRUE(moov);
+    MovieAudioTrack track = MovieAudioRepair::inspectAudio(*moov, source).track.value();
+    track.skipFrames = 10 * 44100;
+    try {
+        MovieAudioRepair::repairMPEG(source, track, dir.path() / "copy.mp4", {}, {});
+        ADD_FAILURE() << "the repair succeeded";
+    } catch (const MovieAudioRepairError& error) {
+        EXPECT_EQ(error.kind(), MovieAudioRepairError::Case::unreadable);
+        EXPECT_EQ(error.detail(), "MPEG-1 Layer II");
+    }
 }
 
 } // namespace
