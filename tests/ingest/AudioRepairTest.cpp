@@ -72,8 +72,10 @@ TEST(AudioRepair, MpegSoundBecomesAacBesideTheUntouchedPicture) {
     QM_REQUIRE_FFMPEG();
     test::TempDir dir;
     // libx264's defaults reorder pictures, so decode and presentation order differ.
+    const auto plain = makeMedia(dir.path(), "plain.mp4",
+                                 args({testPicture(2), testTone(2), h264, {"-c:a", "mp2", "-ac", "2"}}));
     const auto source = makeMedia(dir.path(), "mp2.mp4",
-                                  args({testPicture(2), testTone(2), h264, {"-c:a", "mp2", "-ac", "2"}}));
+                                  {"-i", plain.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"});
     const auto before = test::readBytes(source);
     const fs::path destination = dir.path() / "copy.mp4";
     std::vector<double> fractions;
@@ -83,6 +85,13 @@ TEST(AudioRepair, MpegSoundBecomesAacBesideTheUntouchedPicture) {
     const Packets original = packetsOf(source);
     const Packets copy = packetsOf(destination);
     expectSamePictures(original, copy);
+    // The rotation travels with the picture.
+    const media::VideoTrackInfo sourcePicture = media::probeAsset(source).videoTracks.at(0);
+    const media::VideoTrackInfo copyPicture = media::probeAsset(destination).videoTracks.at(0);
+    EXPECT_EQ(sourcePicture.displayWidth, 120);
+    EXPECT_EQ(copyPicture.displayWidth, sourcePicture.displayWidth);
+    EXPECT_EQ(copyPicture.displayHeight, sourcePicture.displayHeight);
+    EXPECT_EQ(copyPicture.fourCC, sourcePicture.fourCC);
     EXPECT_EQ(copy.audio.codecName, "aac");
     EXPECT_EQ(copy.audio.channels, 2);
     EXPECT_EQ(copy.audio.sampleRate, 44100);
@@ -93,8 +102,8 @@ TEST(AudioRepair, MpegSoundBecomesAacBesideTheUntouchedPicture) {
     EXPECT_EQ(fractions.front(), 0.05);
     EXPECT_EQ(fractions.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
-    // Nothing but the source and the copy is left in the folder.
-    EXPECT_EQ(filesIn(dir.path()).size(), 2u);
+    // Nothing but the two sources and the copy is left in the folder.
+    EXPECT_EQ(filesIn(dir.path()).size(), 3u);
 }
 
 TEST(AudioRepair, AacPacketsPassThroughWithoutTheirPrimingPacket) {
