@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/foundation/Cancelled.h"
 #include "platform/media/MediaError.h"
 
 extern "C" {
@@ -85,6 +86,17 @@ double MediaInput::seconds(int stream, std::int64_t timestamp) const {
     if (timestamp == AV_NOPTS_VALUE || stream < 0)
         return 0;
     return static_cast<double>(timestamp) * av_q2d(context_->streams[stream]->time_base);
+}
+
+bool MediaInput::readPacket(AVPacket* packet, std::string_view action) const {
+    av_packet_unref(packet);
+    const int read = av_read_frame(context_.get(), packet);
+    if (stopRequested())
+        throw Cancelled();
+    if (read == AVERROR_EOF)
+        return false;
+    check(read, action);
+    return true;
 }
 
 } // namespace quillmark::media

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "platform/media/FfmpegHandles.h"
 
@@ -30,6 +31,11 @@ class MediaInput {
     int firstVideoStream() const;
     // The first audio stream, or -1.
     int firstAudioStream() const;
+
+    // Reads the next packet of any stream into `packet` (its old contents are
+    // released). False at the end of the file; throws Cancelled when a stop
+    // was requested and MediaError, naming `action`, on a read error.
+    bool readPacket(AVPacket* packet, std::string_view action) const;
 
     // Seconds of a stream time stamp; 0 for AV_NOPTS_VALUE.
     double seconds(int stream, std::int64_t timestamp) const;

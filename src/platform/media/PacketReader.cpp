@@ -67,13 +67,8 @@ std::uint64_t PacketReader::position() const {
 std::optional<MediaPacket> PacketReader::next() {
     AVPacket* packet = state_->packet.get();
     while (true) {
-        av_packet_unref(packet);
-        const int read = av_read_frame(state_->input.context(), packet);
-        if (state_->input.stopRequested())
-            throw Cancelled();
-        if (read == AVERROR_EOF)
+        if (!state_->input.readPacket(packet, "read the file"))
             return std::nullopt;
-        check(read, "read the file");
         const int index = packet->stream_index;
         if (index != state_->video.index && index != state_->audio.index)
             continue;

@@ -152,13 +152,8 @@ void PictureCopyWriter::start() {
 std::optional<double> PictureCopyWriter::readPicture() {
     AVPacket* packet = state_->held.get();
     while (true) {
-        av_packet_unref(packet);
-        const int read = av_read_frame(state_->input.context(), packet);
-        if (state_->input.stopRequested())
-            throw Cancelled();
-        if (read == AVERROR_EOF)
+        if (!state_->input.readPacket(packet, "read the picture"))
             return std::nullopt;
-        check(read, "read the picture");
         if (packet->stream_index != state_->sourcePicture)
             continue;
         const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;

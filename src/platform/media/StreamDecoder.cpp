@@ -38,15 +38,11 @@ bool StreamDecoder::receive(AVFrame* frame) {
             return false;
         // Feed the next packet of this stream, or the end-of-stream signal.
         while (true) {
-            const int read = av_read_frame(input_.context(), packet_.get());
-            if (read == AVERROR_EOF) {
+            if (!input_.readPacket(packet_.get(), "read the file")) {
                 drained_ = true;
                 check(avcodec_send_packet(codec_.get(), nullptr), "decode the file");
                 break;
             }
-            if (input_.stopRequested())
-                throw Cancelled();
-            check(read, "read the file");
             const bool ours = packet_->stream_index == stream_;
             int sent = 0;
             if (ours)
