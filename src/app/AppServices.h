@@ -18,6 +18,7 @@ namespace quillmark {
 class AppState;
 class Clock;
 class FileDialogs;
+class FileRevealer;
 
 // One still handed to the thumbnail pass.
 struct ThumbnailPassEntry {
@@ -34,6 +35,9 @@ struct AppServices {
 
     // The window system's open and save panels.
     FileDialogs* dialogs = nullptr;
+
+    // The file manager that the reveal actions show files in.
+    FileRevealer* revealer = nullptr;
 
     // The frame analysis's ordering of a project's stills, run while the
     // library loads (off the main thread).

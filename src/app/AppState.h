@@ -235,6 +235,18 @@ class AppState : public QObject {
     void setProjectExportFolder(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
     void setLibraryFolderName(const std::string& name, PackFolder folder);
 
+    // --- Reveal in the file manager (a reveal that finds nothing leaves a
+    // short sentence in the status line, which a later reveal clears) ---
+    void reveal(const std::vector<std::filesystem::path>& urls);
+    void clearRevealNotice();
+    void reveal(const std::string& path);
+    void revealBookmark(const std::optional<std::vector<std::uint8_t>>& bookmark);
+    void revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage);
+    void revealExtraClip(std::ptrdiff_t index);
+    std::filesystem::path cacheRoot(const QuillmarkProject& project) const;
+    void revealStills(const QuillmarkProject* project = nullptr);
+    void revealCacheFolder(const QuillmarkProject* project = nullptr, bool projectCacheCounts = false);
+
     // --- Project edits ---
     void toggleHero(const Uuid& frameID);
     void toggleMotion(const Uuid& id);
