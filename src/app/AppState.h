@@ -193,8 +193,7 @@ class AppState : public QObject {
     const std::string& statusMessage() const { return statusMessage_; }
     void setStatusMessage(const std::string& message);
     void showError(const std::exception& error, const std::optional<Uuid>& projectID = std::nullopt);
-    void markSelectedProjectFailed(const std::string& message);
-    void markProjectFailed(const Uuid& id, const std::string& message);
+    void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
     std::string diagnosticsText() const;
 
     // --- Interrupted jobs ---

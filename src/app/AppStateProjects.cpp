@@ -135,32 +135,25 @@ void AppState::showError(const std::exception& error, const std::optional<Uuid>&
     }
     const std::string message = error.what();
     if (projectID)
-        markProjectFailed(*projectID, message);
+        markProjectFailed(findProject(*projectID), message, true);
     else
-        markSelectedProjectFailed(message);
+        markProjectFailed(currentProject(), message, false);
     setStatusMessage(message);
 }
 
-void AppState::markSelectedProjectFailed(const std::string& message) {
-    QuillmarkProject* project = currentProject();
+// A failure with a project id is saved at once; one of the selected project
+// waits for the debounced save, like any in-place edit.
+void AppState::markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow) {
     if (project == nullptr)
         return;
     project->phase = JobPhase::failed;
     project->lastError = message;
     project->updatedAt = now();
     emit projectsChanged();
-    scheduleSave();
-}
-
-void AppState::markProjectFailed(const Uuid& id, const std::string& message) {
-    QuillmarkProject* project = findProject(id);
-    if (project == nullptr)
-        return;
-    project->phase = JobPhase::failed;
-    project->lastError = message;
-    project->updatedAt = now();
-    emit projectsChanged();
-    saveLibrary();
+    if (saveNow)
+        saveLibrary();
+    else
+        scheduleSave();
 }
 
 std::string AppState::diagnosticsText() const {
