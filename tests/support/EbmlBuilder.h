@@ -9,16 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/ByteJoin.h"
+
 namespace quillmark::test::ebml {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
+using test::Bytes;
+using test::join;
 
 inline Bytes repeated(std::size_t count, std::uint8_t value = 0xAB) {
     return Bytes(count, value);

@@ -8,16 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/ByteJoin.h"
+
 namespace quillmark::test::mp4 {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const auto& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
+using test::Bytes;
+using test::join;
 
 inline Bytes be(std::uint64_t value, int length) {
     Bytes out;
