@@ -13,10 +13,23 @@ namespace {
 
 constexpr double checkedSeconds = 1.0;
 
+// A check that cannot read the file answers false; a stop is passed on.
+template <class Check> bool falseWhenUnreadable(const std::stop_token& stop, Check check) {
+    try {
+        return check();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        if (stop.stop_requested())
+            throw Cancelled();
+        return false;
+    }
+}
+
 } // namespace
 
 bool audioDecodes(const std::filesystem::path& url, std::stop_token stop) {
-    try {
+    return falseWhenUnreadable(stop, [&] {
         const media::AssetInfo info = media::probeAsset(url, stop);
         if (info.audioTracks.empty() || !info.audioTracks.front().playable)
             return false;
@@ -28,34 +41,21 @@ bool audioDecodes(const std::filesystem::path& url, std::stop_token stop) {
                 return true;
         }
         return false;
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        if (stop.stop_requested())
-            throw Cancelled();
-        return false;
-    }
+    });
 }
 
 bool isUsableProxy(const std::filesystem::path& url, bool checksAudio, std::stop_token stop) {
     std::error_code error;
     if (!std::filesystem::exists(url, error))
         return false;
-    try {
+    const bool pictureDecodes = falseWhenUnreadable(stop, [&] {
         if (media::probeAsset(url, stop).videoTracks.empty())
             return false;
         media::VideoFrameReader reader(url, stop);
         const auto picture = reader.next();
-        if (!picture || picture->seconds >= checkedSeconds)
-            return false;
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        if (stop.stop_requested())
-            throw Cancelled();
-        return false;
-    }
-    return !checksAudio || audioDecodes(url, stop);
+        return picture && !(picture->seconds >= checkedSeconds);
+    });
+    return pictureDecodes && (!checksAudio || audioDecodes(url, stop));
 }
 
 } // namespace quillmark::MasterOpen
