@@ -1,0 +1,36 @@
+#pragma once
+
+// Face feature prints: our own descriptor of a face, measured on a chip that
+// is aligned by the face's 68 landmarks (eyes level, fixed eye distance), so
+// that the same person under other light, size and framing lands near by.
+// A print is a versioned byte blob; prints of another version never compare.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+
+#include "platform/vision/VisionGeometry.h"
+
+namespace quillmark::vision {
+
+// Two prints show the same person when their distance is at most this. The
+// value is calibrated on real face pictures to this descriptor's own scale.
+inline constexpr float samePersonDistance = 14.0f;
+
+// The print of the face that fills a face crop: a face rectangle padded by
+// 0.18 of its shorter side on every side. None when the crop is too small or
+// the landmark model cannot be loaded.
+std::optional<std::vector<std::uint8_t>> featurePrint(const QImage& faceCrop);
+
+// The print of the face at `faceBox` (normalised, origin bottom left) of a
+// whole picture.
+std::optional<std::vector<std::uint8_t>> featurePrint(const QImage& picture, const NormalizedRect& faceBox);
+
+// Distance between two prints, 0 for equal prints; none when either blob is
+// not a print of this version.
+std::optional<float> printDistance(const std::vector<std::uint8_t>& first,
+                                   const std::vector<std::uint8_t>& second);
+
+} // namespace quillmark::vision
