@@ -5,8 +5,10 @@
 // run (the model keeps working without it).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,25 @@ struct AppServices {
 
     // The masked stored image-edit key, none when no key is stored.
     std::function<std::optional<std::string>()> maskedImageEditKey;
+
+    // --- Clip files ---
+    // Writes (or reuses) the cached clip file of one motion clip from a
+    // readable master: master, motion id, start and duration in seconds, the
+    // cache folder; the clip file's path, or none when it could not be made.
+    // The application fills it with MediaExporter::cachedMotionClip; without
+    // it no clip can be made.
+    std::function<std::optional<std::string>(const std::filesystem::path& master, const Uuid& motionID,
+                                             double start, double duration,
+                                             const std::optional<std::filesystem::path>& folder,
+                                             std::stop_token stop)>
+        cachedMotionClip;
+
+    // --- intake ---
+    // Resolves the selected master's grant when its access is restored after
+    // a selection change (any thread); resolveBookmark with stale grants
+    // refused when not given.
+    std::function<std::filesystem::path(const std::vector<std::uint8_t>& grant)> resolveMasterGrant;
+    // --- end intake ---
 };
 
 } // namespace quillmark
