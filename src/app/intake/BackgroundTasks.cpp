@@ -1,0 +1,43 @@
+#include "app/intake/BackgroundTasks.h"
+
+#include <algorithm>
+
+namespace quillmark {
+
+BackgroundTasks::~BackgroundTasks() {
+    std::vector<Worker> workers;
+    {
+        std::lock_guard lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (Worker& worker : workers)
+        worker.thread.request_stop();
+    workers.clear(); // each jthread joins as it goes
+}
+
+void BackgroundTasks::start(std::function<void(std::stop_token)> work) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([ended, work = std::move(work)](std::stop_token stop) {
+        try {
+            work(std::move(stop));
+        } catch (...) {
+            // A task reports its own failures; nothing may escape a thread.
+        }
+        ended->store(true);
+    });
+    std::lock_guard lock(mutex_);
+    reapEnded();
+    workers_.push_back({std::move(thread), std::move(ended)});
+}
+
+std::size_t BackgroundTasks::runningCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(
+        workers_.begin(), workers_.end(), [](const Worker& worker) { return !worker.ended->load(); }));
+}
+
+void BackgroundTasks::reapEnded() {
+    std::erase_if(workers_, [](const Worker& worker) { return worker.ended->load(); });
+}
+
+} // namespace quillmark

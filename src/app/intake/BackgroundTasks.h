@@ -1,0 +1,43 @@
+#pragma once
+
+// Background tasks that nobody cancels or replaces (one per attached master or
+// song). They run side by side; each hands its results to the main thread
+// itself. The owner keeps them only so that none outlives it: on destruction
+// every task is asked to stop and joined.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace quillmark {
+
+class BackgroundTasks {
+  public:
+    BackgroundTasks() = default;
+    ~BackgroundTasks();
+    BackgroundTasks(const BackgroundTasks&) = delete;
+    BackgroundTasks& operator=(const BackgroundTasks&) = delete;
+
+    // Runs `work` on a new worker thread. Its stop token is requested only
+    // when the owner goes away.
+    void start(std::function<void(std::stop_token)> work);
+
+    // Number of tasks still running.
+    std::size_t runningCount() const;
+
+  private:
+    struct Worker {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    void reapEnded();
+
+    mutable std::mutex mutex_;
+    std::vector<Worker> workers_;
+};
+
+} // namespace quillmark
