@@ -6,14 +6,18 @@
 // file. Every change of a project goes through it; views follow it through
 // its signals. All members are used on the main thread only.
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QObject>
@@ -22,6 +26,8 @@
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
 #include "app/grants/PersistentBookmarkAccess.h"
+#include "app/intake/BackgroundTasks.h"
+#include "app/panels/FilePanels.h"
 #include "app/library/LibraryFile.h"
 #include "app/tasks/TaskHandle.h"
 #include "model/CaptionFont.h"
@@ -32,6 +38,7 @@
 #include "model/Preferences.h"
 #include "model/QuillmarkProject.h"
 #include "model/StudioProfile.h"
+#include "ingest/PreparationStage.h"
 #include "platform/foundation/Uuid.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
@@ -252,6 +259,108 @@ class AppState : public QObject {
     void setIncludeLyrics(bool include, const Uuid& motionID);
     void setCaptionFont(CaptionFont font, const Uuid& motionID);
     void setMotionRange(const Uuid& id, std::optional<double> start, std::optional<double> duration);
+
+    // --- Drops and files opened from the file manager ---
+    // Sorts dropped or opened files into videos, songs and folders and routes
+    // them into the intake or the export folder; reports what it cannot use.
+    void handleDrop(const std::vector<std::filesystem::path>& urls);
+    void importDroppedVideos(const std::vector<std::filesystem::path>& urls);
+    void attachDroppedMaster(const std::filesystem::path& url);
+    void importDroppedClips(const std::vector<std::filesystem::path>& urls);
+
+    // --- Clip files of the motion clips ---
+    // Both runs below are called on a worker thread: they wait for one clip
+    // at a time and hop to the main thread for every look at the model. They
+    // return when done, skipped, stopped or when the model goes away.
+    // Cuts every motion clip of the project into its cached clip file,
+    // reporting progress; `announce` when run as the pack's clip step.
+    void buildClipFiles(const Uuid& projectID, const std::filesystem::path& master, bool announce,
+                        std::stop_token stop);
+    // Writes every clip again at the master's picture size, with audio.
+    void rebuildClipsAtFullSize(const Uuid& projectID, const std::filesystem::path& master,
+                                std::stop_token stop);
+    void announceClipCount(const Uuid& projectID);
+    void setMotionFilePaths(const Uuid& projectID, const std::map<Uuid, std::string>& paths);
+    // The motion clips of the project, empty when no project has the id.
+    std::vector<MotionCandidate> motions(const Uuid& projectID) const;
+
+    // --- Reveal of songs, stems and full-resolution files ---
+    void revealSong(const QuillmarkProject* project = nullptr);
+    void revealStem(bool instrumental, const QuillmarkProject* project = nullptr);
+    std::optional<std::filesystem::path> stemURL(const QuillmarkProject& project, bool instrumental) const;
+    void revealFullResolutionStills(const QuillmarkProject* project = nullptr);
+    // Measures the clip files in the background, then reveals the
+    // master-sized ones, else the master.
+    void revealFullResolutionVideos(const QuillmarkProject* project = nullptr);
+
+    // --- intake ---
+    // Bringing files into projects. Main thread; the follow-up work of a new
+    // master or song runs in the background and applies itself there.
+    void createProject(const std::string& name, const std::string& subtitle,
+                       const std::optional<PickedItem>& master, const std::optional<PickedItem>& song,
+                       const std::optional<PickedItem>& exportFolder);
+    // No project id: the selected project.
+    void attachMaster(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark,
+                      const std::optional<Uuid>& projectID = std::nullopt);
+    void attachSong(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
+    void chooseMaster();
+    void chooseSong();
+    void addClips();
+    void newProjectsFromVideos();
+    void importClips(const std::vector<PickedItem>& clips);
+    void importVideos(const std::vector<PickedItem>& videos);
+    void stageMaster(const Uuid& projectID, const std::filesystem::path& url,
+                     const std::vector<std::uint8_t>& bookmark);
+    void setSelectedProjectTitle(const std::string& artist, const std::string& song);
+    void addExtraClips(const std::vector<PickedItem>& clips);
+
+    // The hand-off of a master: measuring it, opening its grant, making it
+    // readable with progress, and restoring its access after a selection
+    // change. Results are applied only while the selected project's master
+    // grant is still the one the work started with.
+    // Runs on a worker (started by attachMaster); waits for the main thread
+    // for every step that touches state.
+    void completeMasterAttach(const std::filesystem::path& url, const Uuid& projectID, bool hasSong,
+                              std::stop_token stop);
+    void openMasterAccess(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark,
+                          bool resetPreview);
+    void makeMasterReadable(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
+    void reportMasterPreparation(const PreparationStage& stage, double fraction,
+                                 const std::vector<std::uint8_t>& bookmark);
+    void applyReadableMaster(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
+    void masterPreparationFailed(const std::exception& error, const std::filesystem::path& url,
+                                 const std::vector<std::uint8_t>& bookmark);
+    void startMotionRebuild(const std::filesystem::path& master, const Uuid& projectID);
+    // Starts the restore in the preview resolution task; it gives up after
+    // eight seconds and drops a resolution that comes later.
+    void resolvePreviewAccess(const std::vector<std::uint8_t>& bookmark);
+    void recordPreviewRestoreFailure(const std::exception& error, const std::vector<std::uint8_t>& bookmark);
+    bool masterFailedToOpen() const;
+    void dismissUpscaleNotice(const QuillmarkProject& project);
+    static constexpr std::chrono::seconds previewRestoreLimit{8};
+
+    // Whether the selected project's audio can be heard before lyrics exist.
+    void refreshLyricAudioCheck();
+    // The first candidate file (extra, vocal stem, audio, preview; existing,
+    // without repeats) whose sound can be heard decides true; unknown when
+    // none can and one could not tell. Returns the audio URL with the verdict.
+    // Any thread.
+    static std::pair<std::filesystem::path, std::optional<bool>>
+    audibleAudioVerdict(const std::optional<std::filesystem::path>& candidate, const std::string& vocalStemPath,
+                        const std::filesystem::path& audio,
+                        const std::optional<std::filesystem::path>& preview);
+    // Resolves the grants (stale refused), holds the files open while `body`
+    // runs and calls it with (master or none, audio): the song when there is
+    // one, else the master. Throws BookmarkError::unavailable without grants,
+    // and the resolution's error. Any thread.
+    static void withAudioSource(
+        const std::optional<std::vector<std::uint8_t>>& master,
+        const std::optional<std::vector<std::uint8_t>>& song,
+        const std::function<void(const std::optional<std::filesystem::path>& master,
+                                 const std::filesystem::path& audio)>& body);
+    // The unstored follow-up tasks of attached masters and songs.
+    BackgroundTasks attachTasks;
+    // --- end intake ---
 
     // --- Plain state of the other subsystems ---
     SheetState sheets;
