@@ -1,0 +1,263 @@
+// Bringing the user's files into projects: the new-project sheet, masters,
+// songs, extra clips and videos that become projects of their own.
+
+#include "app/AppState.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "analysis/audio/VocalStemSplitter.h"
+#include "app/grants/BookmarkError.h"
+#include "app/intake/ExtraClips.h"
+#include "app/intake/SongTitle.h"
+#include "app/panels/FilePanels.h"
+#include "app/tasks/MainThread.h"
+#include "ingest/MasterProbe.h"
+#include "model/SongSection.h"
+
+namespace quillmark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* songWithMasterMessage =
+    "Song attached. Run pack to refresh lyrics, stems, and audio moments.";
+constexpr const char* songWithoutMasterMessage =
+    "Song loaded. Run pack for lyrics, stems, and audio moments. Add a video master to cut those moments "
+    "into clips.";
+constexpr const char* masterWithSongMessage =
+    "Master added. Cutting clips at the audio moments already found.";
+
+// A new master replaces everything learnt from the old one; its audio moments
+// stay when the project has a song of its own, and are cut again.
+void resetForNewMaster(QuillmarkProject& project, const fs::path& url, const std::vector<std::uint8_t>& grant,
+                       bool hasSong) {
+    project.sourceBookmark = grant;
+    project.sourceDisplayName = lastPathComponent(url);
+    project.sourceDuration = 0;
+    project.sourceWidth = 0;
+    project.sourceHeight = 0;
+    project.sourceFrameRate = 0;
+    project.sourceIsAV1 = false;
+    project.frames.clear();
+    project.socialVersions.clear();
+    project.phase = JobPhase::idle;
+    project.lastError.reset();
+    if (hasSong) {
+        for (auto& motion : project.motions)
+            motion.filePath.clear();
+    } else {
+        project.motions.clear();
+        project.transcript.clear();
+        project.actionBeats.clear();
+        project.audioEnergy.clear();
+        project.vocalStemPath.clear();
+        project.instrumentalStemPath.clear();
+        project.lastTranscriptPath.clear();
+        project.audioWorkSourceKey.clear();
+        project.transcriptStatus = TranscriptStatus::none;
+        project.socialSections = SongSection::defaultSections(project.preset, 180);
+    }
+    applyTitle(project, url);
+}
+
+// Runs one open panel: a dismissed panel ends silently, any other failure goes
+// to the common failure sink. None in both cases, and without panels.
+template <class Result> std::optional<Result> runPanel(AppState& model, Result (FilePanels::*choose)()) {
+    if (model.services().dialogs == nullptr)
+        return std::nullopt;
+    FilePanels panels(*model.services().dialogs);
+    try {
+        return (panels.*choose)();
+    } catch (const BookmarkError& error) {
+        if (error.which() != BookmarkError::cancelled)
+            model.showError(error);
+    } catch (const std::exception& error) {
+        model.showError(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void AppState::createProject(const std::string& name, const std::string& subtitle,
+                             const std::optional<PickedItem>& master, const std::optional<PickedItem>& song,
+                             const std::optional<PickedItem>& exportFolder) {
+    ensureDefaultExportFolder();
+    std::optional<std::vector<std::uint8_t>> outputGrant;
+    std::string outputName;
+    if (exportFolder) {
+        outputGrant = exportFolder->bookmark;
+        outputName = lastPathComponent(exportFolder->url);
+    }
+    auto project = QuillmarkProject::create(name, subtitle, outputGrant, outputName, library_.exportBookmark,
+                                            library_.exportDisplayName);
+    if (!project)
+        return;
+    const std::string artist = project->artist;
+    const std::string songTitle = project->song;
+    const Uuid id = project->id;
+    projects_.insert(projects_.begin(), std::move(*project));
+    emit projectsChanged();
+    setSelectedProjectID(id);
+    if (master)
+        attachMaster(master->url, master->bookmark);
+    if (song)
+        attachSong(song->url, song->bookmark);
+    setSelectedProjectTitle(artist, songTitle);
+    sheets.isShowingNewProject = false;
+    saveLibrary();
+}
+
+void AppState::setSelectedProjectTitle(const std::string& artist, const std::string& song) {
+    updateSelectedProject([&](QuillmarkProject& project) {
+        project.artist = artist;
+        project.song = song;
+    });
+}
+
+void AppState::attachMaster(const fs::path& url, const std::vector<std::uint8_t>& bookmark,
+                            const std::optional<Uuid>& projectID) {
+    const std::optional<Uuid> target = projectID ? projectID : selectedProjectID_;
+    if (!target)
+        return;
+    const QuillmarkProject* project = findProject(*target);
+    const bool hasSong = project != nullptr && project->audioBookmark.has_value();
+    if (!hasSong)
+        VocalStemSplitter::removeCachedStems(*target);
+    updateProject(*target,
+                  [&](QuillmarkProject& changed) { resetForNewMaster(changed, url, bookmark, hasSong); });
+    if (selectedProjectID_ == target)
+        stageMaster(*target, url, bookmark);
+    if (hasSong)
+        setStatusMessage(masterWithSongMessage);
+    attachTasks.start([this, url, id = *target, hasSong](std::stop_token stop) {
+        completeMasterAttach(url, id, hasSong, std::move(stop));
+    });
+}
+
+void AppState::stageMaster(const Uuid& projectID, const fs::path& url,
+                           const std::vector<std::uint8_t>& bookmark) {
+    review.playheadSeconds = 0;
+    setSelectedProjectID(projectID);
+    openMasterAccess(url, bookmark, true);
+    setStatusMessage("");
+    ++review.deskBindingToken;
+}
+
+void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& bookmark) {
+    if (selectedProjectID_)
+        VocalStemSplitter::removeCachedStems(*selectedProjectID_);
+    updateSelectedProject([&](QuillmarkProject& project) {
+        project.audioBookmark = bookmark;
+        project.audioDisplayName = lastPathComponent(url);
+        project.vocalStemPath.clear();
+        project.instrumentalStemPath.clear();
+        project.lastTranscriptPath.clear();
+        project.audioWorkSourceKey.clear();
+        project.transcript.clear();
+        project.transcriptStatus = TranscriptStatus::none;
+        applyTitle(project, url);
+    });
+
+    // The song's length decides the default sections once it is measured.
+    const std::optional<Uuid> id = selectedProject() != nullptr ? selectedProjectID_ : std::nullopt;
+    attachTasks.start([this, url, id](std::stop_token) {
+        const double duration = probeMaster(url).duration;
+        postToMain(this, [this, id, duration] {
+            if (!id)
+                return;
+            QuillmarkProject* project = findProject(*id);
+            if (project == nullptr)
+                return;
+            if (!project->sourceBookmark)
+                project->sourceDuration = std::max(project->sourceDuration, duration);
+            project->socialSections = SongSection::defaultSections(
+                project->preset, std::max({1.0, duration, project->sourceDuration}));
+            project->updatedAt = std::chrono::system_clock::now();
+            emit projectsChanged();
+            saveLibrary();
+        });
+    });
+
+    const QuillmarkProject* selected = selectedProject();
+    setStatusMessage(selected != nullptr && selected->sourceBookmark ? songWithMasterMessage
+                                                                     : songWithoutMasterMessage);
+}
+
+void AppState::chooseMaster() {
+    const auto picked = runPanel(*this, &FilePanels::chooseMasterVideo);
+    if (!picked)
+        return;
+    ensureSelectedProject();
+    attachMaster(picked->url, picked->bookmark);
+}
+
+void AppState::chooseSong() {
+    const auto picked = runPanel(*this, &FilePanels::chooseSong);
+    if (!picked)
+        return;
+    ensureSelectedProject();
+    attachSong(picked->url, picked->bookmark);
+}
+
+void AppState::addClips() {
+    const auto picked = runPanel(*this, &FilePanels::chooseClipFiles);
+    if (!picked || picked->empty())
+        return;
+    ensureSelectedProject();
+    const QuillmarkProject* project = selectedProject();
+    if (project != nullptr && project->sourceBookmark) {
+        importClips(*picked);
+        return;
+    }
+    attachMaster(picked->front().url, picked->front().bookmark);
+    importClips(std::vector<PickedItem>(picked->begin() + 1, picked->end()));
+}
+
+void AppState::importClips(const std::vector<PickedItem>& clips) {
+    addExtraClips(clips);
+    if (clips.size() == 1)
+        setStatusMessage("Added 1 clip to this project. It stays with this master.");
+    else if (clips.size() > 1)
+        setStatusMessage(
+            fmt::format("Added {} clips to this project. They stay with this master.", clips.size()));
+}
+
+void AppState::addExtraClips(const std::vector<PickedItem>& clips) {
+    updateSelectedProject([&](QuillmarkProject& project) { quillmark::addExtraClips(project, clips); });
+}
+
+void AppState::newProjectsFromVideos() {
+    const auto picked = runPanel(*this, &FilePanels::chooseVideosForNewProjects);
+    if (!picked)
+        return;
+    importVideos(*picked);
+}
+
+void AppState::importVideos(const std::vector<PickedItem>& videos) {
+    if (videos.empty())
+        return;
+    std::vector<Uuid> targets;
+    const QuillmarkProject* selected = selectedProject();
+    if (selected != nullptr && !selected->sourceBookmark && !selected->audioBookmark)
+        targets.push_back(selected->id);
+    std::vector<QuillmarkProject> created(videos.size() - targets.size());
+    for (const auto& project : created)
+        targets.push_back(project.id);
+    projects_.insert(projects_.begin(), std::make_move_iterator(created.begin()),
+                     std::make_move_iterator(created.end()));
+    emit projectsChanged();
+
+    for (std::size_t index = 0; index < videos.size(); ++index)
+        attachMaster(videos[index].url, videos[index].bookmark, targets[index]);
+    stageMaster(targets.front(), videos.front().url, videos.front().bookmark);
+    if (videos.size() > 1)
+        setStatusMessage(fmt::format("Imported {} videos as separate projects.", videos.size()));
+    saveLibrary();
+}
+
+} // namespace quillmark
