@@ -13,6 +13,19 @@
 
 #include "model/AudioEnergySample.h"
 
+// --- speech ---
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "analysis/audio/AudioAnalysis.h"
+#include "analysis/audio/SpeechRecognitionEnvironment.h"
+#include "app/tasks/Clock.h"
+#include "model/Transcript.h"
+#include "platform/speech/SpeechRecognizer.h"
+// --- end speech ---
+
 namespace quillmark {
 
 // Passed only between the operations of AudioActionAnalyzer; never shown.
@@ -80,6 +93,42 @@ class AudioActionAnalyzer {
                                                         std::stop_token stop = {});
 
     // --- speech ---
+    // A transcription's progress: a message and a fraction 0…1. Called on the
+    // main thread while the analysis waits for the call to return.
+    using Progress = std::function<void(const std::string& message, double fraction)>;
+
+    // The lyric lines, energy map and transcript status of a media file's
+    // audio, through the platform's recognizer. Never throws: every failure
+    // becomes a status; a requested stop ends it with `failed`.
+    AudioAnalysis analyze(const std::filesystem::path& url, double duration, const Progress& progress = {},
+                          std::stop_token stop = {}) const;
+    AudioAnalysis analyze(const std::filesystem::path& url, double duration, const Progress& progress,
+                          std::stop_token stop, const SpeechRecognitionEnvironment& environment) const;
+
+    static speech::SpeechAuthorizationStatus requestAuthorization();
+    // The recognizer of the user's locale, else of "en-US", when it is
+    // available; else the one of the system's language, available or not.
+    static std::shared_ptr<speech::SpeechRecognizer> makeRecognizer();
+
+    // (start, end) seconds of the overlapping chunks that cover `duration`.
+    std::vector<std::pair<double, double>> chunkRanges(double duration) const;
+
+    // The merged word segments of the extracted audio, in file time. Throws
+    // Cancelled, or the error of a chunk file that cannot be written; a chunk
+    // whose recognition fails or times out only adds no words.
+    std::vector<TranscriptSegment> transcribe(const std::filesystem::path& audioURL,
+                                              speech::SpeechRecognizer& recognizer, bool preferOnDevice,
+                                              double duration, const Progress& progress,
+                                              std::stop_token stop = {},
+                                              const Clock& clock = systemClock()) const;
+
+    // The words of one chunk file. Throws AudioActionError timeout after 90 s
+    // on `clock`, Cancelled, or the recognizer's error.
+    static std::vector<TranscriptSegment> recognizeChunk(const std::filesystem::path& url,
+                                                         speech::SpeechRecognizer& recognizer,
+                                                         bool preferOnDevice, std::stop_token stop = {},
+                                                         const Clock& clock = systemClock());
+    // --- end speech ---
 
   private:
     double chunkDuration_;
