@@ -6,7 +6,9 @@
 
 #include "model/FileNames.h"
 #include "platform/foundation/Text.h"
+#include "stills/StillImages.h"
 #include "stills/StillPaths.h"
+#include "stills/UpscaleFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +49,24 @@ std::vector<fs::path> stillFiles(const std::vector<std::string>& thumbnailPaths)
         StillPixels::collectExistingFile(path, seen, files);
         if (auto full = StillPixels::fullStillURL(path))
             StillPixels::collectExistingFile(full->string(), seen, files);
+    }
+    return files;
+}
+
+std::vector<fs::path> fullResolutionStills(const std::vector<CandidateFrame>& frames) {
+    std::set<std::string> seen;
+    std::vector<fs::path> files;
+    for (const auto& frame : frames) {
+        const std::string thumbnail = trimmed(frame.thumbnailPath);
+        const auto full = StillPixels::fullStillURL(thumbnail);
+        if (full && existsQuietly(*full)) {
+            StillPixels::collectExistingFile(full->string(), seen, files);
+        } else if (const auto size = StillPixels::pixelSize(thumbnail);
+                   size && std::max(size->width, size->height) > 480) {
+            StillPixels::collectExistingFile(thumbnail, seen, files);
+        }
+        for (const auto& upscale : StillPixels::upscaleFiles(frame))
+            StillPixels::collectExistingFile(upscale.string(), seen, files);
     }
     return files;
 }

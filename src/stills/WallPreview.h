@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/CandidateFrame.h"
 #include "stills/VideoSizeTable.h"
 
 namespace quillmark::WallPreview {
@@ -18,6 +19,12 @@ std::string missingStillsMessage(const std::vector<std::string>& paths);
 // For each thumbnail path in order: the thumbnail, then its full-resolution
 // copy, standardised, where they exist.
 std::vector<std::filesystem::path> stillFiles(const std::vector<std::string>& thumbnailPaths);
+
+// The full-resolution still files of the frames, in order: a thumbnail's
+// "Full" copy when it exists, else the thumbnail itself when its longer side
+// is above 480 px; then the still's rescued and upscale files. Each file
+// once, standardised; files not on disk are left out.
+std::vector<std::filesystem::path> fullResolutionStills(const std::vector<CandidateFrame>& frames);
 
 // The clip files at the master's full resolution: for each clip its
 // full-resolution copy when that exists, else the clip itself, taken when it

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "platform/media/ColourMasters.h"
+#include "stills/StillImages.h"
+#include "stills/VideoSizes.h"
+#include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -68,6 +74,50 @@ TEST(WallPreview, FullResolutionVideosMatchTheMasterSize) {
     // A size of 1 px is never full resolution.
     sizes[big.string()] = {1, 1};
     EXPECT_EQ(WallPreview::fullResolutionVideos({big.string()}, 0, 0, sizes), std::vector<fs::path>{});
+}
+
+TEST(WallPreview, FullResolutionStillsAreFullCopiesLargeThumbnailsAndUpscales) {
+    test::TempDir dir;
+    auto picture = [&](const fs::path& path, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        StillPixels::writeJPEG(image, path, 0.8);
+        return path;
+    };
+    const fs::path run = dir.path() / "Thumbnails" / "RUN";
+    CandidateFrame withCopy;
+    withCopy.id = Uuid::random();
+    withCopy.thumbnailPath = picture(run / "a.jpg", 480, 270).string();
+    const fs::path copy = picture(run / "Full" / "a.jpg", 1920, 1080);
+    const fs::path upscale =
+        picture(dir.path() / "Rescues" / (withCopy.id.toString() + "-lanczos-auto-100.jpg"), 64, 36);
+    CandidateFrame small;
+    small.id = Uuid::random();
+    small.thumbnailPath = picture(run / "b.jpg", 480, 270).string();
+    CandidateFrame large;
+    large.id = Uuid::random();
+    large.thumbnailPath = " " + picture(run / "c.jpg", 481, 270).string();
+
+    EXPECT_EQ(WallPreview::fullResolutionStills({withCopy, small, large, withCopy}),
+              (std::vector<fs::path>{copy, upscale, run / "c.jpg"}));
+    EXPECT_TRUE(WallPreview::fullResolutionStills({small}).empty());
+}
+
+TEST(VideoSizes, MeasureClipsAndTheirFullCopiesFromTrackHeaders) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir dir;
+    const fs::path clip = test::colourSecondsMaster(dir.path(), 1, 320, 180);
+    fs::create_directories(dir.path() / "Full");
+    const fs::path full = test::colourSecondsMaster(dir.path() / "Full", 1, 320, 180);
+    const fs::path sideways = test::sidewaysMaster(dir.path());
+    const fs::path notVideo = test::writeTextFile(dir.path() / "notes.mp4", "text");
+    const auto table = StillPixels::fullResolutionStillURLs(
+        {clip.string() + " ", sideways.string(), notVideo.string(), "", (dir.path() / "gone.mp4").string()});
+    EXPECT_EQ(table,
+              (StillPixels::VideoSizeTable{
+                  {clip.string(), {320, 180}}, {full.string(), {320, 180}}, {sideways.string(), {90, 160}}}));
+    EXPECT_EQ(StillPixels::videoDisplaySize(sideways.string()), (StillPixels::VideoDisplaySize{90, 160}));
+    EXPECT_FALSE(StillPixels::videoDisplaySize(notVideo.string()));
 }
 
 } // namespace

@@ -72,7 +72,7 @@ class MediaAnalyzer {
 
     // The picture at `seconds` from the run's grabber, with the time it
     // shows; the decoder fallback of StillPixels::readFrame when the grabber
-    // fails; none when neither gives a picture.
+    // fails; none when neither gives a picture. Throws only Cancelled.
     static std::optional<GrabbedPicture> grabPicture(media::FrameGrabber& grabber,
                                                      const std::filesystem::path& url, double seconds);
     // grabPicture, given up (none) when it took longer than the grab time limit.
@@ -82,7 +82,8 @@ class MediaAnalyzer {
     // The best scored picture of the window around `around` (probes at
     // around − 0.2, around, around + 0.2 inside [from, to], one more after a
     // failed grab at the moment itself); with a person print, only pictures
-    // showing that person count. Never throws.
+    // showing that person count. Throws nothing but Cancelled, when the
+    // grabber's stop was requested.
     std::optional<ScoredGrab> bestGrab(const std::filesystem::path& url, media::FrameGrabber& grabber,
                                        const std::optional<PixelSample>& previous,
                                        const std::optional<std::vector<std::uint8_t>>& person, double around,
@@ -99,7 +100,7 @@ class MediaAnalyzer {
     // beside the thumbnail, unless one is there already. `fullSizeGrabber`,
     // when given, is the run's grabber (it serves a picture it just handed out
     // without decoding again); otherwise the master is opened for this grab.
-    // Never throws.
+    // Throws nothing but Cancelled, when the grabber's stop was requested.
     static void storeFullResolutionStill(const std::filesystem::path& master,
                                          const std::filesystem::path& thumbnail, double seconds,
                                          double displayWidth, double displayHeight,
@@ -124,6 +125,10 @@ class MediaAnalyzer {
     // --- still analysis run ---
 
   private:
+    // Whether one of the prints shows the person of `person`.
+    static bool showsPerson(const std::vector<std::uint8_t>& person,
+                            const std::vector<std::vector<std::uint8_t>>& prints);
+
     double thumbnailMaximumDimension_ = 160;
     const Clock* clock_ = nullptr;
 };

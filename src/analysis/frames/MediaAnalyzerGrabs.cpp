@@ -1,0 +1,182 @@
+#include "analysis/frames/MediaAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include <QColorSpace>
+
+#include "analysis/frames/LocalMediaTagger.h"
+#include "analysis/frames/MediaAnalyzerError.h"
+#include "analysis/frames/MomentWindows.h"
+#include "analysis/frames/StillRanking.h"
+#include "app/folders/UserFolders.h"
+#include "platform/foundation/Cancelled.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/image/BgraImage.h"
+#include "platform/image/ImageFiles.h"
+#include "platform/image/ImageResize.h"
+#include "platform/media/FrameGrabber.h"
+#include "stills/FullResolution.h"
+#include "stills/StillFrames.h"
+#include "stills/StillImages.h"
+#include "stills/StillPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace quillmark {
+
+namespace {
+
+constexpr double probeOffset = 0.2;
+constexpr double extraProbeDelay = 0.4;
+constexpr double extraProbeMargin = 0.05;
+
+} // namespace
+
+MediaAnalyzer::MediaAnalyzer(double thumbnailMaximumDimension)
+    : thumbnailMaximumDimension_(
+          std::isfinite(thumbnailMaximumDimension) ? std::max(thumbnailMaximumDimension, 160.0) : 160.0),
+      clock_(&systemClock()) {}
+
+fs::path MediaAnalyzer::makeThumbnailFolder(const std::optional<fs::path>& cacheFolder) {
+    const fs::path root = cacheFolder ? *cacheFolder : cachesFolder() / "Quillmark";
+    const fs::path folder = root / "Thumbnails" / Uuid::random().toString();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error))
+        throw MediaAnalyzerError::cannotCreateCache();
+    return folder;
+}
+
+std::optional<GrabbedPicture> MediaAnalyzer::grabPicture(media::FrameGrabber& grabber, const fs::path& url,
+                                                         double seconds) {
+    try {
+        if (auto picture = grabber.grab(seconds)) {
+            const double shown = std::isfinite(picture->seconds) ? picture->seconds : seconds;
+            QImage image = image::imageFromBgra(std::move(*picture));
+            if (!image.isNull())
+                return GrabbedPicture{std::move(image), shown};
+        }
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // The decoder of record tries on its own.
+    }
+    if (auto picture = StillPixels::readFrame(url, seconds))
+        return GrabbedPicture{std::move(*picture), seconds};
+    return std::nullopt;
+}
+
+std::optional<GrabbedPicture> MediaAnalyzer::timedGrab(media::FrameGrabber& grabber, const fs::path& url,
+                                                       double seconds) const {
+    // The grab is not interrupted: a late answer is waited for and dropped,
+    // so the next grab never overlaps it.
+    const Clock::TimePoint started = clock_->now();
+    auto picture = grabPicture(grabber, url, seconds);
+    const auto limit =
+        std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(grabTimeLimit));
+    if (clock_->now() - started > limit)
+        return std::nullopt;
+    return picture;
+}
+
+std::optional<ScoredGrab> MediaAnalyzer::bestGrab(const fs::path& url, media::FrameGrabber& grabber,
+                                                  const std::optional<PixelSample>& previous,
+                                                  const std::optional<std::vector<std::uint8_t>>& person,
+                                                  double around, double from, double to) const {
+    std::optional<ScoredGrab> best;
+    double bestTotal = 0;
+    for (double probe : probeTimes(around, from, to, probeOffset)) {
+        auto picture = timedGrab(grabber, url, probe);
+        if (!picture && probe == around)
+            picture = timedGrab(grabber, url, std::min(around + extraProbeDelay, to - extraProbeMargin));
+        if (!picture)
+            continue;
+        ScoredGrab scored = scoredGrab(picture->image, picture->seconds, previous);
+        if (person && !showsPerson(*person, scored.prints))
+            continue;
+        const double scoredTotal = total(scored.scores);
+        if (!best || scoredTotal > bestTotal) {
+            bestTotal = scoredTotal;
+            best = std::move(scored);
+        }
+    }
+    return best;
+}
+
+bool MediaAnalyzer::showsPerson(const std::vector<std::uint8_t>& person,
+                                const std::vector<std::vector<std::uint8_t>>& prints) {
+    return LocalMediaTagger::matchesAny(person, prints);
+}
+
+QImage MediaAnalyzer::normalizedPicture(const QImage& picture, double displayWidth, double displayHeight) {
+    QImage shown = picture;
+    if (const auto size =
+            StillPixels::displayAspectSize(picture.width(), picture.height(), displayWidth, displayHeight))
+        shown = StillPixels::resized(picture, size->width, size->height);
+    if (shown.colorSpace().isValid() && shown.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        shown.convertToColorSpace(QColorSpace::SRgb);
+    QImage rendered = shown.convertToFormat(QImage::Format_RGB32);
+    if (rendered.isNull())
+        return shown;
+    rendered.setColorSpace(QColorSpace::SRgb);
+    return rendered;
+}
+
+void MediaAnalyzer::writeThumbnail(const QImage& picture, const fs::path& url) const {
+    if (picture.isNull())
+        throw MediaAnalyzerError::cannotWriteThumbnail();
+    const double s = thumbnailMaximumDimension_ / std::max(picture.width(), picture.height());
+    const double c = std::min(s, 1.0);
+    QImage written = picture;
+    if (s < 1) {
+        const int width = std::max(static_cast<int>(c * picture.width()), 1);
+        const int height = std::max(static_cast<int>(c * picture.height()), 1);
+        written = image::resizedImage(picture, width, height);
+        if (written.isNull())
+            throw MediaAnalyzerError::cannotWriteThumbnail();
+    }
+    if (!written.colorSpace().isValid())
+        written.setColorSpace(QColorSpace::SRgb);
+    if (!image::writeJpeg(written, url, StillPixels::thumbnailQuality).empty())
+        throw MediaAnalyzerError::cannotWriteThumbnail();
+}
+
+void MediaAnalyzer::storeFullResolutionStill(const fs::path& master, const fs::path& thumbnail,
+                                             double seconds, double displayWidth, double displayHeight,
+                                             media::FrameGrabber* fullSizeGrabber) {
+    const auto full = StillPixels::fullStillURL(thumbnail.string());
+    if (!full)
+        return;
+    std::error_code error;
+    if (fs::exists(*full, error))
+        return;
+    const int masterWidth = static_cast<int>(std::lround(std::abs(displayWidth)));
+    const int masterHeight = static_cast<int>(std::lround(std::abs(displayHeight)));
+    std::optional<QImage> picture;
+    if (fullSizeGrabber != nullptr) {
+        try {
+            if (auto grabbed = fullSizeGrabber->grab(seconds, 0, 0))
+                picture = image::imageFromBgra(std::move(*grabbed));
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const std::exception&) {
+        }
+    }
+    if (!picture || picture->isNull())
+        picture = StillPixels::grabFrame(master, seconds, 0, 0);
+    if (!picture || picture->isNull())
+        return;
+    if (!StillPixels::isFullResolution(picture->width(), picture->height(), masterWidth, masterHeight))
+        return;
+    try {
+        StillPixels::writeJPEG(normalizedPicture(*picture, displayWidth, displayHeight), *full,
+                               StillPixels::fullResolutionQuality);
+    } catch (const std::exception&) {
+        // A copy that cannot be written is simply not kept.
+    }
+}
+
+} // namespace quillmark

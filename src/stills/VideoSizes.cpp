@@ -1,0 +1,35 @@
+#include "stills/VideoSizes.h"
+
+#include <exception>
+
+#include "platform/media/AssetProbe.h"
+#include "stills/StillPaths.h"
+
+namespace quillmark::StillPixels {
+
+std::optional<VideoDisplaySize> videoDisplaySize(const std::string& path) {
+    try {
+        const media::AssetInfo info = media::probeAsset(path);
+        if (info.videoTracks.empty())
+            return std::nullopt;
+        const media::VideoTrackInfo& track = info.videoTracks.front();
+        if (track.displayWidth < 2 || track.displayHeight < 2)
+            return std::nullopt;
+        return VideoDisplaySize{track.displayWidth, track.displayHeight};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+VideoSizeTable fullResolutionStillURLs(const std::vector<std::string>& paths, std::stop_token stop) {
+    VideoSizeTable table;
+    for (const auto& file : existingFileURLs(paths)) {
+        if (stop.stop_requested())
+            break;
+        if (const auto size = videoDisplaySize(file.string()))
+            table[standardizedPath(file.string())] = *size;
+    }
+    return table;
+}
+
+} // namespace quillmark::StillPixels

@@ -1,0 +1,41 @@
+#pragma once
+
+// Movie fixtures whose pictures say where they come from: each second has a
+// colour of its own, so a grab's time can be read off its pixels; and a
+// two-colour picture stored sideways, so a grab shows whether it was turned.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillmark::test {
+
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+// The colour of second `index` of a colour-seconds master.
+Rgb secondColour(int index);
+inline constexpr int secondColourCount = 8;
+
+// An H.264 MP4 of `seconds` whole seconds (at most 8) at 25 frames a second,
+// second i filled with secondColour(i), a key frame every 2 seconds and
+// B-frames. Empty path (and a test failure) when ffmpeg fails.
+std::filesystem::path colourSecondsMaster(const std::filesystem::path& folder, int seconds = 6,
+                                          int width = 160, int height = 90,
+                                          const std::vector<std::string>& extra = {});
+
+// A 2-second 160 × 90 MP4 whose left half is red and right half blue, stored
+// with the display matrix of ffmpeg's "rotate=90" tag, which the ffmpeg
+// command shows turned a quarter counter-clockwise (90 × 160, red at the
+// bottom).
+std::filesystem::path sidewaysMaster(const std::filesystem::path& folder);
+
+// Whether a BGRA/ARGB32 pixel is near the colour (each channel within `slack`).
+bool near(std::uint32_t argb, Rgb colour, int slack = 40);
+
+} // namespace quillmark::test

@@ -1,0 +1,165 @@
+#include "platform/media/FrameGrabber.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/media/ColourMasters.h"
+#include "platform/media/FrameRotation.h"
+#include "platform/media/MediaError.h"
+#include "support/MediaFixtures.h"
+#include "support/TempHome.h"
+
+namespace quillmark::media {
+namespace {
+
+using test::near;
+using test::secondColour;
+
+std::uint32_t pixelAt(const BgraPicture& picture, int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, picture.pixels.data() + (static_cast<std::size_t>(y) * picture.width + x) * 4, 4);
+    return value;
+}
+
+std::uint32_t centre(const BgraPicture& picture) {
+    return pixelAt(picture, picture.width / 2, picture.height / 2);
+}
+
+class FrameGrabberTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!test::mediaToolsAvailable())
+            return;
+        folder_ = new test::TempDir;
+        master_ = test::colourSecondsMaster(folder_->path());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override { QM_REQUIRE_FFMPEG(); }
+
+    static inline test::TempDir* folder_ = nullptr;
+    static inline std::filesystem::path master_;
+};
+
+TEST_F(FrameGrabberTest, EachTimeShowsThePictureOfItsSecondInAnyOrder) {
+    FrameGrabber grabber(master_);
+    // Ascending, across key frames, back again, at exact picture starts and
+    // just before them (the picture at 0.96 s still shows second 0).
+    const std::pair<double, int> times[] = {{0.0, 0}, {0.5, 0},  {0.99, 0}, {1.0, 1}, {1.5, 1},
+                                            {4.2, 4}, {5.96, 5}, {2.0, 2},  {0.3, 0}, {3.999, 3}};
+    for (auto [seconds, second] : times) {
+        const auto picture = grabber.grab(seconds);
+        ASSERT_TRUE(picture) << seconds;
+        EXPECT_TRUE(near(centre(*picture), secondColour(second))) << "at " << seconds << " s";
+        EXPECT_LE(picture->seconds, seconds + 1e-6);
+        EXPECT_GT(picture->seconds, seconds - 0.041) << "the picture shown at " << seconds;
+    }
+}
+
+TEST_F(FrameGrabberTest, NegativeTimesGiveTheFirstPictureAndLateTimesTheLast) {
+    FrameGrabber grabber(master_);
+    const auto first = grabber.grab(-3);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(near(centre(*first), secondColour(0)));
+    EXPECT_DOUBLE_EQ(first->seconds, 0);
+    const auto last = grabber.grab(60);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(near(centre(*last), secondColour(5)));
+    EXPECT_NEAR(last->seconds, 5.96, 1e-3);
+    // The decoder is at its end; a time before it still decodes.
+    const auto again = grabber.grab(1.5);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(near(centre(*again), secondColour(1)));
+}
+
+TEST_F(FrameGrabberTest, PicturesKeepTheirAspectWithinTheLimitAndAreNeverEnlarged) {
+    FrameGrabber grabber(master_, {.maxWidth = 80, .maxHeight = 80});
+    auto picture = grabber.grab(2.5);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 80);
+    EXPECT_EQ(picture->height, 45);
+    EXPECT_EQ(picture->pixels.size(), 80u * 45 * 4);
+    EXPECT_TRUE(near(centre(*picture), secondColour(2)));
+    // The same picture again at full size is served without decoding.
+    picture = grabber.grab(picture->seconds, 0, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 160);
+    EXPECT_EQ(picture->height, 90);
+    EXPECT_TRUE(near(centre(*picture), secondColour(2)));
+
+    FrameGrabber large(master_, {.maxWidth = 1000, .maxHeight = 1000});
+    picture = large.grab(0.5);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 160);
+    EXPECT_EQ(picture->height, 90);
+}
+
+TEST_F(FrameGrabberTest, AtOrAfterTakesTheFirstPictureFromTheTime) {
+    FrameGrabber grabber(master_);
+    auto picture = grabber.grabAtOrAfter(0.97);
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture->seconds, 1.0, 1e-6);
+    EXPECT_TRUE(near(centre(*picture), secondColour(1)));
+    picture = grabber.grabAtOrAfter(100);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(near(centre(*picture), secondColour(5)));
+}
+
+TEST(FrameGrabber, TurnsSidewaysPicturesUpright) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir folder;
+    const auto master = test::sidewaysMaster(folder.path());
+    ASSERT_FALSE(master.empty());
+    FrameGrabber grabber(master, {.maxWidth = 45, .maxHeight = 80});
+    EXPECT_EQ(grabber.displayWidth(), 90);
+    EXPECT_EQ(grabber.displayHeight(), 160);
+    const auto picture = grabber.grab(1);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 45);
+    EXPECT_EQ(picture->height, 80);
+    // As the ffmpeg command shows it: a quarter turn counter-clockwise.
+    EXPECT_TRUE(near(pixelAt(*picture, 22, 10), {0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(*picture, 22, 70), {255, 0, 0})) << "the left half turns to the bottom";
+}
+
+TEST(FrameGrabber, FilesWithoutPicturesFailToOpen) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir folder;
+    const auto tone = test::makeMedia(folder.path(), "tone.m4a", test::testTone(1));
+    EXPECT_THROW(FrameGrabber{tone}, MediaError);
+    EXPECT_THROW(FrameGrabber{folder.path() / "missing.mp4"}, MediaError);
+}
+
+TEST(FrameRotation, QuarterTurnsFollowTheMatrixAngle) {
+    EXPECT_EQ(quarterTurnsOf(0), QuarterTurns::none);
+    EXPECT_EQ(quarterTurnsOf(-90), QuarterTurns::one);
+    EXPECT_EQ(quarterTurnsOf(90), QuarterTurns::three);
+    EXPECT_EQ(quarterTurnsOf(180), QuarterTurns::two);
+    EXPECT_EQ(quarterTurnsOf(-180), QuarterTurns::two);
+    EXPECT_EQ(quarterTurnsOf(-88), QuarterTurns::one);
+    EXPECT_EQ(quarterTurnsOf(0.0 / 0.0), QuarterTurns::none);
+
+    // A 2 × 1 picture [A B] turned once is the column [A; B], twice [B A].
+    BgraPicture row{0, 2, 1, {1, 1, 1, 1, 2, 2, 2, 2}};
+    const BgraPicture once = rotated(row, QuarterTurns::one);
+    EXPECT_EQ(once.width, 1);
+    EXPECT_EQ(once.height, 2);
+    EXPECT_EQ(once.pixels, (std::vector<std::uint8_t>{1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(rotated(row, QuarterTurns::two).pixels, (std::vector<std::uint8_t>{2, 2, 2, 2, 1, 1, 1, 1}));
+    EXPECT_EQ(rotated(row, QuarterTurns::three).pixels, (std::vector<std::uint8_t>{2, 2, 2, 2, 1, 1, 1, 1}));
+}
+
+TEST(FittedGrabSize, FitsInsideTheBoxKeepingTheAspect) {
+    EXPECT_EQ(fittedGrabSize(1920, 1080, 640, 640), (GrabSize{640, 360}));
+    EXPECT_EQ(fittedGrabSize(1080, 1920, 640, 640), (GrabSize{360, 640}));
+    EXPECT_EQ(fittedGrabSize(320, 240, 640, 640), (GrabSize{320, 240}));
+    EXPECT_EQ(fittedGrabSize(1920, 1080, 0, 0), (GrabSize{1920, 1080}));
+    EXPECT_EQ(fittedGrabSize(1920, 1080, 2, 1000), (GrabSize{1920, 1080})) << "a side of 2 sets no limit";
+    EXPECT_EQ(fittedGrabSize(4000, 1, 160, 160), (GrabSize{160, 1}));
+}
+
+} // namespace
+} // namespace quillmark::media
