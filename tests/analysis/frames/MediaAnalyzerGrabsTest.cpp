@@ -43,6 +43,26 @@ class SlowClock final : public Clock {
     mutable int readings_ = 0;
 };
 
+// A clock that makes each grab take the next of the given durations.
+class ScriptedClock final : public Clock {
+  public:
+    explicit ScriptedClock(std::vector<double> seconds) : durations_(std::move(seconds)) {}
+    TimePoint now() const override {
+        // Readings come in pairs around one grab: start, then end.
+        if (readings_++ % 2 == 1 && next_ < durations_.size())
+            elapsed_ +=
+                std::chrono::duration_cast<Duration>(std::chrono::duration<double>(durations_[next_++]));
+        return TimePoint{} + elapsed_;
+    }
+    bool sleepUntil(TimePoint, std::stop_token) const override { return true; }
+
+  private:
+    std::vector<double> durations_;
+    mutable std::size_t next_ = 0;
+    mutable int readings_ = 0;
+    mutable Duration elapsed_{};
+};
+
 TEST(MediaAnalyzer, ThumbnailSideIsNeverBelow160) {
     EXPECT_EQ(MediaAnalyzer(100).thumbnailMaximumDimension(), 160);
     EXPECT_EQ(MediaAnalyzer(480).thumbnailMaximumDimension(), 480);
@@ -180,6 +200,25 @@ TEST_F(MediaAnalyzerGrabTest, GrabsThatAnswerTooLateCountAsNone) {
     analyzer.setClock(slow);
     EXPECT_FALSE(analyzer.timedGrab(grabber, master_, 1.5));
     EXPECT_FALSE(analyzer.bestGrab(master_, grabber, std::nullopt, std::nullopt, 2, 0, 6));
+}
+
+TEST_F(MediaAnalyzerGrabTest, AFailedGrabAtTheMomentIsRetriedLaterInTheWindow) {
+    struct Case {
+        double end;
+        int second;
+        double seconds; // the picture shown at the extra probe
+    };
+    // Every probe but the extra one times out.
+    for (const Case& c : {Case{3.5, 3, 3.08}, Case{3.0, 2, 2.92}}) {
+        MediaAnalyzer analyzer(480);
+        ScriptedClock clock({3, 3, 0, 3});
+        analyzer.setClock(clock);
+        media::FrameGrabber grabber(master_, runGrabber());
+        const auto grab = analyzer.bestGrab(master_, grabber, std::nullopt, std::nullopt, 2.7, 2, c.end);
+        ASSERT_TRUE(grab) << c.end;
+        EXPECT_NEAR(grab->seconds, c.seconds, 1e-3) << "min(2.7 + 0.4, " << c.end << " - 0.05)";
+        EXPECT_TRUE(near(grab->image.pixel(320, 180), secondColour(c.second)));
+    }
 }
 
 TEST_F(MediaAnalyzerGrabTest, FullResolutionCopiesAreWrittenOnceAndOnlyAtFullSize) {
