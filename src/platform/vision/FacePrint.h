@@ -11,26 +11,24 @@
 
 #include <QImage>
 
-#include "platform/vision/VisionGeometry.h"
-
 namespace quillmark::vision {
 
 // Two prints show the same person when their distance is at most this. The
 // value is calibrated on real face pictures to this descriptor's own scale.
-inline constexpr float samePersonDistance = 14.0f;
+inline constexpr float samePersonDistance = 5.2f;
 
 // The print of the face that fills a face crop: a face rectangle padded by
 // 0.18 of its shorter side on every side. None when the crop is too small or
 // the landmark model cannot be loaded.
 std::optional<std::vector<std::uint8_t>> featurePrint(const QImage& faceCrop);
 
-// The print of the face at `faceBox` (normalised, origin bottom left) of a
-// whole picture.
-std::optional<std::vector<std::uint8_t>> featurePrint(const QImage& picture, const NormalizedRect& faceBox);
-
 // Distance between two prints, 0 for equal prints; none when either blob is
 // not a print of this version.
 std::optional<float> printDistance(const std::vector<std::uint8_t>& first,
                                    const std::vector<std::uint8_t>& second);
+
+// A print made of given descriptor values (each 0...1), for calibration
+// tools and tests.
+std::vector<std::uint8_t> printFromValues(const std::vector<float>& values);
 
 } // namespace quillmark::vision
