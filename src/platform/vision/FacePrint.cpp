@@ -89,7 +89,7 @@ std::optional<float> printDistance(const std::vector<std::uint8_t>& first,
         const double d = (static_cast<double>(first[i]) - static_cast<double>(second[i])) / 255.0;
         sum += d * d;
     }
-    return static_cast<float>(std::sqrt(sum) * descriptorDistanceScale);
+    return static_cast<float>(std::sqrt(sum));
 }
 
 } // namespace quillmark::vision
