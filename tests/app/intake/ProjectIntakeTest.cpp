@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/grants/BookmarkError.h"
@@ -105,6 +107,9 @@ TEST_F(IntakeTest, NewMasterInAProjectWithASongKeepsItsMomentsAndCutsThemAgain) 
         project.lastError = "Old failure";
     });
 
+    std::vector<std::string> shown;
+    QObject::connect(&state, &AppState::statusMessageChanged,
+                     [&] { shown.push_back(state.statusMessage()); });
     const fs::path master = masterWithAudio();
     state.attachMaster(master, makeBookmark(master));
     EXPECT_EQ(state.statusMessage(), "Master added. Cutting clips at the audio moments already found.");
@@ -116,7 +121,8 @@ TEST_F(IntakeTest, NewMasterInAProjectWithASongKeepsItsMomentsAndCutsThemAgain) 
     EXPECT_FALSE(project->lastError.has_value());
 
     ASSERT_TRUE(settle());
-    EXPECT_EQ(state.statusMessage(), "Cut 2 clips from audio moments.");
+    // The full-size rebuild of the readable master may speak last.
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Cut 2 clips from audio moments."), shown.end());
     project = state.selectedProject();
     for (const auto& motion : project->motions)
         EXPECT_EQ(motion.filePath,
