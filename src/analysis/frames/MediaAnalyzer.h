@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include <QImage>
 
+#include "analysis/frames/MediaAnalysisResult.h"
 #include "analysis/frames/PixelStatistics.h"
 #include "app/tasks/Clock.h"
 #include "model/FrameScores.h"
@@ -123,6 +125,14 @@ class MediaAnalyzer {
                                  const std::optional<PixelSample>& previous);
 
     // --- still analysis run ---
+
+    // Turns a master into scored stills with thumbnails, duplicate marks,
+    // hero picks, motion candidates and action beats. Synchronous: run it on
+    // a worker. `progress` and `options.onFrames` are called on the main
+    // thread and waited for. Throws MediaAnalyzerError, the preparation's or
+    // the media layer's error, or Cancelled once `stop` is requested.
+    MediaAnalysisResult analyze(const std::filesystem::path& url, const MediaAnalysisOptions& options,
+                                const AnalysisProgress& progress = {}, std::stop_token stop = {}) const;
 
   private:
     // Whether one of the prints shows the person of `person`.

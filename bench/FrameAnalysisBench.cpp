@@ -1,0 +1,154 @@
+// Times a full still analysis of a 60-second 1920×1080 H.264 master with the
+// pack defaults ("Full Release Pack", energy mapped by the run) against one
+// full decode of the same master by `ffmpeg -i m.mp4 -f null -`. Prints the
+// stills scored, the seconds per still with a breakdown, and the ratio.
+// The breakdown replays the probes of the scored stills (three around each)
+// through a fresh grabber, the face requests and the saliency request; the
+// rest is the whole run less those three. Usage:
+//   quillmark_bench_frame_analysis
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ToolRun.h"
+#include "analysis/frames/MediaAnalyzer.h"
+#include "analysis/frames/MomentWindows.h"
+#include "platform/image/BgraImage.h"
+#include "platform/media/FrameGrabber.h"
+
+namespace fs = std::filesystem;
+using namespace quillmark;
+
+namespace {
+
+constexpr double goal = 3.0;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+fs::path makeWorkFolder() {
+    std::string pattern = (fs::temp_directory_path() / "quillmark-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("Could not make a temporary folder.");
+    return pattern;
+}
+
+void isolateUserFolders(const fs::path& work) {
+    const fs::path home = work / "home";
+    for (const char* sub : {".cache", ".local/state", ".local/share", ".config"})
+        fs::create_directories(home / sub);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+}
+
+void warm(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
+}
+
+struct Breakdown {
+    double decode = 0;
+    double faces = 0;
+    double saliency = 0;
+};
+
+Breakdown replay(const fs::path& master, const MediaAnalysisResult& result) {
+    Breakdown spent;
+    media::FrameGrabber grabber(
+        master, media::FrameGrabOptions{MediaAnalyzer::grabMaximumSide, MediaAnalyzer::grabMaximumSide,
+                                        MediaAnalyzer::grabTolerance, MediaAnalyzer::grabTolerance});
+    for (const auto& frame : result.frames) {
+        for (double t : probeTimes(frame.timestamp, 0, result.duration, 0.2)) {
+            auto start = Clock::now();
+            auto picture = grabber.grab(t);
+            if (!picture)
+                continue;
+            const QImage image = image::imageFromBgra(std::move(*picture));
+            spent.decode += secondsSince(start);
+            start = Clock::now();
+            (void)MediaAnalyzer::faceScores(image);
+            spent.faces += secondsSince(start);
+            start = Clock::now();
+            (void)MediaAnalyzer::attentionSaliency(image);
+            spent.saliency += secondsSince(start);
+        }
+    }
+    return spent;
+}
+
+} // namespace
+
+int main() {
+    try {
+        const fs::path work = makeWorkFolder();
+        isolateUserFolders(work);
+        const fs::path master = work / "m.mp4";
+        const fs::path log = work / "ffmpeg.log";
+        fmt::print("Making the master (60 s, 1920x1080 H.264, moving test picture and a tone) ...\n");
+        std::fflush(stdout);
+        bench::runTimed({"ffmpeg",       "-nostdin",
+                         "-y",           "-hide_banner",
+                         "-loglevel",    "error",
+                         "-f",           "lavfi",
+                         "-i",           "testsrc2=size=1920x1080:rate=30",
+                         "-f",           "lavfi",
+                         "-i",           "sine=frequency=440:sample_rate=48000",
+                         "-t",           "60",
+                         "-c:v",         "libx264",
+                         "-preset",      "veryfast",
+                         "-b:v",         "12M",
+                         "-pix_fmt",     "yuv420p",
+                         "-c:a",         "aac",
+                         "-b:a",         "160k",
+                         master.string()},
+                        log);
+        warm(master);
+
+        const double decode = bench::runTimed({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+                                               "-i", master.string(), "-f", "null", "-"},
+                                              log);
+
+        MediaAnalysisOptions options;
+        options.cacheFolder = work / "cache";
+        const auto start = Clock::now();
+        const MediaAnalysisResult result = MediaAnalyzer(480).analyze(master, options);
+        const double whole = secondsSince(start);
+        const Breakdown spent = replay(master, result);
+
+        const double stills = static_cast<double>(result.frames.size());
+        const double rest = std::max(whole - spent.decode - spent.faces - spent.saliency, 0.0);
+        fmt::print("Cores: {}\n", std::thread::hardware_concurrency());
+        fmt::print("Stills scored: {}\n", result.frames.size());
+        fmt::print("Whole analysis: {:.2f} s, {:.3f} s per still\n", whole, whole / stills);
+        fmt::print("  decode   {:.3f} s per still\n", spent.decode / stills);
+        fmt::print("  faces    {:.3f} s per still\n", spent.faces / stills);
+        fmt::print("  saliency {:.3f} s per still\n", spent.saliency / stills);
+        fmt::print("  rest     {:.3f} s per still\n", rest / stills);
+        fmt::print("ffmpeg full decode: {:.2f} s\n", decode);
+        fmt::print("Ratio analysis / decode: {:.2f} (goal {:.1f}) {}\n", whole / decode, goal,
+                   whole / decode <= goal ? "met" : "not met");
+        fs::remove_all(work);
+        return 0;
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "{}\n", error.what());
+        return 1;
+    }
+}

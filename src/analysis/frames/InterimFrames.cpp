@@ -1,0 +1,53 @@
+#include "analysis/frames/InterimFrames.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+
+#include "analysis/audio/ActionTimeline.h"
+#include "app/tasks/MainThread.h"
+
+namespace quillmark {
+
+void callOnMainThread(std::stop_token stop, const std::function<void()>& call) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        call();
+        return;
+    }
+    callOnMainBlocking(application, std::move(stop), call);
+}
+
+void postToMainThread(std::function<void()> call) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        call();
+        return;
+    }
+    postToMain(application, std::move(call));
+}
+
+void publishInterimFrames(const std::vector<AnalyzedFrame>& frames, const PackConfig& config,
+                          const std::vector<TranscriptSegment>& transcript,
+                          const std::vector<AudioEnergySample>& energy,
+                          const AnalysisFramesCallback& onFrames, std::stop_token stop) {
+    if (!onFrames)
+        return;
+    if (stop.stop_requested())
+        throw Cancelled();
+
+    std::vector<AnalyzedFrame> copy = frames;
+    markDuplicates(copy);
+    applyHeroPicks(copy, config.heroCount);
+    std::vector<CandidateFrame> list;
+    list.reserve(copy.size());
+    for (auto& entry : copy)
+        list.push_back(std::move(entry.frame));
+    std::stable_sort(list.begin(), list.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
+        return a.timestamp < b.timestamp;
+    });
+    const std::vector<CandidateFrame> annotated = annotateFrames(list, transcript, energy);
+    callOnMainThread(stop, [&] { onFrames(annotated); });
+}
+
+} // namespace quillmark

@@ -1,0 +1,274 @@
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "analysis/audio/ActionTimeline.h"
+#include "analysis/audio/AudioActionAnalyzer.h"
+#include "analysis/audio/MotionCandidates.h"
+#include "analysis/frames/DuplicateGroups.h"
+#include "analysis/frames/InterimFrames.h"
+#include "analysis/frames/LocalMediaTagger.h"
+#include "analysis/frames/MediaAnalyzer.h"
+#include "analysis/frames/MediaAnalyzerError.h"
+#include "analysis/frames/SamplePlan.h"
+#include "ingest/MasterPreparation.h"
+#include "ingest/MasterProbe.h"
+#include "model/DisplayTexts.h"
+#include "model/PeopleAndTags.h"
+#include "platform/foundation/Cancelled.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/media/AssetProbe.h"
+#include "platform/media/FrameGrabber.h"
+
+namespace fs = std::filesystem;
+
+namespace quillmark {
+
+namespace {
+
+// The scene-tag search of one still is given up after this many seconds.
+constexpr double tagSearchLimit = 1.2;
+// A top-up time this close to a still of the run is not grabbed again.
+constexpr double topUpClash = 0.12;
+constexpr double fallbackFrameRate = 24;
+
+void checkStop(const std::stop_token& stop) {
+    if (stop.stop_requested())
+        throw Cancelled();
+}
+
+bool isUsableDuration(double seconds) {
+    return std::isfinite(seconds) && seconds > 0;
+}
+
+// Everything one run keeps, in the order it comes into being.
+struct Run {
+    Run(const MediaAnalyzer& analyzer, const MediaAnalysisOptions& options, const AnalysisProgress& progress,
+        std::stop_token stop)
+        : analyzer(analyzer), options(options), progress(progress), stop(std::move(stop)) {}
+
+    const MediaAnalyzer& analyzer;
+    const MediaAnalysisOptions& options;
+    const AnalysisProgress& progress;
+    std::stop_token stop;
+
+    fs::path readable;
+    double duration = 0;
+    AnalysisRange range;
+    SourceSize display;
+    fs::path thumbnailFolder;
+    std::unique_ptr<media::FrameGrabber> grabber;
+    PackConfig config;
+    double frameRate = fallbackFrameRate;
+    std::vector<AudioEnergySample> energy;
+    std::vector<AnalyzedFrame> frames;
+    std::optional<PixelSample> previous;
+
+    void report(const std::string& text, double fraction) {
+        if (progress)
+            callOnMainThread(stop, [&] { progress(text, fraction); });
+    }
+
+    void open(const fs::path& url) {
+        // Preparation reports travel to the main thread on their own; the
+        // preparation does not wait for them.
+        MasterOpen::StageProgress forward;
+        if (progress)
+            forward = [report = progress](const PreparationStage& stage, double fraction) {
+                postToMainThread([report, text = MasterOpen::preparationMessage(stage),
+                                  value = std::min(0.2 * fraction, 0.2)] { report(text, value); });
+            };
+        readable = MasterOpen::readableURL(url, options.cacheFolder, forward,
+                                           MasterOpen::Converters::standard(), stop);
+
+        const double probed = probeMaster(readable).duration;
+        const media::AssetInfo asset = media::probeAsset(readable, stop);
+        if (asset.videoTracks.empty())
+            throw MediaAnalyzerError::noVideoTrack();
+        const media::VideoTrackInfo& track = asset.videoTracks.front();
+
+        for (double candidate : {probed, asset.durationSeconds, track.durationSeconds})
+            if (isUsableDuration(candidate))
+                duration = std::max(duration, candidate);
+        if (!isUsableDuration(duration))
+            throw MediaAnalyzerError::invalidVideo();
+
+        range = analysisRange(options.range, options.resumeFrom, duration);
+        display = SourceSize{static_cast<double>(std::abs(track.displayWidth)),
+                             static_cast<double>(std::abs(track.displayHeight))};
+        thumbnailFolder = MediaAnalyzer::makeThumbnailFolder(options.cacheFolder);
+        grabber = std::make_unique<media::FrameGrabber>(
+            readable,
+            media::FrameGrabOptions{MediaAnalyzer::grabMaximumSide, MediaAnalyzer::grabMaximumSide,
+                                    MediaAnalyzer::grabTolerance, MediaAnalyzer::grabTolerance},
+            stop);
+        config = options.config ? *options.config : PackConfig(options.preset);
+        frameRate =
+            std::isfinite(track.frameRate) && track.frameRate > 0 ? track.frameRate : fallbackFrameRate;
+    }
+
+    void mapEnergy() {
+        if (!options.energy.empty()) {
+            energy = options.energy;
+            report("Using saved audio energy", 0.04);
+            return;
+        }
+        report(progressDetail("Mapping audio energy", std::nullopt, std::nullopt, range.start, range.end),
+               0.04);
+        const AudioActionAnalyzer audio(30.0, 1.0, 0.25);
+        try {
+            const fs::path extracted = audio.extractAudio(readable, stop);
+            try {
+                energy = AudioActionAnalyzer::energySamples(extracted, duration, stop);
+            } catch (const std::exception&) {
+                energy.clear();
+            }
+            AudioActionAnalyzer::removeExtractedAudio(extracted);
+        } catch (const std::exception&) {
+            // No sound, a failed export or a stop: the plan does without energy.
+            energy.clear();
+        }
+        checkStop(stop);
+    }
+
+    void takeIn(ScoredGrab grab) {
+        const fs::path thumbnail = thumbnailFolder / (Uuid::random().toString() + ".jpg");
+        analyzer.writeThumbnail(MediaAnalyzer::normalizedPicture(grab.image, display.width, display.height),
+                                thumbnail);
+        MediaAnalyzer::storeFullResolutionStill(readable, thumbnail, grab.seconds, display.width,
+                                                display.height, grabber.get());
+
+        CandidateFrame frame;
+        frame.id = Uuid::random();
+        frame.timestamp = std::clamp(grab.seconds, range.start, range.end);
+        frame.thumbnailPath = thumbnail.string();
+        frame.scores = grab.scores;
+        frame.isSelected = true;
+        frame.isHero = false;
+        frame.visualAction = VisualAction::establishing;
+        frame.cropMode = FrameCropMode::autoCrop;
+        frame.tags = LocalMediaTagger::searchTags(grab.image, tagSearchLimit);
+        frame.facePrints = std::move(grab.prints);
+        frame.isFresh = false;
+
+        frames.push_back(AnalyzedFrame{std::move(frame), grab.pixels.perceptualHash, 0});
+        previous = std::move(grab.pixels);
+        publishInterimFrames(frames, config, options.transcript, energy, options.onFrames, stop);
+    }
+
+    std::optional<ScoredGrab> grabAround(double time,
+                                         const std::optional<std::vector<std::uint8_t>>& person) {
+        return analyzer.bestGrab(readable, *grabber, previous, person, time, range.start, range.end);
+    }
+
+    void mainPass(const std::vector<double>& times) {
+        const std::size_t n = times.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            checkStop(stop);
+            double shown = times[i];
+            if (auto grab = grabAround(times[i], options.personPrint)) {
+                shown = grab->seconds;
+                takeIn(std::move(*grab));
+            }
+            if (i % 2 == 0 || i + 1 == n) {
+                const auto done = static_cast<long long>(i + 1);
+                report(progressDetail("Scoring stills", done, static_cast<long long>(n), shown, range.end),
+                       0.08 + 0.68 * static_cast<double>(i + 1) / static_cast<double>(n));
+            }
+        }
+    }
+
+    std::vector<double> takenTimes() const {
+        std::vector<double> times;
+        for (const auto& entry : frames)
+            times.push_back(entry.frame.timestamp);
+        return times;
+    }
+
+    void topUpPass() {
+        const int budget = topUpBudget(range.start, range.end, frameRate);
+        const auto held = std::count_if(options.existingTimes.begin(), options.existingTimes.end(),
+                                        [&](double t) { return range.start <= t && t <= range.end; });
+        const auto isShort = [&] { return held + static_cast<long long>(frames.size()) < budget; };
+        if (!isShort() || options.personPrint)
+            return;
+        for (double t : topUpTimes(takenTimes(), options.existingTimes, range.start, range.end, frameRate)) {
+            if (!isShort())
+                break;
+            checkStop(stop);
+            const bool clashes = std::any_of(frames.begin(), frames.end(), [&](const AnalyzedFrame& entry) {
+                return std::abs(entry.frame.timestamp - t) < topUpClash;
+            });
+            if (clashes)
+                continue;
+            if (auto grab = grabAround(t, std::nullopt))
+                takeIn(std::move(*grab));
+        }
+    }
+
+    MediaAnalysisResult finish() {
+        if (frames.empty())
+            throw MediaAnalyzerError::noFrames();
+        checkStop(stop);
+        assignShotIDs(frames);
+        markDuplicates(frames);
+        for (auto& entry : frames)
+            entry.frame = annotateFrames({entry.frame}, options.transcript, energy).front();
+
+        const int heroCount = config.heroCount;
+        report(progressDetail("Hero stills", 0, heroCount), 0.88);
+        applyHeroPicks(frames, heroCount);
+        std::vector<CandidateFrame> list;
+        list.reserve(frames.size());
+        for (const auto& entry : frames)
+            list.push_back(entry.frame);
+        std::stable_sort(list.begin(), list.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
+            return a.timestamp < b.timestamp;
+        });
+        list = annotateFrames(list, options.transcript, energy);
+        report(progressDetail("Hero stills", static_cast<long long>(heroFrames(list).size()), heroCount),
+               0.92);
+
+        const ClipSecondsRange clip = clipSecondsRange(config.preset);
+        std::vector<MotionCandidate> motions =
+            tagMotionsFromNearestFrames(frameMotionCandidates(list, options.transcript, config.motionCount,
+                                                              duration, clip.minimum, clip.maximum),
+                                        list);
+        std::vector<ActionBeat> beats = buildActionBeats(list, motions, options.transcript, energy, duration);
+        report("Analysis complete", 1.0);
+
+        MediaAnalysisResult result;
+        result.frames = std::move(list);
+        result.motions = std::move(motions);
+        result.actionBeats = std::move(beats);
+        result.energy = energy;
+        result.transcriptStatus = TranscriptStatus::none;
+        result.duration = duration;
+        result.sourceSize = display;
+        return result;
+    }
+};
+
+} // namespace
+
+MediaAnalysisResult MediaAnalyzer::analyze(const fs::path& url, const MediaAnalysisOptions& options,
+                                           const AnalysisProgress& progress, std::stop_token stop) const {
+    Run run(*this, options, progress, std::move(stop));
+    run.open(url);
+    run.mapEnergy();
+
+    const std::vector<double> planned =
+        plannedSampleTimes(run.range.start, run.range.end, run.config, run.frameRate, options.phase,
+                           run.energy, options.transcript, options.personPrint.has_value());
+    const std::vector<double> times = mainPassTimes(planned, options.existingTimes);
+    if (times.empty() && !options.existingTimes.empty())
+        run.report("Scored stills already on the wall", 0.80);
+
+    run.mainPass(times);
+    run.topUpPass();
+    return run.finish();
+}
+
+} // namespace quillmark
