@@ -5,6 +5,10 @@
 namespace quillmark {
 
 BackgroundTasks::~BackgroundTasks() {
+    stopAll();
+}
+
+void BackgroundTasks::stopAll() {
     std::vector<Worker> workers;
     {
         std::lock_guard lock(mutex_);

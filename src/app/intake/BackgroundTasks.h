@@ -26,6 +26,11 @@ class BackgroundTasks {
     // when the owner goes away.
     void start(std::function<void(std::stop_token)> work);
 
+    // Asks every task to stop and waits until all have ended. For an owner
+    // whose other members must outlive the tasks: call it first thing in the
+    // owner's destructor.
+    void stopAll();
+
     // Number of tasks still running.
     std::size_t runningCount() const;
 

@@ -1,0 +1,33 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/intake/BackgroundTasks.h"
+
+namespace quillmark {
+namespace {
+
+TEST(BackgroundTasksTest, TasksRunSideBySideAndStopAllEndsThem) {
+    BackgroundTasks tasks;
+    std::atomic<int> stopped{0};
+    for (int i = 0; i < 3; ++i)
+        tasks.start([&](std::stop_token stop) {
+            while (!stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++stopped;
+        });
+    tasks.start([](std::stop_token) { throw std::runtime_error("a failing task stays inside its thread"); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (tasks.runningCount() != 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(tasks.runningCount(), 3u);
+
+    tasks.stopAll();
+    EXPECT_EQ(stopped.load(), 3);
+    EXPECT_EQ(tasks.runningCount(), 0u);
+}
+
+} // namespace
+} // namespace quillmark
