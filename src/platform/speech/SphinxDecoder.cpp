@@ -66,6 +66,7 @@ struct SphinxDecoder::State {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* decoder = nullptr;
     std::vector<mfcc_t> initialMeans;
+    bool utteranceOpen = false;
 
     ~State() {
         if (decoder)
@@ -99,6 +100,12 @@ SphinxDecoder::SphinxDecoder() : state_(std::make_unique<State>()) {
 SphinxDecoder::~SphinxDecoder() = default;
 
 void SphinxDecoder::startStream() {
+    // A recognition that was stopped half-way leaves its utterance open; the
+    // decoder refuses a new stream until it is closed.
+    if (state_->utteranceOpen) {
+        ps_end_utt(state_->decoder);
+        state_->utteranceOpen = false;
+    }
     if (ps_start_stream(state_->decoder) < 0)
         throw SpeechError("The speech decoder could not start.");
     if (cmn_t* means = state_->means(); means && !state_->initialMeans.empty())
@@ -108,6 +115,7 @@ void SphinxDecoder::startStream() {
 void SphinxDecoder::startUtterance() {
     if (ps_start_utt(state_->decoder) < 0)
         throw SpeechError("The speech decoder could not start an utterance.");
+    state_->utteranceOpen = true;
 }
 
 void SphinxDecoder::process(std::span<const std::int16_t> samples) {
@@ -122,6 +130,7 @@ bool SphinxDecoder::inSpeech() const {
 }
 
 void SphinxDecoder::endUtterance() {
+    state_->utteranceOpen = false;
     if (ps_end_utt(state_->decoder) < 0)
         throw SpeechError("The speech decoder could not finish an utterance.");
 }

@@ -143,6 +143,12 @@ TEST_F(PocketSphinxRecognizerTest, CancelledTaskEndsWithAnError) {
     const Outcome outcome = collector.outcome();
     EXPECT_TRUE(outcome.error);
     EXPECT_FALSE(outcome.final);
+
+    // The decoder it leaves behind hears the next file.
+    const Outcome next =
+        recognise(speak(folder.path(), "next.wav", "The quick brown fox jumps over the lazy dog."));
+    ASSERT_TRUE(next.final) << "the next recognition failed";
+    EXPECT_FALSE(next.final->bestTranscription.empty());
 }
 
 TEST(SpeechRecognizerFactoryTest, EnglishLocalesHaveARecognizerOthersNone) {
