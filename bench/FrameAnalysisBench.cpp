@@ -33,10 +33,10 @@ namespace {
 
 constexpr double goal = 3.0;
 
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double secondsSince(WallClock::time_point start) {
+    return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
 fs::path makeWorkFolder() {
@@ -77,16 +77,16 @@ Breakdown replay(const fs::path& master, const MediaAnalysisResult& result) {
                                         MediaAnalyzer::grabTolerance, MediaAnalyzer::grabTolerance});
     for (const auto& frame : result.frames) {
         for (double t : probeTimes(frame.timestamp, 0, result.duration, 0.2)) {
-            auto start = Clock::now();
+            auto start = WallClock::now();
             auto picture = grabber.grab(t);
             if (!picture)
                 continue;
             const QImage image = image::imageFromBgra(std::move(*picture));
             spent.decode += secondsSince(start);
-            start = Clock::now();
+            start = WallClock::now();
             (void)MediaAnalyzer::faceScores(image);
             spent.faces += secondsSince(start);
-            start = Clock::now();
+            start = WallClock::now();
             (void)MediaAnalyzer::attentionSaliency(image);
             spent.saliency += secondsSince(start);
         }
@@ -128,7 +128,7 @@ int main() {
 
         MediaAnalysisOptions options;
         options.cacheFolder = work / "cache";
-        const auto start = Clock::now();
+        const auto start = WallClock::now();
         const MediaAnalysisResult result = MediaAnalyzer(480).analyze(master, options);
         const double whole = secondsSince(start);
         const Breakdown spent = replay(master, result);
