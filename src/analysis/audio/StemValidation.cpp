@@ -46,18 +46,24 @@ std::optional<StemMeasure> measure(const fs::path& file) {
         const std::int64_t stride = n >= 4000 ? n / 4000 : 1;
         double differenceSum = 0;
         double energySum = 0;
+        double sideEnergySum = 0;
         for (std::int64_t i = 0; i < n; ++i) {
             const float* frame = frames.data() + i * channels;
             float s = frame[0];
             if (channels >= 2) {
                 differenceSum += std::abs(static_cast<double>(frame[0]) - static_cast<double>(frame[1]));
                 s = (frame[0] + frame[1]) * 0.5f;
+                const float side = (frame[0] - frame[1]) * 0.5f;
+                sideEnergySum += static_cast<double>(side * side);
             }
             if (i % stride == 0)
                 result.samples.push_back(s);
             energySum += static_cast<double>(s * s);
         }
-        result.level = std::sqrt(energySum / static_cast<double>(n));
+        // A pair from the centre-channel split has an instrumental that is all
+        // sides: its mid cancels to silence, so the louder of mid and side
+        // counts as its level.
+        result.level = std::sqrt(std::max(energySum, sideEnergySum) / static_cast<double>(n));
         result.nearlyMono = channels == 1 || differenceSum / static_cast<double>(n) < 0.01;
         return result;
     } catch (...) {
