@@ -28,13 +28,15 @@ double loadedDuration(const std::filesystem::path& audioURL, double fallback, st
     return fallback;
 }
 
-// Chunks are recognised side by side, one per core. Each chunk's words depend
-// on its own audio only (every recognition starts a fresh decoder stream), so
-// the merged transcript is the same as from one chunk after another; the
-// progress messages still name the chunks in order as each one starts.
+// Chunks are recognised side by side, a quarter as many at once as there are
+// cores. Each chunk's words depend on its own audio only (every recognition
+// starts a fresh decoder stream), so the merged transcript is the same as from
+// one chunk after another; the progress messages still name the chunks in
+// order as each one starts. More at once would slow every recognition down
+// together, and on a busy computer all of them could run into their time limit.
 unsigned chunkWorkers(std::size_t chunks) {
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::min<std::size_t>(cores, std::max<std::size_t>(chunks, 1)));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<unsigned>(std::clamp<std::size_t>(cores / 4, 1, std::max<std::size_t>(chunks, 1)));
 }
 
 } // namespace
