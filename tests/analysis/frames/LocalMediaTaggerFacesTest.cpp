@@ -64,6 +64,10 @@ TEST(LocalMediaTaggerFacesTest, CropOfEightPixelsOrLessIsNone) {
     EXPECT_TRUE(LocalMediaTagger::cropFace(picture, {0.5, 0.5, 0.06, 0.06}));
     // 0.05 spans 49.1 to 55.9: 7 whole pixels.
     EXPECT_FALSE(LocalMediaTagger::cropFace(picture, {0.5, 0.5, 0.05, 0.05}));
+    // A face found but too small to crop is left out of the detected faces.
+    vision::FaceObservation tiny;
+    tiny.boundingBox = {0.5, 0.5, 0.05, 0.05};
+    EXPECT_TRUE(LocalMediaTagger::detectFaces(picture, {tiny}).empty());
     const auto crop = LocalMediaTagger::cropFace(picture, {0.4, 0.4, 0.2, 0.2});
     ASSERT_TRUE(crop);
     EXPECT_EQ(crop->size(), QSize(28, 28));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "analysis/frames/ExpressionMeasures.h"
 #include "analysis/frames/LocalMediaTagger.h"
 #include "platform/vision/FaceDetector.h"
@@ -100,6 +102,17 @@ TEST_F(FaceRecognitionTest, SmallerCopyAndNamedCropMatchThePicture) {
     NamedPerson him;
     him.printData = faces[0].printData;
     EXPECT_EQ(LocalMediaTagger::matchPeople(smaller[0].printData, {stranger, him}), him.id);
+}
+
+TEST_F(FaceRecognitionTest, ThreadsShareTheModelAndAgree) {
+    const QImage picture = *test::realFace("smiling-man");
+    const auto expected = LocalMediaTagger::detectFaces(picture);
+    std::vector<std::future<std::vector<LocalMediaTagger::DetectedFace>>> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.push_back(
+            std::async(std::launch::async, [&picture] { return LocalMediaTagger::detectFaces(picture); }));
+    for (auto& run : runs)
+        EXPECT_EQ(run.get(), expected);
 }
 
 } // namespace
