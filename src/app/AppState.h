@@ -42,6 +42,7 @@
 #include "platform/foundation/Uuid.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
+#include "stills/VideoSizeTable.h"
 
 namespace quillmark {
 
@@ -292,6 +293,10 @@ class AppState : public QObject {
     // Measures the clip files in the background, then reveals the
     // master-sized ones, else the master.
     void revealFullResolutionVideos(const QuillmarkProject* project = nullptr);
+    // Its second half, on the main thread, once the clip files are measured.
+    void revealMeasuredVideos(const std::vector<std::string>& clipPaths, int masterWidth, int masterHeight,
+                              const std::optional<std::vector<std::uint8_t>>& sourceBookmark,
+                              const StillPixels::VideoSizeTable& sizes);
 
     // --- intake ---
     // Bringing files into projects. Main thread; the follow-up work of a new

@@ -5,16 +5,26 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
 #include "app/folders/FolderReveal.h"
 #include "app/folders/UserFolders.h"
+#include "app/grants/BookmarkedFileStatus.h"
 #include "app/grants/Bookmarks.h"
 #include "app/grants/PersistentBookmarkAccess.h"
+#include "app/tasks/MainThread.h"
+#include "ingest/CacheKey.h"
 #include "platform/system/FileRevealer.h"
 #include "stills/StillPaths.h"
+#include "stills/VideoSizes.h"
 #include "stills/WallPreview.h"
 
 namespace quillmark {
@@ -27,14 +37,18 @@ constexpr std::string_view nothingToReveal = "Nothing to reveal yet.";
 constexpr std::string_view fileGone = "That file is no longer on disk.";
 constexpr std::string_view noCacheFolder = "No cache folder on disk yet.";
 constexpr std::string_view cacheFolderGone = "That cache folder is no longer on disk.";
+constexpr std::string_view noSong = "No song file on disk yet.";
+constexpr std::string_view songGone = "That song file is no longer on disk.";
+constexpr std::string_view noFullStills = "No full-resolution stills on disk yet.";
+constexpr std::string_view noFullVideo = "No full-resolution video on disk yet.";
 
 // The sentences a reveal leaves when it finds nothing; only these are
 // cleared by a later successful reveal.
 constexpr std::array<std::string_view, 18> revealSentences{
     nothingToReveal,
     fileGone,
-    "No song file on disk yet.",
-    "That song file is no longer on disk.",
+    noSong,
+    songGone,
     "No vocals file on disk yet.",
     "That vocals file is no longer on disk.",
     "No instrumental file on disk yet.",
@@ -47,8 +61,8 @@ constexpr std::array<std::string_view, 18> revealSentences{
     cacheFolderGone,
     "No Share folder yet. Share pack\u2026 writes one inside this pack.",
     "Write the Share folder first.",
-    "No full-resolution stills on disk yet.",
-    "No full-resolution video on disk yet.",
+    noFullStills,
+    noFullVideo,
 };
 
 bool existsAt(const fs::path& url) {
@@ -196,6 +210,137 @@ void AppState::revealCacheFolder(const QuillmarkProject* project, bool projectCa
         setStatusMessage(std::string(cacheFolderGone));
         break;
     }
+}
+
+void AppState::revealSong(const QuillmarkProject* given) {
+    const auto* found = given ? given : selectedProject();
+    if (!found) {
+        setStatusMessage(std::string(noSong));
+        return;
+    }
+    const QuillmarkProject project = *found;
+    if (project.audioBookmark) {
+        revealBookmarkedFile(*project.audioBookmark, std::string(songGone));
+        return;
+    }
+
+    // Without a song of its own the project's song is the master's sound.
+    const auto masterStatus = bookmarkedFileStatus(project.sourceBookmark);
+    const std::string masterPath = masterStatus.path.value_or("");
+    std::optional<std::string> proxyPath;
+    if (const auto proxy = MasterOpen::audioProxyURL(masterPath, cacheRoot(project)))
+        if (const auto file = VocalStemSplitter::existingFile(proxy->string()))
+            proxyPath = file->string();
+    std::optional<std::string> previewPath;
+    if (selectedProjectID_ == project.id && master.resolvedPreviewURL)
+        previewPath = master.resolvedPreviewURL->string();
+
+    VocalStemSplitter::SongFileCandidates candidates;
+    candidates.storedPath = project.lastTranscriptPath;
+    candidates.secondPath = proxyPath;
+    candidates.candidatePath = previewPath;
+    candidates.fallbackPath = masterPath;
+    candidates.allowsFallback = masterStatus.exists;
+    if (const auto song = VocalStemSplitter::songFile(candidates)) {
+        const bool isMaster = masterStatus.exists && StillPixels::standardizedPath(song->string()) ==
+                                                         StillPixels::standardizedPath(masterPath);
+        if (isMaster && project.sourceBookmark)
+            revealBookmarkedFile(*project.sourceBookmark, std::string(songGone));
+        else
+            reveal(std::vector<fs::path>{*song});
+        return;
+    }
+    if (masterStatus.errorText)
+        setStatusMessage(*masterStatus.errorText);
+    else if (project.sourceBookmark || !project.lastTranscriptPath.empty())
+        setStatusMessage(std::string(songGone));
+    else
+        setStatusMessage(std::string(noSong));
+}
+
+std::optional<fs::path> AppState::stemURL(const QuillmarkProject& project, bool instrumental) const {
+    const std::string& folderName = project.stemsFolder.empty() ? library_.stemsFolder : project.stemsFolder;
+    const fs::path cacheFile =
+        VocalStemSplitter::cacheFolder(project) / (instrumental ? "instrumental.wav" : "vocals.wav");
+    const auto exportStems = VocalStemSplitter::projectStemsFolder(project.lastExportFolderPath, folderName);
+    const std::string& stored = instrumental ? project.instrumentalStemPath : project.vocalStemPath;
+    return VocalStemSplitter::locateStem(stored, cacheFile, exportStems, instrumental);
+}
+
+void AppState::revealStem(bool instrumental, const QuillmarkProject* given) {
+    const auto* project = given ? given : selectedProject();
+    if (!project) {
+        setStatusMessage(VocalStemSplitter::missingStemMessage("", instrumental));
+        return;
+    }
+    if (const auto stem = stemURL(*project, instrumental)) {
+        reveal(std::vector<fs::path>{*stem});
+        return;
+    }
+    setStatusMessage(VocalStemSplitter::missingStemMessage(
+        instrumental ? project->instrumentalStemPath : project->vocalStemPath, instrumental));
+}
+
+void AppState::revealFullResolutionStills(const QuillmarkProject* given) {
+    const auto* project = given ? given : selectedProject();
+    const auto files = project ? WallPreview::fullResolutionStills(project->frames) : std::vector<fs::path>{};
+    if (files.empty())
+        setStatusMessage(std::string(noFullStills));
+    else
+        reveal(files);
+}
+
+void AppState::revealFullResolutionVideos(const QuillmarkProject* given) {
+    const auto* project = given ? given : selectedProject();
+    if (!project) {
+        setStatusMessage(std::string(noFullVideo));
+        return;
+    }
+    std::vector<std::string> clipPaths;
+    for (const auto& motion : project->motions)
+        clipPaths.push_back(motion.filePath);
+    const int width = static_cast<int>(project->sourceWidth);
+    const int height = static_cast<int>(project->sourceHeight);
+    const auto sourceBookmark = project->sourceBookmark;
+
+    // The clip files are measured off the main thread; the answer goes to
+    // the application object (which outlives every model) and is applied
+    // only while this model still exists.
+    QPointer<AppState> model(this);
+    QThreadPool::globalInstance()->start([model, clipPaths, width, height, sourceBookmark] {
+        auto sizes =
+            std::make_shared<StillPixels::VideoSizeTable>(StillPixels::fullResolutionStillURLs(clipPaths));
+        postToMain(QCoreApplication::instance(), [model, clipPaths, width, height, sourceBookmark, sizes] {
+            if (model)
+                model->revealMeasuredVideos(clipPaths, width, height, sourceBookmark, *sizes);
+        });
+    });
+}
+
+void AppState::revealMeasuredVideos(const std::vector<std::string>& clipPaths, int width, int height,
+                                    const std::optional<std::vector<std::uint8_t>>& sourceBookmark,
+                                    const StillPixels::VideoSizeTable& sizes) {
+    const auto files = WallPreview::fullResolutionVideos(clipPaths, width, height, sizes);
+    if (!files.empty()) {
+        reveal(files);
+        return;
+    }
+    if (!sourceBookmark) {
+        setStatusMessage(std::string(noFullVideo));
+        return;
+    }
+    fs::path url;
+    try {
+        url = resolveBookmark(*sourceBookmark, true);
+    } catch (const std::exception& error) {
+        setStatusMessage(isMissingFileError(error) ? std::string(noFullVideo) : std::string(error.what()));
+        return;
+    }
+    const auto access = PersistentBookmarkAccess::open(url);
+    if (const auto file = existingFile(access->url))
+        reveal(std::vector<fs::path>{*file});
+    else
+        setStatusMessage(std::string(noFullVideo));
 }
 
 } // namespace quillmark

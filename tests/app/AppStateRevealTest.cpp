@@ -6,8 +6,11 @@
 
 #include "app/AppState.h"
 #include "app/grants/Bookmarks.h"
+#include "ingest/CacheKey.h"
 #include "platform/system/FileRevealer.h"
 #include "support/AppStateHarness.h"
+#include "support/EventLoop.h"
+#include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -171,6 +174,110 @@ TEST_F(AppStateRevealTest, TheCacheFolderRevealCountsTheProjectsCacheOnlyWhenAsk
     model.revealCacheFolder(&model.projects().front(), true);
     EXPECT_EQ(model.statusMessage(), "That cache folder is no longer on disk.");
     EXPECT_EQ(model.cacheRoot(model.projects().front()), libraryCache);
+}
+
+TEST_F(AppStateRevealTest, TheSongIsTheProjectsOwnOrTheMastersSound) {
+    AppState& model = start();
+    model.revealSong();
+    EXPECT_EQ(model.statusMessage(), "No song file on disk yet.");
+
+    const fs::path song = file("Songs/song.m4a");
+    model.updateSelectedProject([&](QuillmarkProject& p) { p.audioBookmark = makeBookmark(song); });
+    model.revealSong();
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{song});
+    fs::remove(song);
+    model.revealSong();
+    EXPECT_EQ(model.statusMessage(), "That song file is no longer on disk.");
+
+    // Without a song of its own: the master's audio proxy comes before the master.
+    const fs::path master = file("Masters/master.mp4");
+    model.updateSelectedProject([&](QuillmarkProject& p) {
+        p.audioBookmark.reset();
+        p.sourceBookmark = makeBookmark(master);
+    });
+    const auto proxy = MasterOpen::audioProxyURL(master.string(), model.cacheRoot(*model.selectedProject()));
+    ASSERT_TRUE(proxy);
+    test::writeTextFile(*proxy, "sound");
+    model.revealSong();
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{*proxy});
+    fs::remove(*proxy);
+    model.revealSong();
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{master});
+
+    fs::remove(master);
+    model.setStatusMessage("");
+    model.revealSong();
+    EXPECT_EQ(model.statusMessage(), "That song file is no longer on disk.");
+}
+
+TEST_F(AppStateRevealTest, StemsAreFoundWhereverTheyAreLeft) {
+    AppState& model = start();
+    const QuillmarkProject* project = model.selectedProject();
+    model.revealStem(false);
+    EXPECT_EQ(model.statusMessage(), "No vocals file on disk yet.");
+    model.updateSelectedProject(
+        [](QuillmarkProject& p) { p.instrumentalStemPath = "/gone/instrumental.wav"; });
+    model.revealStem(true);
+    EXPECT_EQ(model.statusMessage(), "That instrumental file is no longer on disk.");
+
+    // Only the exported pack still holds the vocal stem.
+    const fs::path exported = file("Pack/06_Stems/Song vocals.wav");
+    model.updateSelectedProject(
+        [&](QuillmarkProject& p) { p.lastExportFolderPath = (temp.home() / "Pack").string(); });
+    EXPECT_EQ(model.stemURL(*project, false), exported);
+    model.revealStem(false);
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{exported});
+
+    // The stem cache comes before the export folder.
+    const fs::path cached = temp.cacheHome() / "Quillmark" / "Stems" / project->id.toString() / "vocals.wav";
+    test::writeTextFile(cached, "vocals");
+    EXPECT_EQ(model.stemURL(*project, false), cached);
+}
+
+TEST_F(AppStateRevealTest, FullResolutionStillsAreTheFullCopies) {
+    AppState& model = start();
+    model.revealFullResolutionStills();
+    EXPECT_EQ(model.statusMessage(), "No full-resolution stills on disk yet.");
+    const fs::path full = file("Stills/Full/frame-1.jpg");
+    CandidateFrame still;
+    still.thumbnailPath = (temp.home() / "Stills" / "frame-1.jpg").string();
+    model.updateSelectedProject([&](QuillmarkProject& p) { p.frames = {still}; });
+    model.revealFullResolutionStills();
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{full});
+}
+
+TEST_F(AppStateRevealTest, FullResolutionVideosAreMasterSizedClipsElseTheMaster) {
+    QM_REQUIRE_FFMPEG();
+    AppState& model = start();
+    const auto waitForAnswer = [&](std::size_t windows) {
+        model.setStatusMessage("Working");
+        EXPECT_TRUE(test::runEventsUntil(
+            [&] { return revealer.windows.size() > windows || model.statusMessage() != "Working"; }));
+    };
+    model.updateSelectedProject([](QuillmarkProject& p) { p.motions.resize(1); });
+    model.revealFullResolutionVideos();
+    waitForAnswer(0);
+    EXPECT_EQ(model.statusMessage(), "No full-resolution video on disk yet.");
+
+    const fs::path media = folder("Media");
+    const fs::path small = test::makeMedia(media, "small.mp4", test::testPicture(0.4, 160, 120));
+    const fs::path large = test::makeMedia(media, "large.mp4", test::testPicture(0.4, 320, 240));
+    const fs::path master = test::makeMedia(media, "master.mp4", test::testPicture(0.4, 320, 240));
+    model.updateSelectedProject([&](QuillmarkProject& p) {
+        p.sourceWidth = 320;
+        p.sourceHeight = 240;
+        p.sourceBookmark = makeBookmark(master);
+        p.motions[0].filePath = small.string();
+    });
+    model.revealFullResolutionVideos();
+    waitForAnswer(0);
+    ASSERT_EQ(revealer.windows.size(), 1u);
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{master});
+
+    model.updateSelectedProject([&](QuillmarkProject& p) { p.motions[0].filePath = large.string(); });
+    model.revealFullResolutionVideos();
+    waitForAnswer(1);
+    EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{large});
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/AppState.h"
+#include "app/drops/FakeClipWriter.h"
+#include "app/tasks/MainThread.h"
+#include "support/AppStateHarness.h"
+#include "support/TempHome.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppStateClipsTest : public test::TempHomeTest {
+  protected:
+    AppState& start(int motionCount) {
+        AppServices services;
+        writer.install(services);
+        AppState& model = harness.startLoaded(services);
+        model.addEmptyProject();
+        model.updateSelectedProject([&](QuillmarkProject& project) {
+            for (int index = 0; index < motionCount; ++index) {
+                MotionCandidate motion;
+                motion.id = Uuid::random();
+                motion.start = index * 4.0;
+                motion.duration = 3;
+                project.motions.push_back(motion);
+                writer.bodies[motion.id] = "clip";
+            }
+        });
+        projectID = model.selectedProject()->id;
+        QObject::connect(&model, &AppState::statusMessageChanged,
+                         [&model, this] { statuses.push_back(model.statusMessage()); });
+        return model;
+    }
+
+    void build(AppState& model, bool announce) {
+        ASSERT_TRUE(test::runOnWorker(
+            [&](std::stop_token token) { model.buildClipFiles(projectID, master, announce, token); }, stop));
+    }
+
+    test::AppStateHarness harness;
+    test::FakeClipWriter writer;
+    std::stop_source stop;
+    Uuid projectID;
+    fs::path master = "/masters/master.mp4";
+    std::vector<std::string> statuses;
+};
+
+TEST_F(AppStateClipsTest, EveryClipIsCutWithProgressAndItsPathIsSaved) {
+    AppState& model = start(4);
+    std::vector<double> progress;
+    writer.beforeWrite = [&](int) {
+        progress.push_back(
+            callOnMainBlocking(&model, stop.get_token(), [&] { return model.selectedProject()->progress; }));
+    };
+    build(model, false);
+
+    const std::vector<double> expected{0.6, 0.6875, 0.775, 0.8625};
+    ASSERT_EQ(progress.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index)
+        EXPECT_NEAR(progress[index], expected[index], 1e-12);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Building clips  1 / 4", "Building clips  2 / 4",
+                                                  "Building clips  3 / 4", "Building clips  4 / 4"}));
+    EXPECT_FALSE(model.packJob.skippableStep);
+    const auto saved = test::readLibrary().projects.at(0).motions;
+    ASSERT_EQ(saved.size(), 4u);
+    for (const auto& motion : saved) {
+        EXPECT_EQ(motion.filePath,
+                  (model.cacheFolder() / "MotionClips" / (motion.id.toString() + ".mp4")).string());
+        EXPECT_TRUE(fs::exists(motion.filePath));
+    }
+
+    model.announceClipCount(projectID);
+    EXPECT_EQ(model.statusMessage(), "Cut 4 clips from audio moments.");
+}
+
+TEST_F(AppStateClipsTest, UnchangedPathsAndFailedClipsChangeNothing) {
+    AppState& model = start(2);
+    const auto motions = model.motions(projectID);
+    // The first clip comes back where it already was, the second fails.
+    const fs::path kept = temp.home() / "kept.mp4";
+    writer.places[motions[0].id] = kept;
+    writer.bodies.erase(motions[1].id);
+    model.updateSelectedProject(
+        [&](QuillmarkProject& project) { project.motions[0].filePath = kept.string(); });
+    const auto before = *model.selectedProject();
+
+    build(model, false);
+    EXPECT_EQ(writer.calls().size(), 2u);
+    EXPECT_EQ(model.selectedProject()->motions, before.motions);
+    EXPECT_EQ(model.selectedProject()->updatedAt, before.updatedAt);
+
+    model.setStatusMessage("Building clips  2 / 2");
+    model.announceClipCount(projectID);
+    EXPECT_EQ(model.statusMessage(), "Cut 1 clip from audio moments.");
+    model.updateSelectedProject([](QuillmarkProject& project) { project.motions[0].filePath.clear(); });
+    model.setStatusMessage("Building clips  2 / 2");
+    model.announceClipCount(projectID);
+    EXPECT_EQ(model.statusMessage(), "Building clips  2 / 2");
+    model.announceClipCount(Uuid::random());
+    EXPECT_TRUE(model.motions(Uuid::random()).empty());
+}
+
+TEST_F(AppStateClipsTest, SkippingThePackClipStepKeepsTheClipsWrittenSoFar) {
+    AppState& model = start(5);
+    std::vector<std::optional<PackStepSkip>> skippable;
+    writer.beforeWrite = [&](int call) {
+        callOnMainBlocking(&model, stop.get_token(), [&] {
+            skippable.push_back(model.packJob.skippableStep);
+            if (call == 1)
+                model.packJob.clipsSkipped = true;
+        });
+    };
+    build(model, true);
+
+    EXPECT_EQ(writer.calls().size(), 2u);
+    EXPECT_EQ(skippable,
+              (std::vector<std::optional<PackStepSkip>>{PackStepSkip::clips, PackStepSkip::clips}));
+    EXPECT_FALSE(model.packJob.skippableStep);
+    EXPECT_EQ(model.statusMessage(), "Skipped clips. Continuing the pack.");
+    const auto motions = model.motions(projectID);
+    EXPECT_FALSE(motions[0].filePath.empty());
+    EXPECT_FALSE(motions[1].filePath.empty());
+    EXPECT_TRUE(motions[2].filePath.empty());
+}
+
+TEST_F(AppStateClipsTest, AStoppedRunLeavesTheProjectAlone) {
+    AppState& model = start(3);
+    writer.beforeWrite = [&](int) { stop.request_stop(); };
+    const auto before = *model.selectedProject();
+    build(model, false);
+    EXPECT_EQ(writer.calls().size(), 1u);
+    EXPECT_EQ(model.selectedProject()->motions, before.motions);
+}
+
+TEST_F(AppStateClipsTest, AProjectWithoutMotionsRunsNoClip) {
+    AppState& model = start(0);
+    model.setStatusMessage("Master added.");
+    build(model, true);
+    EXPECT_TRUE(writer.calls().empty());
+    EXPECT_EQ(model.statusMessage(), "Master added.");
+}
+
+} // namespace
+} // namespace quillmark
