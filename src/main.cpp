@@ -1,10 +1,35 @@
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "BuildInfo.h"
+#include "app/AppServices.h"
+#include "app/AppState.h"
+#include "app/drops/OpenedFiles.h"
+#include "platform/system/DesktopFileRevealer.h"
+#include "ui/panels/QtFileDialogs.h"
+#include "ui/shell/DropTarget.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/shell/SingleInstance.h"
+
+namespace {
+
+// The files named on the command line (as the file manager passes them).
+std::vector<std::filesystem::path> launchFiles() {
+    const QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::string> texts;
+    for (qsizetype index = 1; index < arguments.size(); ++index)
+        texts.push_back(arguments[index].toStdString());
+    std::error_code ignored;
+    return quillmark::openedFileURLs(texts, std::filesystem::current_path(ignored));
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
@@ -18,7 +43,47 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("Quillmark");
     QApplication::setApplicationVersion(quillmark::build::versionText);
 
+    const auto files = launchFiles();
+    quillmark::SingleInstance instance;
+    if (instance.handOff(files))
+        return 0;
+    if (!instance.listen())
+        std::cerr << "Quillmark: later launches cannot hand their files to this window.\n";
+
     quillmark::MainWindow window;
+    quillmark::DesktopFileRevealer revealer;
+    quillmark::QtFileDialogs dialogs(&window);
+    quillmark::AppServices services;
+    services.revealer = &revealer;
+    services.dialogs = &dialogs;
+    quillmark::AppState model(services);
+
+    quillmark::DropTarget drops(model);
+    drops.attach(window);
+
+    // Files opened with a later launch arrive like a drop, and bring the window forward.
+    QObject::connect(&instance, &quillmark::SingleInstance::filesReceived, &model,
+                     [&model, &window](std::vector<std::filesystem::path> opened) {
+                         if (!opened.empty())
+                             model.handleDrop(opened);
+                         window.show();
+                         window.raise();
+                         window.activateWindow();
+                     });
+
+    // Files opened with this launch wait for the saved projects, so they go
+    // to the project the library selects.
+    if (!files.empty()) {
+        auto* waitForLibrary = new QTimer(&model);
+        QObject::connect(waitForLibrary, &QTimer::timeout, &model, [&model, files, waitForLibrary] {
+            if (!model.libraryFile.libraryLoaded)
+                return;
+            waitForLibrary->stop();
+            model.handleDrop(files);
+        });
+        waitForLibrary->start(50);
+    }
+
     window.show();
     return QApplication::exec();
 }
