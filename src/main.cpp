@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "BuildInfo.h"
+#include "analysis/frames/LocalMediaTagger.h"
+#include "analysis/frames/StillRanking.h"
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/drops/OpenedFiles.h"
@@ -56,6 +58,12 @@ int main(int argc, char* argv[]) {
     quillmark::AppServices services;
     services.revealer = &revealer;
     services.dialogs = &dialogs;
+    services.rankFrames = [](std::vector<quillmark::CandidateFrame> frames) {
+        return quillmark::rankFrames(std::move(frames));
+    };
+    services.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
+        state.resolvePreviewAccess(grant);
+    };
     quillmark::AppState model(services);
 
     quillmark::DropTarget drops(model);
@@ -85,5 +93,7 @@ int main(int argc, char* argv[]) {
     }
 
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    quillmark::LocalMediaTagger::waitForTagTasks();
+    return status;
 }

@@ -13,6 +13,9 @@ AppState::AppState(AppServices services, QObject* parent) : QObject(parent), ser
 }
 
 AppState::~AppState() {
+    // Workers call back into the model; they end before any member goes.
+    attachTasks.stopAll();
+    tasks.stopAll();
     // A preview server never outlives the model that holds it.
     if (share.shareServer)
         share.shareServer->stop();

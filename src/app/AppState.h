@@ -27,9 +27,10 @@
 #include "app/ShareHandles.h"
 #include "app/grants/PersistentBookmarkAccess.h"
 #include "app/intake/BackgroundTasks.h"
-#include "app/panels/FilePanels.h"
 #include "app/library/LibraryFile.h"
+#include "app/panels/FilePanels.h"
 #include "app/tasks/TaskHandle.h"
+#include "ingest/PreparationStage.h"
 #include "model/CaptionFont.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
@@ -38,7 +39,6 @@
 #include "model/Preferences.h"
 #include "model/QuillmarkProject.h"
 #include "model/StudioProfile.h"
-#include "ingest/PreparationStage.h"
 #include "platform/foundation/Uuid.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
@@ -133,6 +133,16 @@ struct AppTasks {
           stemClock(context), lyricAudioTask(context), viewDownloadTask(context), bulkUpscaleTask(context),
           saveTask(context), expressionTask(context), previewResolutionTask(context),
           readablePreviewTask(context), motionRebuildTask(context), libraryLoadTask(context) {}
+
+    // Cancels every task and waits for their workers, for an owner whose
+    // members must outlive them.
+    void stopAll() {
+        for (TaskHandle* handle :
+             {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
+              &viewDownloadTask, &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask,
+              &readablePreviewTask, &motionRebuildTask, &libraryLoadTask})
+            handle->stopAndJoin();
+    }
 
     TaskHandle activeTask; // the pack job or an export
     TaskHandle stemSplitTask;
@@ -351,18 +361,17 @@ class AppState : public QObject {
     // none can and one could not tell. Returns the audio URL with the verdict.
     // Any thread.
     static std::pair<std::filesystem::path, std::optional<bool>>
-    audibleAudioVerdict(const std::optional<std::filesystem::path>& candidate, const std::string& vocalStemPath,
-                        const std::filesystem::path& audio,
+    audibleAudioVerdict(const std::optional<std::filesystem::path>& candidate,
+                        const std::string& vocalStemPath, const std::filesystem::path& audio,
                         const std::optional<std::filesystem::path>& preview);
     // Resolves the grants (stale refused), holds the files open while `body`
     // runs and calls it with (master or none, audio): the song when there is
     // one, else the master. Throws BookmarkError::unavailable without grants,
     // and the resolution's error. Any thread.
-    static void withAudioSource(
-        const std::optional<std::vector<std::uint8_t>>& master,
-        const std::optional<std::vector<std::uint8_t>>& song,
-        const std::function<void(const std::optional<std::filesystem::path>& master,
-                                 const std::filesystem::path& audio)>& body);
+    static void withAudioSource(const std::optional<std::vector<std::uint8_t>>& master,
+                                const std::optional<std::vector<std::uint8_t>>& song,
+                                const std::function<void(const std::optional<std::filesystem::path>& master,
+                                                         const std::filesystem::path& audio)>& body);
     // The unstored follow-up tasks of attached masters and songs.
     BackgroundTasks attachTasks;
     // --- end intake ---

@@ -59,11 +59,43 @@ std::vector<AudioEnergySample> masterEnergy(const fs::path& url, double duration
     return energy;
 }
 
+// The readable copy of a master, none when it cannot be made (the preview
+// reports that failure itself). Single flight: this awaits the preparation
+// the preview has already started.
+std::optional<fs::path> readableCopy(const fs::path& url, const fs::path& folder, std::stop_token stop) {
+    try {
+        return MasterOpen::readableURL(url, folder, {}, MasterOpen::Converters::standard(), stop);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void AppState::completeMasterAttach(const fs::path& url, const Uuid& projectID, bool hasSong,
                                     std::stop_token stop) {
-    const MasterProbe probe = probeMaster(url);
+    MasterProbe probe = probeMaster(url);
+    fs::path soundSource = url;
+    if (probe.width <= 0 || probe.height <= 0) {
+        // The media stack lists no picture in a Matroska or WebM master, so it
+        // is measured (and its sound read) through the copy that makes it readable.
+        fs::path folder;
+        callOnMainBlocking(this, stop, [&] { folder = cacheFolder(); });
+        if (const std::optional<fs::path> readable = readableCopy(url, folder, stop);
+            readable && *readable != url) {
+            const MasterProbe copy = probeMaster(*readable);
+            if (copy.width > 0 && copy.height > 0) {
+                probe.width = copy.width;
+                probe.height = copy.height;
+                probe.frameRate = copy.frameRate;
+                if (!(probe.duration > 0))
+                    probe.duration = copy.duration;
+            }
+            soundSource = *readable;
+        }
+    }
 
     callOnMainBlocking(this, stop, [&] {
         QuillmarkProject* project = findProject(projectID);
@@ -99,7 +131,7 @@ void AppState::completeMasterAttach(const fs::path& url, const Uuid& projectID, 
         return;
     }
 
-    const std::vector<AudioEnergySample> energy = masterEnergy(url, probe.duration, stop);
+    const std::vector<AudioEnergySample> energy = masterEnergy(soundSource, probe.duration, stop);
     if (energy.empty())
         return;
     callOnMainBlocking(this, stop, [&] {

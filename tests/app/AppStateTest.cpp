@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -163,7 +164,6 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
     writeTwoProjects();
     AppState& model = harness.startLoaded(calls.services());
     harness.runDebouncedSave(); // the repairs of the load are saved first
-    const auto linesBefore = StudioLog::memoryLines().size();
 
     struct Case {
         const char* name;
@@ -176,7 +176,9 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
                                            {"unknown id", stranger, false},
                                            {"already logged", plain.id, true}}) {
         SCOPED_TRACE(c.name);
-        const auto before = StudioLog::memoryLines().size();
+        // The memory keeps only the last lines, so the newest line tells what was written.
+        const std::vector<std::string> linesBeforeCase = StudioLog::memoryLines();
+        const std::string lastBefore = linesBeforeCase.empty() ? "" : linesBeforeCase.back();
         const std::string message = std::string("Broke: ") + c.name + ".";
         if (c.alreadyLogged) {
             StudioLog::Failure failure;
@@ -190,9 +192,12 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
             EXPECT_TRUE(model.tasks.saveTask.isActive()) << "without an id the save waits for the debounce";
             EXPECT_EQ(test::readLibrary().projects[0].lastError, std::nullopt);
         }
-        EXPECT_EQ(StudioLog::memoryLines().size(), before + (c.alreadyLogged ? 0 : 1));
-        if (!c.alreadyLogged) {
-            EXPECT_NE(StudioLog::memoryLines().back().find(" | job | "), std::string::npos);
+        const std::string lastAfter = StudioLog::memoryLines().back();
+        if (c.alreadyLogged) {
+            EXPECT_EQ(lastAfter, lastBefore);
+        } else {
+            EXPECT_NE(lastAfter.find(" | job | "), std::string::npos);
+            EXPECT_NE(lastAfter.find(message), std::string::npos);
         }
         const Uuid target = c.projectID.value_or(withMaster.id);
         for (const auto& project : model.projects())
@@ -201,7 +206,10 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
                 EXPECT_EQ(project.lastError, message);
             }
     }
-    EXPECT_GT(StudioLog::memoryLines().size(), linesBefore);
+    const std::vector<std::string> lines = StudioLog::memoryLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Broke: selected.") != std::string::npos;
+    }));
     // With an id the failure is saved at once.
     EXPECT_EQ(test::readLibrary().projects[1].lastError, "Broke: already logged.");
 }

@@ -3,11 +3,15 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "analysis/frames/LocalMediaTagger.h"
+
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName("Quillmark");
     QGuiApplication::setOrganizationName("Quillmark");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    quillmark::LocalMediaTagger::waitForTagTasks();
+    return result;
 }

@@ -34,8 +34,9 @@ class ProgressReporter {
             return;
         const double seconds = std::min(static_cast<double>(framesWritten) / mixRate, duration_);
         const auto now = std::chrono::steady_clock::now();
-        if (seconds >= duration_ - 0.05 || !lastReport_ ||
-            now - *lastReport_ >= std::chrono::milliseconds(300)) {
+        if (seconds >= duration_ - 0.05 || !hasReported_ ||
+            now - lastReport_ >= std::chrono::milliseconds(300)) {
+            hasReported_ = true;
             lastReport_ = now;
             onUpdate_(StemSplitMediaTime{seconds, duration_});
         }
@@ -44,7 +45,8 @@ class ProgressReporter {
   private:
     double duration_;
     const UpdateHandler& onUpdate_;
-    std::optional<std::chrono::steady_clock::time_point> lastReport_;
+    bool hasReported_ = false;
+    std::chrono::steady_clock::time_point lastReport_{};
 };
 
 std::unique_ptr<media::FloatAudioReader> openSource(const fs::path& source, std::stop_token stop) {

@@ -108,6 +108,10 @@ std::vector<std::string> searchTags(const QImage& picture, double within);
 void startTagTask(TagContinuation continuation, const std::shared_ptr<TagResume>& resume,
                   const QImage& picture, double limit);
 
+// Waits for tag tasks that outlived their searches. Called before the
+// application object goes away: the tasks scale pictures on its thread pool.
+void waitForTagTasks();
+
 // Scene tags (at most 5), tone and mood words and up to 3 colour names, merged.
 std::vector<std::string> imageTags(const QImage& picture);
 

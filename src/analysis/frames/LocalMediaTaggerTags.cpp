@@ -74,6 +74,10 @@ std::vector<std::string> searchTags(const QImage& picture, double within) {
     return result.get();
 }
 
+void waitForTagTasks() {
+    tagPool().waitForDone();
+}
+
 std::vector<std::string> imageTags(const QImage& picture) {
     const std::vector<std::string> scene = sceneTags(picture, sceneTagLimit);
     const ColorTags::ToneMetrics tone = ColorTags::toneMetrics(picture);

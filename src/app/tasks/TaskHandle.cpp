@@ -7,6 +7,10 @@ namespace quillmark {
 TaskHandle::TaskHandle(QObject* context) : context_(context), slot_(std::make_shared<task_detail::Slot>()) {}
 
 TaskHandle::~TaskHandle() {
+    stopAndJoin();
+}
+
+void TaskHandle::stopAndJoin() {
     cancel();
     for (Worker& worker : retired_)
         worker.thread.request_stop();

@@ -115,6 +115,9 @@ class TaskHandle {
     // it sends to the main thread from now on is applied.
     void cancel();
 
+    // Cancels the task and waits for every worker this handle started to end.
+    void stopAndJoin();
+
     // True from start until the held task has ended (its result was taken on
     // the main thread) or was cancelled or replaced.
     bool isActive() const { return slot_->currentTask != 0; }

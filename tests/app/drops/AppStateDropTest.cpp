@@ -73,9 +73,11 @@ TEST_F(AppStateDropTest, TwoVideosBecomeProjectsAndTheSongJoinsTheFirst) {
     ASSERT_TRUE(selected);
     EXPECT_EQ(granted(selected->sourceBookmark), firstVideo);
     EXPECT_EQ(granted(selected->audioBookmark), song);
-    for (const auto& project : model.projects())
-        if (project.id != selected->id)
+    for (const auto& project : model.projects()) {
+        if (project.id != selected->id) {
             EXPECT_FALSE(project.audioBookmark);
+        }
+    }
 }
 
 TEST_F(AppStateDropTest, AVideoThatCannotBeGrantedIsSkippedAmongSeveral) {

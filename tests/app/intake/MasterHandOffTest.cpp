@@ -55,8 +55,14 @@ TEST_F(IntakeTest, WebMMasterIsReadThroughItsProxyWithProgress) {
     EXPECT_EQ(readable.width, 160);
     EXPECT_EQ(readable.height, 120);
 
+    // The master itself shows the media stack no picture: it is measured
+    // through its readable copy, and its sound read from that copy too.
     ASSERT_TRUE(settle());
-    EXPECT_NEAR(state.selectedProject()->sourceDuration, 2.0, 0.1);
+    const QuillmarkProject& project = *state.selectedProject();
+    EXPECT_NEAR(project.sourceDuration, 2.0, 0.1);
+    EXPECT_EQ(project.sourceWidth, 160);
+    EXPECT_EQ(project.sourceHeight, 120);
+    EXPECT_NEAR(project.sourceFrameRate, 25.0, 0.01);
 }
 
 TEST_F(IntakeTest, SelectionChangeMidwayDropsTheRestOfThePreparation) {
@@ -83,9 +89,11 @@ TEST_F(IntakeTest, SelectionChangeMidwayDropsTheRestOfThePreparation) {
     EXPECT_EQ(state.master.masterPrepareProgress, fraction);
     EXPECT_EQ(state.statusMessage(), "");
     // The probe still measured the project it was started for.
-    for (const auto& project : state.projects())
-        if (project.id == first)
+    for (const auto& project : state.projects()) {
+        if (project.id == first) {
             EXPECT_NEAR(project.sourceDuration, 8.0, 0.2);
+        }
+    }
 }
 
 TEST_F(IntakeTest, PreparationFailureIsShownAndClearedWhenTheMasterIsPreparedAgain) {
@@ -149,8 +157,9 @@ TEST_F(IntakeTest, FourKMasterTurnsTheTwoTimesUpscaleOff) {
         ASSERT_TRUE(settle());
         EXPECT_EQ(state.selectedProject()->sourceWidth, c.width);
         EXPECT_EQ(state.exportOptions().stillUpscale, c.after);
-        if (c.after != c.before)
+        if (c.after != c.before) {
             EXPECT_NE(state.statusMessage(), "2× upscale stays off on a 4K master until you turn it on.");
+        }
     }
 }
 
