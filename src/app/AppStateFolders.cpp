@@ -9,6 +9,7 @@
 #include "app/grants/BookmarkError.h"
 #include "app/grants/Bookmarks.h"
 #include "app/panels/FilePanels.h"
+#include "app/panels/PanelRun.h"
 #include "model/StillUpscale.h"
 
 namespace quillmark {
@@ -27,23 +28,6 @@ std::optional<fs::path> resolvedFolder(const std::vector<std::uint8_t>& grant) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-// Runs one of the open panels. A dismissed panel ends silently; any other
-// failure goes to the common failure sink. None in both cases.
-std::optional<PickedItem> pick(AppState& model, PickedItem (FilePanels::*choose)()) {
-    if (model.services().dialogs == nullptr)
-        return std::nullopt;
-    FilePanels panels(*model.services().dialogs);
-    try {
-        return (panels.*choose)();
-    } catch (const BookmarkError& error) {
-        if (error.which() != BookmarkError::cancelled)
-            model.showError(error);
-    } catch (const std::exception& error) {
-        model.showError(error);
-    }
-    return std::nullopt;
 }
 
 std::string lastComponent(const fs::path& url) {
@@ -124,7 +108,7 @@ void AppState::pinExportFolder(const fs::path& url) {
 }
 
 void AppState::chooseStudioLogo() {
-    const auto picked = pick(*this, &FilePanels::chooseStudioLogo);
+    const auto picked = runPanel(*this, &FilePanels::chooseStudioLogo);
     if (!picked)
         return;
     StudioProfile studio = studio_;
@@ -134,7 +118,7 @@ void AppState::chooseStudioLogo() {
 }
 
 void AppState::chooseCreativeModel() {
-    const auto picked = pick(*this, &FilePanels::chooseCreativeModel);
+    const auto picked = runPanel(*this, &FilePanels::chooseCreativeModel);
     if (!picked)
         return;
     LibraryLocations library = library_;
@@ -159,7 +143,7 @@ void AppState::clearCreativeModel() {
 }
 
 void AppState::chooseAppCacheFolder() {
-    const auto picked = pick(*this, &FilePanels::chooseExportFolder);
+    const auto picked = runPanel(*this, &FilePanels::chooseExportFolder);
     if (!picked)
         return;
     LibraryLocations library = library_;
@@ -179,7 +163,7 @@ void AppState::useDefaultAppCache() {
 }
 
 void AppState::chooseDefaultExportFolder() {
-    const auto picked = pick(*this, &FilePanels::chooseExportFolder);
+    const auto picked = runPanel(*this, &FilePanels::chooseExportFolder);
     if (!picked)
         return;
     LibraryLocations library = library_;
@@ -200,7 +184,7 @@ void AppState::useDefaultExportFolder() {
 
 void AppState::chooseProjectCacheFolder() {
     ensureSelectedProject();
-    const auto picked = pick(*this, &FilePanels::chooseExportFolder);
+    const auto picked = runPanel(*this, &FilePanels::chooseExportFolder);
     if (!picked || !selectedProjectIndex())
         return;
     const std::string name = lastComponent(picked->url);
@@ -219,7 +203,7 @@ void AppState::useDefaultProjectCache() {
 }
 
 void AppState::chooseProjectExportFolder() {
-    const auto picked = pick(*this, &FilePanels::chooseExportFolder);
+    const auto picked = runPanel(*this, &FilePanels::chooseExportFolder);
     if (picked)
         setProjectExportFolder(picked->url, picked->bookmark);
 }

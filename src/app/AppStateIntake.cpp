@@ -13,6 +13,7 @@
 #include "app/intake/ExtraClips.h"
 #include "app/intake/SongTitle.h"
 #include "app/panels/FilePanels.h"
+#include "app/panels/PanelRun.h"
 #include "app/tasks/MainThread.h"
 #include "ingest/MasterProbe.h"
 #include "model/SongSection.h"
@@ -62,23 +63,6 @@ void resetForNewMaster(QuillmarkProject& project, const fs::path& url, const std
         project.socialSections = SongSection::defaultSections(project.preset, 180);
     }
     applyTitle(project, url);
-}
-
-// Runs one open panel: a dismissed panel ends silently, any other failure goes
-// to the common failure sink. None in both cases, and without panels.
-template <class Result> std::optional<Result> runPanel(AppState& model, Result (FilePanels::*choose)()) {
-    if (model.services().dialogs == nullptr)
-        return std::nullopt;
-    FilePanels panels(*model.services().dialogs);
-    try {
-        return (panels.*choose)();
-    } catch (const BookmarkError& error) {
-        if (error.which() != BookmarkError::cancelled)
-            model.showError(error);
-    } catch (const std::exception& error) {
-        model.showError(error);
-    }
-    return std::nullopt;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TranscriptBuilders.h"
+
 #include "model/SongSection.h"
 
 namespace quillmark {
@@ -37,13 +39,7 @@ SongSection section(std::string name, double start, double duration, bool select
     return result;
 }
 
-TranscriptSegment line(double start, double duration, std::string text) {
-    TranscriptSegment segment;
-    segment.start = start;
-    segment.duration = duration;
-    segment.text = std::move(text);
-    return segment;
-}
+using test::line;
 
 // An energy map of quarter-second windows: `base` everywhere, `loud` inside the given spans.
 std::vector<AudioEnergySample> energyMap(double duration, double base,

@@ -131,7 +131,7 @@ fs::path fileURLFromFileURLText(std::string_view text) {
     if (startsWith(rest, "//"))
         rest.erase(0, 2);
     if (!startsWith(rest, "/"))
-        rest.insert(0, "/");
+        rest = "/" + rest;
     return standardizedFileURL(fs::path(rest));
 }
 

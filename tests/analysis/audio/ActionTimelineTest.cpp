@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TranscriptBuilders.h"
+
 #include "analysis/audio/ActionTimeline.h"
 
 namespace quillmark {
@@ -13,13 +15,7 @@ CandidateFrame still(double timestamp, VisualAction action = VisualAction::perfo
     return frame;
 }
 
-TranscriptSegment line(double start, double duration, std::string text) {
-    TranscriptSegment segment;
-    segment.start = start;
-    segment.duration = duration;
-    segment.text = std::move(text);
-    return segment;
-}
+using test::line;
 
 FrameScores scores(double sharpness, double faceQuality, double motion, double aesthetic, double transition) {
     FrameScores s;

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/TranscriptBuilders.h"
+
 #include "analysis/audio/LyricLines.h"
 
 namespace quillmark {
 namespace {
 
-TranscriptSegment line(double start, double duration, std::string text) {
-    TranscriptSegment segment;
-    segment.start = start;
-    segment.duration = duration;
-    segment.text = std::move(text);
-    return segment;
-}
+using test::line;
 
 TEST(LyricLinesTest, LyricAtATimeWithinTheTolerance) {
     const std::vector<TranscriptSegment> transcript{line(1, 1, "Hold me  close"), line(5, 1, "far away")};

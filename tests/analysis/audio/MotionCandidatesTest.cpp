@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/TranscriptBuilders.h"
+
 #include "analysis/audio/MotionCandidates.h"
 
 namespace quillmark {
@@ -15,13 +17,7 @@ CandidateFrame still(double timestamp, double aesthetic, double motion = 0.3, do
     return frame;
 }
 
-TranscriptSegment line(double start, double duration, std::string text) {
-    TranscriptSegment segment;
-    segment.start = start;
-    segment.duration = duration;
-    segment.text = std::move(text);
-    return segment;
-}
+using test::line;
 
 std::vector<double> starts(const std::vector<MotionCandidate>& motions) {
     std::vector<double> out;

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "support/TranscriptBuilders.h"
+
 #include "analysis/audio/SubtitleWriters.h"
 
 namespace quillmark {
 namespace {
 
-TranscriptSegment line(double start, double duration, std::string text) {
-    TranscriptSegment segment;
-    segment.start = start;
-    segment.duration = duration;
-    segment.text = std::move(text);
-    return segment;
-}
+using test::line;
 
 TEST(SubtitleWritersTest, Timestamps) {
     const struct {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+
+#include "app/AppState.h"
+#include "app/grants/BookmarkError.h"
+#include "app/panels/FilePanels.h"
+
+namespace quillmark {
+
+// Runs one open panel: a dismissed panel ends silently, any other failure goes
+// to the common failure sink. None in both cases, and without panels.
+template <class Result> std::optional<Result> runPanel(AppState& model, Result (FilePanels::*choose)()) {
+    if (model.services().dialogs == nullptr)
+        return std::nullopt;
+    FilePanels panels(*model.services().dialogs);
+    try {
+        return (panels.*choose)();
+    } catch (const BookmarkError& error) {
+        if (error.which() != BookmarkError::cancelled)
+            model.showError(error);
+    } catch (const std::exception& error) {
+        model.showError(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace quillmark
