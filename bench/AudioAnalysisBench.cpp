@@ -32,21 +32,6 @@ namespace {
 constexpr int songSeconds = 180;
 constexpr double energyGoal = 0.02;
 
-const std::vector<std::string> quietFfmpeg{"ffmpeg", "-nostdin", "-y", "-hide_banner", "-loglevel", "error"};
-
-std::vector<std::string> ffmpegWith(std::vector<std::string> arguments) {
-    std::vector<std::string> all = quietFfmpeg;
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return all;
-}
-
-fs::path makeWorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quillmark-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("Could not make a temporary folder.");
-    return pattern;
-}
-
 // Keeps the extraction folders inside the work folder.
 void isolateUserFolders(const fs::path& work) {
     const fs::path home = work / "home";
@@ -65,7 +50,7 @@ template <typename Work> double secondsOf(Work&& work) {
 fs::path makeSong(const fs::path& work) {
     const fs::path song = work / "song.m4a";
     bench::runTimed(
-        ffmpegWith(
+        bench::ffmpegWith(
             {"-f", "lavfi", "-i",
              fmt::format("aevalsrc=exprs='(0.5+0.4*sin(2*PI*0.3*t))*(sin(2*PI*220*t)+0.5*sin(2*PI*277*t)"
                          "+0.3*sin(2*PI*330*t))/2|(0.5+0.4*cos(2*PI*0.3*t))*sin(2*PI*165*t)/2'"
@@ -124,9 +109,10 @@ fs::path makeSpeech(const fs::path& work) {
     const fs::path spoken = work / "spoken.wav";
     bench::runTimed({"espeak-ng", "-w", spoken.string(), text}, work / "espeak.log");
     const fs::path speech = work / "speech-16k.wav";
-    bench::runTimed(ffmpegWith({"-i", spoken.string(), "-af", "apad", "-t", std::to_string(speechSeconds),
-                                "-ar", "16000", "-ac", "1", "-c:a", "pcm_s16le", speech.string()}),
-                    work / "make-speech.log");
+    bench::runTimed(
+        bench::ffmpegWith({"-i", spoken.string(), "-af", "apad", "-t", std::to_string(speechSeconds), "-ar",
+                           "16000", "-ac", "1", "-c:a", "pcm_s16le", speech.string()}),
+        work / "make-speech.log");
     return speech;
 }
 
@@ -213,7 +199,7 @@ int main(int argc, char** argv) {
     }
     fs::path work;
     try {
-        work = makeWorkFolder();
+        work = bench::makeWorkFolder();
         isolateUserFolders(work);
         fmt::print("{} cores; work folder {}\n", std::thread::hardware_concurrency(), work.string());
         benchEnergy(work, rounds);

@@ -39,13 +39,6 @@ double secondsSince(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
-fs::path makeWorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quillmark-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("Could not make a temporary folder.");
-    return pattern;
-}
-
 void isolateUserFolders(const fs::path& work) {
     const fs::path home = work / "home";
     for (const char* sub : {".cache", ".local/state", ".local/share", ".config"})
@@ -98,7 +91,7 @@ Breakdown replay(const fs::path& master, const MediaAnalysisResult& result) {
 
 int main() {
     try {
-        const fs::path work = makeWorkFolder();
+        const fs::path work = bench::makeWorkFolder();
         isolateUserFolders(work);
         const fs::path master = work / "m.mp4";
         const fs::path log = work / "ffmpeg.log";

@@ -37,21 +37,6 @@ constexpr int seconds = 20;
 constexpr double reencodeGoal = 1.15;
 constexpr double remuxGoal = 1.5;
 
-const std::vector<std::string> quietFfmpeg{"ffmpeg", "-nostdin", "-y", "-hide_banner", "-loglevel", "error"};
-
-std::vector<std::string> ffmpegWith(std::vector<std::string> arguments) {
-    std::vector<std::string> all = quietFfmpeg;
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return all;
-}
-
-fs::path makeWorkFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quillmark-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("Could not make a temporary folder.");
-    return pattern;
-}
-
 // Keeps the log, caches and settings of the preparation inside the work folder.
 void isolateUserFolders(const fs::path& work) {
     const fs::path home = work / "home";
@@ -71,23 +56,23 @@ std::string source() {
 void makeMasters(const fs::path& webm, const fs::path& mkv, const fs::path& log) {
     fmt::print("Making the masters ({} s, {}x{}) ...\n", seconds, width, height);
     std::fflush(stdout);
-    bench::runTimed(ffmpegWith({"-f", "lavfi", "-i", source(), "-t", std::to_string(seconds), "-c:v",
-                                "libvpx-vp9", "-b:v", "8M", "-deadline", "realtime", "-cpu-used", "8",
-                                "-row-mt", "1", "-pix_fmt", "yuv420p", webm.string()}),
+    bench::runTimed(bench::ffmpegWith({"-f", "lavfi", "-i", source(), "-t", std::to_string(seconds), "-c:v",
+                                       "libvpx-vp9", "-b:v", "8M", "-deadline", "realtime", "-cpu-used", "8",
+                                       "-row-mt", "1", "-pix_fmt", "yuv420p", webm.string()}),
                     log);
-    bench::runTimed(ffmpegWith({"-f",        "lavfi",
-                                "-i",        source(),
-                                "-f",        "lavfi",
-                                "-i",        "sine=frequency=440:sample_rate=48000",
-                                "-t",        std::to_string(seconds),
-                                "-c:v",      "libx264",
-                                "-preset",   "veryfast",
-                                "-b:v",      "12M",
-                                "-pix_fmt",  "yuv420p",
-                                "-c:a",      "aac",
-                                "-b:a",      "160k",
-                                "-ac",       "2",
-                                mkv.string()}),
+    bench::runTimed(bench::ffmpegWith({"-f",        "lavfi",
+                                       "-i",        source(),
+                                       "-f",        "lavfi",
+                                       "-i",        "sine=frequency=440:sample_rate=48000",
+                                       "-t",        std::to_string(seconds),
+                                       "-c:v",      "libx264",
+                                       "-preset",   "veryfast",
+                                       "-b:v",      "12M",
+                                       "-pix_fmt",  "yuv420p",
+                                       "-c:a",      "aac",
+                                       "-b:a",      "160k",
+                                       "-ac",       "2",
+                                       mkv.string()}),
                     log);
 }
 
@@ -117,16 +102,16 @@ double ffmpegReencode(const fs::path& webm, const fs::path& output, const fs::pa
     const media::H264Settings proxy;
     const std::int64_t bitRate = MatroskaAccess::averageBitRate(width, height);
     return bench::runTimed(
-        ffmpegWith({"-c:v", "libvpx-vp9", "-i", webm.string(), "-map", "0:v:0", "-an", "-c:v", "libx264",
-                    "-profile:v", "high", "-b:v", std::to_string(bitRate), "-g",
-                    std::to_string(proxy.keyFrameInterval), "-bf", "0", output.string()}),
+        bench::ffmpegWith({"-c:v", "libvpx-vp9", "-i", webm.string(), "-map", "0:v:0", "-an", "-c:v",
+                           "libx264", "-profile:v", "high", "-b:v", std::to_string(bitRate), "-g",
+                           std::to_string(proxy.keyFrameInterval), "-bf", "0", output.string()}),
         log);
 }
 
 double ffmpegRemux(const fs::path& mkv, const fs::path& output, const fs::path& log) {
-    return bench::runTimed(
-        ffmpegWith({"-i", mkv.string(), "-map", "0:v:0", "-map", "0:a:0", "-c", "copy", output.string()}),
-        log);
+    return bench::runTimed(bench::ffmpegWith({"-i", mkv.string(), "-map", "0:v:0", "-map", "0:a:0", "-c",
+                                              "copy", output.string()}),
+                           log);
 }
 
 struct Times {
@@ -156,7 +141,7 @@ int run(int argc, char** argv) {
         fmt::print(stderr, "ffmpeg is not on PATH; nothing to compare with.\n");
         return 2;
     }
-    const fs::path work = makeWorkFolder();
+    const fs::path work = bench::makeWorkFolder();
     isolateUserFolders(work);
     const fs::path log = work / "ffmpeg.log";
     const fs::path webm = work / "master-vp9.webm";

@@ -74,4 +74,17 @@ bool onPath(const std::string& program) {
     return false;
 }
 
+std::vector<std::string> ffmpegWith(std::vector<std::string> arguments) {
+    std::vector<std::string> all{"ffmpeg", "-nostdin", "-y", "-hide_banner", "-loglevel", "error"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return all;
+}
+
+std::filesystem::path makeWorkFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmark-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("Could not make a temporary folder.");
+    return pattern;
+}
+
 } // namespace quillmark::bench

@@ -17,4 +17,10 @@ double runTimed(const std::vector<std::string>& arguments, const std::filesystem
 // True when `program` can be found on PATH.
 bool onPath(const std::string& program);
 
+// The `ffmpeg` command, quiet and overwriting, followed by `arguments`.
+std::vector<std::string> ffmpegWith(std::vector<std::string> arguments);
+
+// A fresh folder under the temporary directory.
+std::filesystem::path makeWorkFolder();
+
 } // namespace quillmark::bench

@@ -1,4 +1,5 @@
 #include "social/CaptionLine.h"
+#include <utility>
 
 #include <vector>
 
@@ -10,8 +11,17 @@ namespace quillmark {
 namespace {
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    if (from.empty())
+        return;
+    std::string result;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        result.append(text, start, at - start);
+        result.append(to);
+        start = at + from.size();
+    }
+    result.append(text, start, std::string::npos);
+    text = std::move(result);
 }
 
 bool sameWord(const std::string& a, const std::string& b) {
