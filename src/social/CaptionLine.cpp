@@ -1,6 +1,6 @@
 #include "social/CaptionLine.h"
-#include <utility>
 
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Text.h"
