@@ -32,14 +32,6 @@ namespace {
 constexpr int songSeconds = 180;
 constexpr double energyGoal = 0.02;
 
-// Keeps the extraction folders inside the work folder.
-void isolateUserFolders(const fs::path& work) {
-    const fs::path home = work / "home";
-    fs::create_directories(home / ".cache");
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-}
-
 template <typename Work> double secondsOf(Work&& work) {
     const auto begin = std::chrono::steady_clock::now();
     work();
@@ -200,7 +192,7 @@ int main(int argc, char** argv) {
     fs::path work;
     try {
         work = bench::makeWorkFolder();
-        isolateUserFolders(work);
+        bench::isolateUserFolders(work);
         fmt::print("{} cores; work folder {}\n", std::thread::hardware_concurrency(), work.string());
         benchEnergy(work, rounds);
         // --- transcription ---

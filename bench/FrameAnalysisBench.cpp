@@ -39,17 +39,6 @@ double secondsSince(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
-void isolateUserFolders(const fs::path& work) {
-    const fs::path home = work / "home";
-    for (const char* sub : {".cache", ".local/state", ".local/share", ".config"})
-        fs::create_directories(home / sub);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-}
-
 void warm(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> buffer(1 << 20);
@@ -92,7 +81,7 @@ Breakdown replay(const fs::path& master, const MediaAnalysisResult& result) {
 int main() {
     try {
         const fs::path work = bench::makeWorkFolder();
-        isolateUserFolders(work);
+        bench::isolateUserFolders(work);
         const fs::path master = work / "m.mp4";
         const fs::path log = work / "ffmpeg.log";
         fmt::print("Making the master (60 s, 1920x1080 H.264, moving test picture and a tone) ...\n");

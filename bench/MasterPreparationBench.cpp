@@ -37,18 +37,6 @@ constexpr int seconds = 20;
 constexpr double reencodeGoal = 1.15;
 constexpr double remuxGoal = 1.5;
 
-// Keeps the log, caches and settings of the preparation inside the work folder.
-void isolateUserFolders(const fs::path& work) {
-    const fs::path home = work / "home";
-    for (const char* sub : {".cache", ".local/state", ".local/share", ".config"})
-        fs::create_directories(home / sub);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-    setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-}
-
 std::string source() {
     return fmt::format("testsrc2=size={}x{}:rate=24", width, height);
 }
@@ -142,7 +130,7 @@ int run(int argc, char** argv) {
         return 2;
     }
     const fs::path work = bench::makeWorkFolder();
-    isolateUserFolders(work);
+    bench::isolateUserFolders(work);
     const fs::path log = work / "ffmpeg.log";
     const fs::path webm = work / "master-vp9.webm";
     const fs::path mkv = work / "master-h264-aac.mkv";

@@ -87,4 +87,15 @@ std::filesystem::path makeWorkFolder() {
     return pattern;
 }
 
+void isolateUserFolders(const std::filesystem::path& work) {
+    const std::filesystem::path home = work / "home";
+    for (const char* sub : {".cache", ".local/state", ".local/share", ".config"})
+        std::filesystem::create_directories(home / sub);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+}
+
 } // namespace quillmark::bench

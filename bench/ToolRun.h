@@ -23,4 +23,8 @@ std::vector<std::string> ffmpegWith(std::vector<std::string> arguments);
 // A fresh folder under the temporary directory.
 std::filesystem::path makeWorkFolder();
 
+// Points HOME and the XDG folders into `work`, so that the log, caches and
+// settings of a run stay inside it.
+void isolateUserFolders(const std::filesystem::path& work);
+
 } // namespace quillmark::bench
