@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/drops/FakeClipWriter.h"
+#include "app/drops/ClipFilesFixture.h"
 #include "app/drops/ProjectClipFiles.h"
 #include "app/tasks/MainThread.h"
 #include "support/AppStateHarness.h"
@@ -16,28 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppStateClipsRebuildTest : public test::TempHomeTest {
+class AppStateClipsRebuildTest : public test::ClipFilesFixture {
   protected:
-    AppState& start(int motionCount) {
-        AppServices services;
-        writer.install(services);
-        AppState& model = harness.startLoaded(services);
-        model.addEmptyProject();
-        model.updateSelectedProject([&](QuillmarkProject& project) {
-            for (int index = 0; index < motionCount; ++index) {
-                MotionCandidate motion;
-                motion.id = Uuid::random();
-                motion.start = index * 4.0;
-                motion.duration = 3;
-                project.motions.push_back(motion);
-                writer.bodies[motion.id] = "full-size clip";
-            }
-        });
-        projectID = model.selectedProject()->id;
-        QObject::connect(&model, &AppState::statusMessageChanged,
-                         [&model, this] { statuses.push_back(model.statusMessage()); });
-        return model;
-    }
+    AppState& start(int motionCount) { return ClipFilesFixture::start(motionCount, "full-size clip"); }
 
     void rebuild(AppState& model) {
         ASSERT_TRUE(test::runOnWorker(
@@ -48,12 +29,6 @@ class AppStateClipsRebuildTest : public test::TempHomeTest {
     fs::path clipFile(const std::string& name, const std::string& body) {
         return test::writeTextFile(temp.home() / "Clips" / name, body);
     }
-
-    test::AppStateHarness harness;
-    test::FakeClipWriter writer;
-    std::stop_source stop;
-    Uuid projectID;
-    std::vector<std::string> statuses;
 };
 
 TEST_F(AppStateClipsRebuildTest, EveryNewClipCountsAndTheLastSentenceSaysHowMany) {

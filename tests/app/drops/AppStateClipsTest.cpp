@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/drops/FakeClipWriter.h"
+#include "app/drops/ClipFilesFixture.h"
 #include "app/tasks/MainThread.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
@@ -15,40 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppStateClipsTest : public test::TempHomeTest {
+class AppStateClipsTest : public test::ClipFilesFixture {
   protected:
-    AppState& start(int motionCount) {
-        AppServices services;
-        writer.install(services);
-        AppState& model = harness.startLoaded(services);
-        model.addEmptyProject();
-        model.updateSelectedProject([&](QuillmarkProject& project) {
-            for (int index = 0; index < motionCount; ++index) {
-                MotionCandidate motion;
-                motion.id = Uuid::random();
-                motion.start = index * 4.0;
-                motion.duration = 3;
-                project.motions.push_back(motion);
-                writer.bodies[motion.id] = "clip";
-            }
-        });
-        projectID = model.selectedProject()->id;
-        QObject::connect(&model, &AppState::statusMessageChanged,
-                         [&model, this] { statuses.push_back(model.statusMessage()); });
-        return model;
-    }
+    AppState& start(int motionCount) { return ClipFilesFixture::start(motionCount, "clip"); }
 
     void build(AppState& model, bool announce) {
         ASSERT_TRUE(test::runOnWorker(
             [&](std::stop_token token) { model.buildClipFiles(projectID, master, announce, token); }, stop));
     }
 
-    test::AppStateHarness harness;
-    test::FakeClipWriter writer;
-    std::stop_source stop;
-    Uuid projectID;
     fs::path master = "/masters/master.mp4";
-    std::vector<std::string> statuses;
 };
 
 TEST_F(AppStateClipsTest, EveryClipIsCutWithProgressAndItsPathIsSaved) {
