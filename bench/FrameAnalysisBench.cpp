@@ -2,9 +2,12 @@
 // pack defaults ("Full Release Pack", energy mapped by the run) against one
 // full decode of the same master by `ffmpeg -i m.mp4 -f null -`. Prints the
 // stills scored, the seconds per still with a breakdown, and the ratio.
-// The breakdown replays the probes of the scored stills (three around each)
-// through a fresh grabber, the face requests and the saliency request; the
-// rest is the whole run less those three. Usage:
+// The breakdown is the work of one still on one core: it replays the probes
+// of the scored stills (three around each) through a fresh grabber, with the
+// face and saliency requests on each, and the rest of the work of the kept
+// still (pixel measures, thumbnail, full-resolution copy, tags). The run
+// overlaps that work on every core, so the parts add up to more than the
+// whole run's time per still. Usage:
 //   quillmark_bench_frame_analysis
 
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <fmt/format.h>
 
 #include "ToolRun.h"
+#include "analysis/frames/LocalMediaTagger.h"
 #include "analysis/frames/MediaAnalyzer.h"
 #include "analysis/frames/MomentWindows.h"
 #include "platform/image/BgraImage.h"
@@ -50,20 +54,25 @@ struct Breakdown {
     double decode = 0;
     double faces = 0;
     double saliency = 0;
+    double rest = 0;
 };
 
-Breakdown replay(const fs::path& master, const MediaAnalysisResult& result) {
+Breakdown replay(const fs::path& master, const MediaAnalysisResult& result, const fs::path& folder) {
     Breakdown spent;
+    const MediaAnalyzer analyzer(480);
     media::FrameGrabber grabber(
         master, media::FrameGrabOptions{MediaAnalyzer::grabMaximumSide, MediaAnalyzer::grabMaximumSide,
                                         MediaAnalyzer::grabTolerance, MediaAnalyzer::grabTolerance});
+    int kept = 0;
     for (const auto& frame : result.frames) {
+        std::optional<media::HeldPicture> last;
+        QImage image;
         for (double t : probeTimes(frame.timestamp, 0, result.duration, 0.2)) {
             auto start = WallClock::now();
-            auto picture = grabber.grab(t);
-            if (!picture)
+            last = grabber.hold(t);
+            if (!last)
                 continue;
-            const QImage image = image::imageFromBgra(std::move(*picture));
+            image = image::imageFromBgra(last->picture());
             spent.decode += secondsSince(start);
             start = WallClock::now();
             (void)MediaAnalyzer::faceScores(image);
@@ -72,6 +81,19 @@ Breakdown replay(const fs::path& master, const MediaAnalysisResult& result) {
             (void)MediaAnalyzer::attentionSaliency(image);
             spent.saliency += secondsSince(start);
         }
+        if (!last)
+            continue;
+        const auto start = WallClock::now();
+        for (int i = 0; i < 3; ++i)
+            (void)MediaAnalyzer::pixelSample(image);
+        const fs::path thumbnail = folder / fmt::format("{}.jpg", kept++);
+        analyzer.writeThumbnail(MediaAnalyzer::normalizedPicture(image, result.sourceSize.width,
+                                                                 result.sourceSize.height),
+                                thumbnail);
+        MediaAnalyzer::storeFullResolutionStill(master, thumbnail, last->seconds(), result.sourceSize.width,
+                                                result.sourceSize.height, &*last);
+        (void)LocalMediaTagger::searchTags(image, 1.2);
+        spent.rest += secondsSince(start);
     }
     return spent;
 }
@@ -113,17 +135,19 @@ int main() {
         const auto start = WallClock::now();
         const MediaAnalysisResult result = MediaAnalyzer(480).analyze(master, options);
         const double whole = secondsSince(start);
-        const Breakdown spent = replay(master, result);
+        fs::create_directories(work / "replay");
+        const Breakdown spent = replay(master, result, work / "replay");
 
         const double stills = static_cast<double>(result.frames.size());
-        const double rest = std::max(whole - spent.decode - spent.faces - spent.saliency, 0.0);
         fmt::print("Cores: {}\n", std::thread::hardware_concurrency());
         fmt::print("Stills scored: {}\n", result.frames.size());
         fmt::print("Whole analysis: {:.2f} s, {:.3f} s per still\n", whole, whole / stills);
-        fmt::print("  decode   {:.3f} s per still\n", spent.decode / stills);
-        fmt::print("  faces    {:.3f} s per still\n", spent.faces / stills);
-        fmt::print("  saliency {:.3f} s per still\n", spent.saliency / stills);
-        fmt::print("  rest     {:.3f} s per still\n", rest / stills);
+        fmt::print("Work of one still on one core (overlapped on every core in the run):\n");
+        fmt::print("  decode   {:.3f} s\n", spent.decode / stills);
+        fmt::print("  faces    {:.3f} s\n", spent.faces / stills);
+        fmt::print("  saliency {:.3f} s\n", spent.saliency / stills);
+        fmt::print("  rest     {:.3f} s (pixel measures, thumbnail, full-resolution copy, tags)\n",
+                   spent.rest / stills);
         fmt::print("ffmpeg full decode: {:.2f} s\n", decode);
         fmt::print("Ratio analysis / decode: {:.2f} (goal {:.1f}) {}\n", whole / decode, goal,
                    whole / decode <= goal ? "met" : "not met");

@@ -101,22 +101,25 @@ struct TagResume {
 
 // The tags of the picture, or an empty list when `within` seconds (at least
 // 0.05) pass first. Blocks the caller; the late work is not interrupted.
-std::vector<std::string> searchTags(const QImage& picture, double within);
+// Faces already found on the picture are not looked for again.
+std::vector<std::string> searchTags(const QImage& picture, double within,
+                                    const vision::KnownFaces& faces = std::nullopt);
 
 // Stores the continuation in `resume`, then starts the tag task and the
 // time-out task and returns at once.
 void startTagTask(TagContinuation continuation, const std::shared_ptr<TagResume>& resume,
-                  const QImage& picture, double limit);
+                  const QImage& picture, double limit, const vision::KnownFaces& faces = std::nullopt);
 
 // Waits for tag tasks that outlived their searches. Called before the
 // application object goes away: the tasks scale pictures on its thread pool.
 void waitForTagTasks();
 
 // Scene tags (at most 5), tone and mood words and up to 3 colour names, merged.
-std::vector<std::string> imageTags(const QImage& picture);
+std::vector<std::string> imageTags(const QImage& picture, const vision::KnownFaces& faces = std::nullopt);
 
 // Cleaned scene tags of the classifier, best first, at most `limit`.
-std::vector<std::string> sceneTags(const QImage& picture, int limit);
+std::vector<std::string> sceneTags(const QImage& picture, int limit,
+                                   const vision::KnownFaces& faces = std::nullopt);
 // The same from given classifications (confidence at least 0.25).
 std::vector<std::string> sceneTags(const std::vector<vision::SceneClassification>& observations, int limit);
 

@@ -56,21 +56,21 @@ void TagResume::finish(std::vector<std::string> tags) {
 }
 
 void startTagTask(TagContinuation continuation, const std::shared_ptr<TagResume>& resume,
-                  const QImage& picture, double limit) {
+                  const QImage& picture, double limit, const vision::KnownFaces& faces) {
     {
         std::lock_guard guard(resume->lock);
         resume->continuation = std::move(continuation);
     }
-    tagPool().start([resume, picture] { resume->finish(imageTags(picture)); });
+    tagPool().start([resume, picture, faces] { resume->finish(imageTags(picture, faces)); });
     const double wait = std::isnan(limit) ? shortestWait : std::max(limit, shortestWait);
     TagDeadlines::shared().after(wait, [resume] { resume->finish({}); });
 }
 
-std::vector<std::string> searchTags(const QImage& picture, double within) {
+std::vector<std::string> searchTags(const QImage& picture, double within, const vision::KnownFaces& faces) {
     auto promise = std::make_shared<std::promise<std::vector<std::string>>>();
     std::future<std::vector<std::string>> result = promise->get_future();
     startTagTask([promise](std::vector<std::string> tags) { promise->set_value(std::move(tags)); },
-                 std::make_shared<TagResume>(), picture, within);
+                 std::make_shared<TagResume>(), picture, within, faces);
     return result.get();
 }
 
@@ -78,8 +78,8 @@ void waitForTagTasks() {
     tagPool().waitForDone();
 }
 
-std::vector<std::string> imageTags(const QImage& picture) {
-    const std::vector<std::string> scene = sceneTags(picture, sceneTagLimit);
+std::vector<std::string> imageTags(const QImage& picture, const vision::KnownFaces& faces) {
+    const std::vector<std::string> scene = sceneTags(picture, sceneTagLimit, faces);
     const ColorTags::ToneMetrics tone = ColorTags::toneMetrics(picture);
     const std::vector<std::string> toneWords =
         ColorTags::toneWords(scene, tone.brightness, tone.warmth, tone.contrast);
@@ -87,9 +87,9 @@ std::vector<std::string> imageTags(const QImage& picture) {
     return ColorTags::merge(scene, toneWords, colours);
 }
 
-std::vector<std::string> sceneTags(const QImage& picture, int limit) {
+std::vector<std::string> sceneTags(const QImage& picture, int limit, const vision::KnownFaces& faces) {
     const std::optional<std::vector<vision::SceneClassification>> observations =
-        vision::classifyScene(picture);
+        vision::classifyScene(picture, faces);
     if (!observations)
         return {};
     return sceneTags(*observations, limit);

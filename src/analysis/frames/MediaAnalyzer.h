@@ -17,12 +17,27 @@
 #include "analysis/frames/PixelStatistics.h"
 #include "app/tasks/Clock.h"
 #include "model/FrameScores.h"
+#include "platform/media/HeldPicture.h"
+#include "platform/vision/VisionGeometry.h"
 
 namespace quillmark {
 
 namespace media {
 class FrameGrabber;
 }
+
+// A picture of the master and the time it shows: held by the run's grabber
+// for conversion later, or, when the grabber failed and the decoder of record
+// answered, already converted.
+struct GrabbedPicture {
+    std::optional<media::HeldPicture> held;
+    QImage image;
+    double seconds = 0;
+
+    // The picture at the grabber's size (converted now when only held); null
+    // when it cannot be converted.
+    QImage picture() const;
+};
 
 // One grabbed picture with its time, sample, scores and face prints.
 struct ScoredGrab {
@@ -31,12 +46,8 @@ struct ScoredGrab {
     PixelSample pixels;
     FrameScores scores;                            // duplicatePenalty 0
     std::vector<std::vector<std::uint8_t>> prints; // face prints, in detection order
-};
-
-// A picture and the master time it shows.
-struct GrabbedPicture {
-    QImage image;
-    double seconds = 0;
+    std::vector<vision::NormalizedRect> faces;     // every face found, in detection order
+    std::optional<media::HeldPicture> held;        // the full picture, when the grabber holds it
 };
 
 // What the face requests make of one picture.
@@ -45,6 +56,7 @@ struct FaceScores {
     double eyesOpen = 1;
     std::optional<double> smileLift;
     std::vector<std::vector<std::uint8_t>> prints;
+    std::vector<vision::NormalizedRect> faces;
 };
 
 class MediaAnalyzer {
@@ -72,20 +84,31 @@ class MediaAnalyzer {
     // MediaAnalyzerError::cannotCreateCache.
     static std::filesystem::path makeThumbnailFolder(const std::optional<std::filesystem::path>& cacheFolder);
 
-    // The picture at `seconds` from the run's grabber, with the time it
-    // shows; the decoder fallback of StillPixels::readFrame when the grabber
-    // fails; none when neither gives a picture. Throws only Cancelled.
+    // The picture at `seconds` from the run's grabber (held, not yet
+    // converted), with the time it shows; the decoder fallback of
+    // StillPixels::readFrame when the grabber fails; none when neither gives
+    // a picture. Throws only Cancelled.
     static std::optional<GrabbedPicture> grabPicture(media::FrameGrabber& grabber,
                                                      const std::filesystem::path& url, double seconds);
     // grabPicture, given up (none) when it took longer than the grab time limit.
     std::optional<GrabbedPicture> timedGrab(media::FrameGrabber& grabber, const std::filesystem::path& url,
                                             double seconds) const;
 
-    // The best scored picture of the window around `around` (probes at
-    // around − 0.2, around, around + 0.2 inside [from, to], one more after a
-    // failed grab at the moment itself); with a person print, only pictures
-    // showing that person count. Throws nothing but Cancelled, when the
-    // grabber's stop was requested.
+    // The pictures of the window around `around`: probes at around − 0.2,
+    // around, around + 0.2 inside [from, to], one more after a failed grab at
+    // the moment itself. Only decodes; the pictures are converted when
+    // measured. Throws nothing but Cancelled.
+    std::vector<GrabbedPicture> windowPictures(const std::filesystem::path& url, media::FrameGrabber& grabber,
+                                               double around, double from, double to) const;
+    // The best of a window's measured pictures against the frame analysed
+    // before (see scoredGrab); with a person print, only pictures showing
+    // that person count.
+    static std::optional<ScoredGrab> bestOfWindow(std::vector<ScoredGrab> measured,
+                                                  const std::optional<PixelSample>& previous,
+                                                  const std::optional<std::vector<std::uint8_t>>& person);
+    // The best scored picture of the window around `around`: windowPictures,
+    // each measured, then bestOfWindow. Throws nothing but Cancelled, when
+    // the grabber's stop was requested.
     std::optional<ScoredGrab> bestGrab(const std::filesystem::path& url, media::FrameGrabber& grabber,
                                        const std::optional<PixelSample>& previous,
                                        const std::optional<std::vector<std::uint8_t>>& person, double around,
@@ -99,14 +122,13 @@ class MediaAnalyzer {
     void writeThumbnail(const QImage& picture, const std::filesystem::path& url) const;
 
     // Keeps a full-resolution copy of the picture at `seconds` in "Full"
-    // beside the thumbnail, unless one is there already. `fullSizeGrabber`,
-    // when given, is the run's grabber (it serves a picture it just handed out
-    // without decoding again); otherwise the master is opened for this grab.
-    // Throws nothing but Cancelled, when the grabber's stop was requested.
+    // beside the thumbnail, unless one is there already. `held`, when given,
+    // is the picture the run's grabber holds for that time (no decode);
+    // otherwise the master is opened for this grab. Throws nothing.
     static void storeFullResolutionStill(const std::filesystem::path& master,
                                          const std::filesystem::path& thumbnail, double seconds,
                                          double displayWidth, double displayHeight,
-                                         media::FrameGrabber* fullSizeGrabber = nullptr);
+                                         const media::HeldPicture* held = nullptr);
 
     // The sample of a picture (96 × 54 luma, histogram, hash).
     static PixelSample pixelSample(const QImage& picture);
@@ -123,6 +145,11 @@ class MediaAnalyzer {
     // analysed before it (motion and transition 0 without one).
     static ScoredGrab scoredGrab(const QImage& image, double seconds,
                                  const std::optional<PixelSample>& previous);
+    // The measures that need no earlier frame (motion and transition 0);
+    // safe on any thread. A picture that cannot be converted gives none.
+    static std::optional<ScoredGrab> measuredGrab(const GrabbedPicture& picture);
+    // Adds the motion and transition measures against the earlier frame.
+    static void scoreAgainst(ScoredGrab& grab, const std::optional<PixelSample>& previous);
 
     // --- still analysis run ---
 

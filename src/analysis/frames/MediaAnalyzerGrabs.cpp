@@ -50,14 +50,22 @@ fs::path MediaAnalyzer::makeThumbnailFolder(const std::optional<fs::path>& cache
     return folder;
 }
 
+QImage GrabbedPicture::picture() const {
+    if (!image.isNull() || !held)
+        return image;
+    try {
+        return image::imageFromBgra(held->picture());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::optional<GrabbedPicture> MediaAnalyzer::grabPicture(media::FrameGrabber& grabber, const fs::path& url,
                                                          double seconds) {
     try {
-        if (auto picture = grabber.grab(seconds)) {
-            const double shown = std::isfinite(picture->seconds) ? picture->seconds : seconds;
-            QImage image = image::imageFromBgra(std::move(*picture));
-            if (!image.isNull())
-                return GrabbedPicture{std::move(image), shown};
+        if (auto picture = grabber.hold(seconds)) {
+            const double shown = std::isfinite(picture->seconds()) ? picture->seconds() : seconds;
+            return GrabbedPicture{std::move(picture), QImage(), shown};
         }
     } catch (const Cancelled&) {
         throw;
@@ -65,7 +73,7 @@ std::optional<GrabbedPicture> MediaAnalyzer::grabPicture(media::FrameGrabber& gr
         // The decoder of record tries on its own.
     }
     if (auto picture = StillPixels::readFrame(url, seconds))
-        return GrabbedPicture{std::move(*picture), seconds};
+        return GrabbedPicture{std::nullopt, std::move(*picture), seconds};
     return std::nullopt;
 }
 
@@ -82,19 +90,26 @@ std::optional<GrabbedPicture> MediaAnalyzer::timedGrab(media::FrameGrabber& grab
     return picture;
 }
 
-std::optional<ScoredGrab> MediaAnalyzer::bestGrab(const fs::path& url, media::FrameGrabber& grabber,
-                                                  const std::optional<PixelSample>& previous,
-                                                  const std::optional<std::vector<std::uint8_t>>& person,
-                                                  double around, double from, double to) const {
-    std::optional<ScoredGrab> best;
-    double bestTotal = 0;
+std::vector<GrabbedPicture> MediaAnalyzer::windowPictures(const fs::path& url, media::FrameGrabber& grabber,
+                                                          double around, double from, double to) const {
+    std::vector<GrabbedPicture> pictures;
     for (double probe : probeTimes(around, from, to, probeOffset)) {
         auto picture = timedGrab(grabber, url, probe);
         if (!picture && probe == around)
             picture = timedGrab(grabber, url, std::min(around + extraProbeDelay, to - extraProbeMargin));
-        if (!picture)
-            continue;
-        ScoredGrab scored = scoredGrab(picture->image, picture->seconds, previous);
+        if (picture)
+            pictures.push_back(std::move(*picture));
+    }
+    return pictures;
+}
+
+std::optional<ScoredGrab> MediaAnalyzer::bestOfWindow(std::vector<ScoredGrab> measured,
+                                                      const std::optional<PixelSample>& previous,
+                                                      const std::optional<std::vector<std::uint8_t>>& person) {
+    std::optional<ScoredGrab> best;
+    double bestTotal = 0;
+    for (ScoredGrab& scored : measured) {
+        scoreAgainst(scored, previous);
         if (person && !showsPerson(*person, scored.prints))
             continue;
         const double scoredTotal = total(scored.scores);
@@ -104,6 +119,17 @@ std::optional<ScoredGrab> MediaAnalyzer::bestGrab(const fs::path& url, media::Fr
         }
     }
     return best;
+}
+
+std::optional<ScoredGrab> MediaAnalyzer::bestGrab(const fs::path& url, media::FrameGrabber& grabber,
+                                                  const std::optional<PixelSample>& previous,
+                                                  const std::optional<std::vector<std::uint8_t>>& person,
+                                                  double around, double from, double to) const {
+    std::vector<ScoredGrab> measured;
+    for (const GrabbedPicture& picture : windowPictures(url, grabber, around, from, to))
+        if (auto scored = measuredGrab(picture))
+            measured.push_back(std::move(*scored));
+    return bestOfWindow(std::move(measured), previous, person);
 }
 
 bool MediaAnalyzer::showsPerson(const std::vector<std::uint8_t>& person,
@@ -146,7 +172,7 @@ void MediaAnalyzer::writeThumbnail(const QImage& picture, const fs::path& url) c
 
 void MediaAnalyzer::storeFullResolutionStill(const fs::path& master, const fs::path& thumbnail,
                                              double seconds, double displayWidth, double displayHeight,
-                                             media::FrameGrabber* fullSizeGrabber) {
+                                             const media::HeldPicture* held) {
     const auto full = StillPixels::fullStillURL(thumbnail.string());
     if (!full)
         return;
@@ -156,13 +182,11 @@ void MediaAnalyzer::storeFullResolutionStill(const fs::path& master, const fs::p
     const int masterWidth = static_cast<int>(std::lround(std::abs(displayWidth)));
     const int masterHeight = static_cast<int>(std::lround(std::abs(displayHeight)));
     std::optional<QImage> picture;
-    if (fullSizeGrabber != nullptr) {
+    if (held != nullptr) {
         try {
-            if (auto grabbed = fullSizeGrabber->grab(seconds, 0, 0))
-                picture = image::imageFromBgra(std::move(*grabbed));
-        } catch (const Cancelled&) {
-            throw;
+            picture = image::imageFromBgra(held->picture(0, 0));
         } catch (const std::exception&) {
+            // The master is opened for this grab instead.
         }
     }
     if (!picture || picture->isNull())

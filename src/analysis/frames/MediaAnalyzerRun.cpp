@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "analysis/frames/MediaAnalyzer.h"
 #include "analysis/frames/MediaAnalyzerError.h"
 #include "analysis/frames/SamplePlan.h"
+#include "analysis/frames/ScoringPipeline.h"
 #include "ingest/MasterPreparation.h"
 #include "ingest/MasterProbe.h"
 #include "model/DisplayTexts.h"
@@ -117,28 +119,26 @@ struct Run {
         }
         report(progressDetail("Mapping audio energy", std::nullopt, std::nullopt, range.start, range.end),
                0.04);
-        const AudioActionAnalyzer audio(30.0, 1.0, 0.25);
+        // The sound is read straight from the master: an extracted copy would
+        // cost an encode and give the same energy.
         try {
-            const fs::path extracted = audio.extractAudio(readable, stop);
-            try {
-                energy = AudioActionAnalyzer::energySamples(extracted, duration, stop);
-            } catch (const std::exception&) {
-                energy.clear();
-            }
-            AudioActionAnalyzer::removeExtractedAudio(extracted);
+            energy = AudioActionAnalyzer::energySamples(readable, duration, stop);
         } catch (const std::exception&) {
-            // No sound, a failed export or a stop: the plan does without energy.
+            // No sound, a sound that does not decode or a stop: the plan does
+            // without energy.
             energy.clear();
         }
         checkStop(stop);
     }
 
-    void takeIn(ScoredGrab grab) {
+    // A chosen still made into a frame: its thumbnail, its full-resolution
+    // copy and its tags. Runs on the analysis pool.
+    AnalyzedFrame finished(const ScoredGrab& grab) const {
         const fs::path thumbnail = thumbnailFolder / (Uuid::random().toString() + ".jpg");
         analyzer.writeThumbnail(MediaAnalyzer::normalizedPicture(grab.image, display.width, display.height),
                                 thumbnail);
         MediaAnalyzer::storeFullResolutionStill(readable, thumbnail, grab.seconds, display.width,
-                                                display.height, grabber.get());
+                                                display.height, grab.held ? &*grab.held : nullptr);
 
         CandidateFrame frame;
         frame.id = Uuid::random();
@@ -149,35 +149,62 @@ struct Run {
         frame.isHero = false;
         frame.visualAction = VisualAction::establishing;
         frame.cropMode = FrameCropMode::autoCrop;
-        frame.tags = LocalMediaTagger::searchTags(grab.image, tagSearchLimit);
-        frame.facePrints = std::move(grab.prints);
+        frame.tags = LocalMediaTagger::searchTags(grab.image, tagSearchLimit, grab.faces);
+        frame.facePrints = grab.prints;
         frame.isFresh = false;
+        return AnalyzedFrame{std::move(frame), grab.pixels.perceptualHash, 0};
+    }
 
-        frames.push_back(AnalyzedFrame{std::move(frame), grab.pixels.perceptualHash, 0});
-        previous = std::move(grab.pixels);
+    void take(AnalyzedFrame frame) {
+        frames.push_back(std::move(frame));
         publishInterimFrames(frames, config, options.transcript, energy, options.onFrames, stop);
     }
 
-    std::optional<ScoredGrab> grabAround(double time,
-                                         const std::optional<std::vector<std::uint8_t>>& person) {
-        return analyzer.bestGrab(readable, *grabber, previous, person, time, range.start, range.end);
+    // Chooses a window's still in order: it is scored against the still
+    // chosen before it, which the next window is scored against in turn.
+    std::optional<ScoredGrab> choose(std::vector<ScoredGrab> measured) {
+        std::optional<ScoredGrab> best =
+            MediaAnalyzer::bestOfWindow(std::move(measured), previous, options.personPrint);
+        if (best)
+            previous = best->pixels;
+        return best;
+    }
+
+    ScoringPipeline pipeline(std::function<void(double requested, const std::optional<ScoredGrab>&)> chosen) {
+        ScoringPipeline::Steps steps;
+        steps.choose = [this, chosen = std::move(chosen)](double requested, std::vector<ScoredGrab> measured) {
+            std::optional<ScoredGrab> best = choose(std::move(measured));
+            if (chosen)
+                chosen(requested, best);
+            return best;
+        };
+        steps.finish = [this](const ScoredGrab& grab) { return finished(grab); };
+        steps.take = [this](AnalyzedFrame frame) { take(std::move(frame)); };
+        return ScoringPipeline(std::move(steps), ScoringPipeline::depthFor(display.width, display.height),
+                               stop);
+    }
+
+    std::vector<GrabbedPicture> window(double time) {
+        return analyzer.windowPictures(readable, *grabber, time, range.start, range.end);
     }
 
     void mainPass(const std::vector<double>& times) {
         const std::size_t n = times.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            checkStop(stop);
-            double shown = times[i];
-            if (auto grab = grabAround(times[i], options.personPrint)) {
-                shown = grab->seconds;
-                takeIn(std::move(*grab));
-            }
+        std::size_t chosenWindows = 0;
+        ScoringPipeline scoring = pipeline([&](double requested, const std::optional<ScoredGrab>& best) {
+            const std::size_t i = chosenWindows++;
             if (i % 2 == 0 || i + 1 == n) {
+                const double shown = best ? best->seconds : requested;
                 const auto done = static_cast<long long>(i + 1);
                 report(progressDetail("Scoring stills", done, static_cast<long long>(n), shown, range.end),
                        0.08 + 0.68 * static_cast<double>(i + 1) / static_cast<double>(n));
             }
+        });
+        for (double time : times) {
+            checkStop(stop);
+            scoring.add(time, window(time));
         }
+        scoring.flush();
     }
 
     std::vector<double> takenTimes() const {
@@ -187,24 +214,38 @@ struct Run {
         return times;
     }
 
+    // Tops the run up to its budget in waves: each wave asks for as many
+    // stills as are missing and is finished before the next is planned.
     void topUpPass() {
         const int budget = topUpBudget(range.start, range.end, frameRate);
         const auto held = std::count_if(options.existingTimes.begin(), options.existingTimes.end(),
                                         [&](double t) { return range.start <= t && t <= range.end; });
-        const auto isShort = [&] { return held + static_cast<long long>(frames.size()) < budget; };
-        if (!isShort() || options.personPrint)
+        const auto missing = [&] {
+            return std::max<long long>(budget - held - static_cast<long long>(frames.size()), 0);
+        };
+        if (missing() == 0 || options.personPrint)
             return;
-        for (double t : topUpTimes(takenTimes(), options.existingTimes, range.start, range.end, frameRate)) {
-            if (!isShort())
-                break;
-            checkStop(stop);
-            const bool clashes = std::any_of(frames.begin(), frames.end(), [&](const AnalyzedFrame& entry) {
-                return std::abs(entry.frame.timestamp - t) < topUpClash;
-            });
-            if (clashes)
-                continue;
-            if (auto grab = grabAround(t, std::nullopt))
-                takeIn(std::move(*grab));
+        const std::vector<double> candidates =
+            topUpTimes(takenTimes(), options.existingTimes, range.start, range.end, frameRate);
+        ScoringPipeline scoring = pipeline({});
+        std::size_t next = 0;
+        while (missing() > 0 && next < candidates.size()) {
+            std::vector<double> wave;
+            while (static_cast<long long>(wave.size()) < missing() && next < candidates.size()) {
+                const double t = candidates[next++];
+                const auto near = [&](double taken) { return std::abs(taken - t) < topUpClash; };
+                const bool clashes =
+                    std::any_of(frames.begin(), frames.end(),
+                                [&](const AnalyzedFrame& entry) { return near(entry.frame.timestamp); }) ||
+                    std::any_of(wave.begin(), wave.end(), near);
+                if (!clashes)
+                    wave.push_back(t);
+            }
+            for (double t : wave) {
+                checkStop(stop);
+                scoring.add(t, window(t));
+            }
+            scoring.flush();
         }
     }
 

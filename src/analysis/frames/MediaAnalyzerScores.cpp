@@ -38,33 +38,48 @@ double MediaAnalyzer::histogramDistance(const std::vector<double>& histogram,
 
 ScoredGrab MediaAnalyzer::scoredGrab(const QImage& image, double seconds,
                                      const std::optional<PixelSample>& previous) {
+    ScoredGrab grab = *measuredGrab(GrabbedPicture{std::nullopt, image, seconds});
+    scoreAgainst(grab, previous);
+    return grab;
+}
+
+std::optional<ScoredGrab> MediaAnalyzer::measuredGrab(const GrabbedPicture& picture) {
     ScoredGrab grab;
-    grab.image = image;
-    grab.seconds = seconds;
-    grab.pixels = pixelSample(image);
-    const double saliency = attentionSaliency(image);
+    grab.image = picture.picture();
+    if (picture.held && grab.image.isNull())
+        return std::nullopt;
+    grab.seconds = picture.seconds;
+    grab.held = picture.held;
+    grab.pixels = pixelSample(grab.image);
+    const double saliency = attentionSaliency(grab.image);
     const PixelScores pixels = pixelScores(grab.pixels.width, grab.pixels.height, grab.pixels.luma, saliency);
-    FaceScores faces = faceScores(image);
-    double motion = 0;
-    double transition = 0;
-    if (previous) {
-        motion = motionScore(grab.pixels.luma, previous->luma);
-        transition = transitionPenalty(histogramDistance(grab.pixels.histogram, previous->histogram),
-                                       pixels.sharpness, pixels.exposure);
-    }
+    FaceScores faces = faceScores(grab.image);
     grab.scores.sharpness = pixels.sharpness;
     grab.scores.exposure = pixels.exposure;
     grab.scores.faceQuality = faces.faceQuality;
     grab.scores.saliency = pixels.saliency;
-    grab.scores.motion = motion;
+    grab.scores.motion = 0;
     grab.scores.aesthetic = pixels.aesthetic;
     grab.scores.duplicatePenalty = 0;
-    grab.scores.transitionPenalty = transition;
+    grab.scores.transitionPenalty = 0;
     grab.scores.eyesOpen = faces.eyesOpen;
     grab.scores.lumaMean = pixels.lumaMean;
     grab.scores.smileLift = faces.smileLift;
     grab.prints = std::move(faces.prints);
+    grab.faces = std::move(faces.faces);
     return grab;
+}
+
+void MediaAnalyzer::scoreAgainst(ScoredGrab& grab, const std::optional<PixelSample>& previous) {
+    if (!previous) {
+        grab.scores.motion = 0;
+        grab.scores.transitionPenalty = 0;
+        return;
+    }
+    grab.scores.motion = motionScore(grab.pixels.luma, previous->luma);
+    grab.scores.transitionPenalty = transitionPenalty(
+        histogramDistance(grab.pixels.histogram, previous->histogram), grab.scores.sharpness,
+        grab.scores.exposure);
 }
 
 } // namespace quillmark

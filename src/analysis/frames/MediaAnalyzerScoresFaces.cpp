@@ -32,6 +32,7 @@ FaceScores MediaAnalyzer::faceScores(const QImage& picture) {
     std::vector<SmileFaceEntry> mouths;
     for (const vision::FaceObservation& face : *faces) {
         scores.faceQuality = std::max(scores.faceQuality, faceQualityOf(face));
+        scores.faces.push_back(face.boundingBox);
         const LandmarkPoints none;
         const auto& marks = face.landmarks;
         scores.eyesOpen = std::min(

@@ -7,8 +7,10 @@
 #include "platform/foundation/Cancelled.h"
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/FrameRotation.h"
+#include "platform/media/HeldPictureData.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaInput.h"
+#include "platform/media/PictureConversion.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -221,51 +223,31 @@ struct FrameGrabber::State {
     }
 
     BgraPicture convert(const Decoded& decoded, int maxWidth, int maxHeight) {
-        const AVFrame* frame = decoded.frame.get();
-        if (frame->width <= 0 || frame->height <= 0)
-            throw MediaError("decode a picture", AVERROR_INVALIDDATA, "the picture has no size");
-        const bool sideways = turnsSideways(turns);
-        const int uprightWidth = sideways ? frame->height : frame->width;
-        const int uprightHeight = sideways ? frame->width : frame->height;
-        const GrabSize size = fittedGrabSize(uprightWidth, uprightHeight, maxWidth, maxHeight);
-        const int storedWidth = sideways ? size.height : size.width;
-        const int storedHeight = sideways ? size.width : size.height;
-        const bool shrinking = storedWidth < frame->width;
-        scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
-                                          static_cast<AVPixelFormat>(frame->format), storedWidth,
-                                          storedHeight, AV_PIX_FMT_BGRA, shrinking ? SWS_AREA : SWS_BICUBIC,
-                                          nullptr, nullptr, nullptr));
-        if (!scaler)
-            throw MediaError("convert a picture", AVERROR(ENOSYS), "this pixel format cannot be converted");
-        applyColourDetails(frame);
-        BgraPicture picture;
-        picture.seconds = decoded.seconds;
-        picture.width = storedWidth;
-        picture.height = storedHeight;
-        picture.pixels.resize(static_cast<std::size_t>(storedWidth) * storedHeight * 4);
-        std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {storedWidth * 4, 0, 0, 0};
-        check(sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides),
-              "convert a picture");
-        return rotated(std::move(picture), turns);
+        return convertPicture(decoded.frame.get(), decoded.seconds, turns, scaler, maxWidth, maxHeight);
     }
 
-    // YUV to RGB with the matrix and range the picture says it uses (BT.709
-    // for HD pictures that say nothing).
-    void applyColourDetails(const AVFrame* frame) {
-        int space = frame->colorspace;
-        if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED)
-            space = frame->height > 576 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-        const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        int* inverse = nullptr;
-        int* table = nullptr;
-        int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler.get(), &inverse, &sourceRange, &table, &destinationRange,
-                                     &brightness, &contrast, &saturation) < 0)
-            return; // an RGB source: nothing to set
-        const int* coefficients = sws_getCoefficients(space);
-        sws_setColorspaceDetails(scaler.get(), coefficients, fullRange, table, destinationRange, brightness,
-                                 contrast, saturation);
+    HeldPicture held(const Decoded& decoded) const {
+        auto data = std::make_shared<HeldPicture::Data>();
+        data->frame = reference(decoded).frame;
+        data->seconds = decoded.seconds;
+        data->turns = turns;
+        data->maxWidth = options.maxWidth;
+        data->maxHeight = options.maxHeight;
+        return HeldPicture(std::move(data));
+    }
+
+    // The picture shown at `seconds`, remembered as handed out.
+    const Decoded* pictureAt(double seconds) {
+        if (!std::isfinite(seconds) || seconds < 0)
+            seconds = 0;
+        if (const Decoded* kept = recentAt(seconds))
+            return kept;
+        reach(seconds);
+        const std::optional<Decoded>& picture = shown ? shown : ahead;
+        if (!picture)
+            return nullptr;
+        remember(*picture);
+        return &*picture;
     }
 };
 
@@ -287,17 +269,17 @@ std::optional<BgraPicture> FrameGrabber::grab(double seconds) {
 }
 
 std::optional<BgraPicture> FrameGrabber::grab(double seconds, int maxWidth, int maxHeight) {
-    State& state = *state_;
-    if (!std::isfinite(seconds) || seconds < 0)
-        seconds = 0;
-    if (const Decoded* kept = state.recentAt(seconds))
-        return state.convert(*kept, maxWidth, maxHeight);
-    state.reach(seconds);
-    const std::optional<Decoded>& picture = state.shown ? state.shown : state.ahead;
-    if (!picture)
+    const Decoded* picture = state_->pictureAt(seconds);
+    if (picture == nullptr)
         return std::nullopt;
-    state.remember(*picture);
-    return state.convert(*picture, maxWidth, maxHeight);
+    return state_->convert(*picture, maxWidth, maxHeight);
+}
+
+std::optional<HeldPicture> FrameGrabber::hold(double seconds) {
+    const Decoded* picture = state_->pictureAt(seconds);
+    if (picture == nullptr)
+        return std::nullopt;
+    return state_->held(*picture);
 }
 
 std::optional<BgraPicture> FrameGrabber::grabAtOrAfter(double seconds, int maxWidth, int maxHeight) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stop_token>
 
+#include "platform/media/HeldPicture.h"
 #include "platform/media/VideoFrameReader.h"
 
 namespace quillmark::media {
@@ -51,6 +52,10 @@ class FrameGrabber {
     // The same with another size limit for this one picture (0, 0: full size).
     // A picture handed out moments ago is served again without decoding.
     std::optional<BgraPicture> grab(double seconds, int maxWidth, int maxHeight);
+
+    // The picture grab(seconds) hands out, kept unconverted for conversion
+    // later on any thread (it also counts as handed out moments ago).
+    std::optional<HeldPicture> hold(double seconds);
 
     // The first picture that starts at or after `seconds` less half a
     // millisecond, else the last picture of the stream; for decoders of

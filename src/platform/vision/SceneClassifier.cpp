@@ -17,6 +17,8 @@ namespace {
 // it a picture of people).
 constexpr int colourSide = 64;
 constexpr int faceSide = 480;
+// The detector's smallest face, in pixels of the copy it looks at.
+constexpr int smallestFaceSide = 80;
 
 double clamp01(double value) {
     return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
@@ -97,6 +99,21 @@ struct FaceLayout {
     double largestArea = 0; // share of the picture
 };
 
+// Faces found on a larger copy count only when as wide as the detector's
+// smallest face on the classifier's own copy.
+FaceLayout faceLayout(const QImage& picture, const std::vector<NormalizedRect>& faces) {
+    FaceLayout layout;
+    const double longer = std::max(picture.width(), picture.height());
+    const double narrowest = smallestFaceSide / static_cast<double>(faceSide);
+    for (const NormalizedRect& face : faces) {
+        if (face.width * picture.width() / longer < narrowest)
+            continue;
+        layout.count += 1;
+        layout.largestArea = std::max(layout.largestArea, face.width * face.height);
+    }
+    return layout;
+}
+
 FaceLayout faceLayout(const QImage& picture) {
     FaceLayout layout;
     const int longer = std::max(picture.width(), picture.height());
@@ -121,11 +138,11 @@ const std::vector<std::string>& sceneLabels() {
     return labels;
 }
 
-std::optional<std::vector<SceneClassification>> classifyScene(const QImage& picture) {
+std::optional<std::vector<SceneClassification>> classifyScene(const QImage& picture, const KnownFaces& known) {
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1)
         return std::nullopt;
     const ColourLayout colour = colourLayout(picture);
-    const FaceLayout faces = faceLayout(picture);
+    const FaceLayout faces = known ? faceLayout(picture, *known) : faceLayout(picture);
 
     const double people = faces.count > 0 ? clamp01(0.6 + 0.1 * std::min(faces.count, 3)) : 0.0;
     const double portrait =

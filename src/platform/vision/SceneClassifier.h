@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include "platform/vision/VisionGeometry.h"
+
 namespace quillmark::vision {
 
 struct SceneClassification {
@@ -21,9 +23,14 @@ struct SceneClassification {
     bool operator==(const SceneClassification&) const = default;
 };
 
+// Faces already found on a picture, normalised to it.
+using KnownFaces = std::optional<std::vector<NormalizedRect>>;
+
 // Labels in the classifier's own fixed order (not sorted by confidence).
-// None when the picture is null.
-std::optional<std::vector<SceneClassification>> classifyScene(const QImage& picture);
+// None when the picture is null. Given the picture's faces, the classifier
+// does not look for them again.
+std::optional<std::vector<SceneClassification>> classifyScene(const QImage& picture,
+                                                              const KnownFaces& faces = std::nullopt);
 
 // Every label classifyScene can report, in its order.
 const std::vector<std::string>& sceneLabels();

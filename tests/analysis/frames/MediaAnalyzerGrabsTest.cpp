@@ -228,9 +228,9 @@ TEST_F(MediaAnalyzerGrabTest, FullResolutionCopiesAreWrittenOnceAndOnlyAtFullSiz
     EXPECT_FALSE(fs::exists(full)) << "1280 pixels are not full resolution for a 2560-pixel display";
 
     media::FrameGrabber grabber(master_, runGrabber());
-    const auto grab = grabber.grab(3.2);
-    ASSERT_TRUE(grab);
-    MediaAnalyzer::storeFullResolutionStill(master_, thumbnail, grab->seconds, 1280, 720, &grabber);
+    const auto held = grabber.hold(3.2);
+    ASSERT_TRUE(held);
+    MediaAnalyzer::storeFullResolutionStill(master_, thumbnail, held->seconds(), 1280, 720, &*held);
     ASSERT_TRUE(fs::exists(full));
     EXPECT_EQ(storedSize(full), QSize(1280, 720));
     QImage copy(QString::fromStdString(full.string()));

@@ -236,19 +236,23 @@ TEST_F(MediaAnalyzerRunTest, FileWithoutPictureEndsTheRun) {
     }
 }
 
-TEST_F(MediaAnalyzerRunTest, CancellingDuringTheAudioStageEndsWithCancelled) {
+TEST_F(MediaAnalyzerRunTest, CancellingEndsTheRunWithCancelled) {
     QM_REQUIRE_FFMPEG();
     const fs::path master = cutMaster(temp.home());
     ASSERT_FALSE(master.empty());
     MediaAnalysisOptions options;
     options.cacheFolder = temp.home() / "cache";
-    std::vector<Report> reports;
-    EXPECT_THROW(analyzeOnWorker(master, options, &reports,
-                                 [](std::stop_source& stop, const Report& report) {
-                                     if (report.text.rfind("Mapping audio energy", 0) == 0)
-                                         stop.request_stop();
-                                 }),
-                 Cancelled);
+    // While the sound is mapped, and while stills are being scored.
+    for (const std::string stage : {"Mapping audio energy", "Scoring stills  3 / "}) {
+        std::vector<Report> reports;
+        EXPECT_THROW(analyzeOnWorker(master, options, &reports,
+                                     [&](std::stop_source& stop, const Report& report) {
+                                         if (report.text.rfind(stage, 0) == 0)
+                                             stop.request_stop();
+                                     }),
+                     Cancelled)
+            << stage;
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/media/FrameGrabber.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,33 @@ TEST_F(FrameGrabberTest, AtOrAfterTakesTheFirstPictureFromTheTime) {
     picture = grabber.grabAtOrAfter(100);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(near(centre(*picture), secondColour(5)));
+}
+
+TEST_F(FrameGrabberTest, HeldPicturesConvertLaterOnOtherThreads) {
+    FrameGrabber grabber(master_, {.maxWidth = 80, .maxHeight = 80});
+    std::vector<std::pair<HeldPicture, int>> held;
+    for (auto [seconds, second] : {std::pair{0.5, 0}, std::pair{1.5, 1}, std::pair{2.5, 2}, std::pair{4.5, 4}}) {
+        auto picture = grabber.hold(seconds);
+        ASSERT_TRUE(picture) << seconds;
+        EXPECT_LE(picture->seconds(), seconds + 1e-6);
+        held.emplace_back(std::move(*picture), second);
+    }
+    // The decoder has moved on (and back) since; every held picture still
+    // shows its own second, at the grabber's size or at full size.
+    ASSERT_TRUE(grabber.grab(0.2));
+    std::vector<std::thread> threads;
+    std::atomic<int> right{0};
+    for (const auto& [picture, second] : held)
+        threads.emplace_back([&, second = second] {
+            const BgraPicture small = picture.picture();
+            const BgraPicture full = picture.picture(0, 0);
+            if (small.width == 80 && small.height == 45 && full.width == 160 && full.height == 90 &&
+                near(centre(small), secondColour(second)) && near(centre(full), secondColour(second)))
+                right += 1;
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(right, 4);
 }
 
 TEST(FrameGrabber, TurnsSidewaysPicturesUpright) {

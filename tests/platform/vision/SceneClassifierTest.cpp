@@ -1,3 +1,5 @@
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -68,6 +70,28 @@ TEST(SceneClassifierTest, ColourLayouts) {
     const QImage room = landscape(QColor(170, 150, 130), QColor(120, 100, 80));
     EXPECT_GE(confidenceOf(room, "indoor"), 0.25);
     EXPECT_LT(confidenceOf(room, "outdoor"), 0.25);
+}
+
+TEST(SceneClassifierTest, FacesFoundBeforeAreNotLookedForAgain) {
+    const QImage wall = landscape(Qt::gray, Qt::gray);
+    const auto confidences = [&](const vision::KnownFaces& faces) {
+        std::map<std::string, double> byLabel;
+        const auto labels = vision::classifyScene(wall, faces);
+        for (const auto& c : labels.value())
+            byLabel[c.identifier] = c.confidence;
+        return byLabel;
+    };
+    const vision::NormalizedRect large{0.35, 0.3, 0.3, 0.5};
+    const vision::NormalizedRect small{0.1, 0.1, 0.1, 0.15}; // narrower than a sixth of the picture
+    const vision::NormalizedRect medium{0.0, 0.0, 0.18, 0.3};
+
+    EXPECT_LT(confidences(std::vector<vision::NormalizedRect>{})["people"], 0.25);
+    EXPECT_LT(confidences(std::vector{small, small})["people"], 0.25) << "faces too small to count";
+    auto portrait = confidences(std::vector{large});
+    EXPECT_GE(portrait["people"], 0.5);
+    EXPECT_GE(portrait["portrait"], 0.5);
+    EXPECT_GE(confidences(std::vector{large, medium, small})["group"], 0.5);
+    EXPECT_GE(confidences(std::vector<vision::NormalizedRect>(6, medium))["crowd"], 0.5);
 }
 
 TEST(SceneClassifierTest, OneLargeFaceIsAPortraitOfPeople) {

@@ -1,0 +1,32 @@
+#pragma once
+
+// A decoded picture kept for conversion later, on any thread: the frame
+// grabber hands these out so that decoding stays in order on one thread
+// while the pictures are scaled, scored and written elsewhere. A held
+// picture shares the decoder's planes; it costs no copy until converted.
+
+#include <memory>
+
+#include "platform/media/VideoFrameReader.h"
+
+namespace quillmark::media {
+
+class HeldPicture {
+  public:
+    // The master time the picture shows.
+    double seconds() const;
+
+    // The picture upright, at most the size its grabber hands out by default.
+    BgraPicture picture() const;
+    // The same inside another box (0, 0: full size). May be called on any
+    // thread, at the same time as other calls. Throws MediaError.
+    BgraPicture picture(int maxWidth, int maxHeight) const;
+
+  private:
+    friend class FrameGrabber;
+    struct Data;
+    explicit HeldPicture(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> data_;
+};
+
+} // namespace quillmark::media

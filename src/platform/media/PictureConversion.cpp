@@ -1,0 +1,60 @@
+#include "platform/media/PictureConversion.h"
+
+#include "platform/media/FrameGrabber.h"
+#include "platform/media/MediaError.h"
+
+namespace quillmark::media {
+
+namespace {
+
+// YUV to RGB with the matrix and range the picture says it uses (BT.709
+// for HD pictures that say nothing).
+void applyColourDetails(SwsContext* scaler, const AVFrame* frame) {
+    int space = frame->colorspace;
+    if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RESERVED)
+        space = frame->height > 576 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+    const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    int* inverse = nullptr;
+    int* table = nullptr;
+    int sourceRange = 0, destinationRange = 0, brightness = 0, contrast = 0, saturation = 0;
+    if (sws_getColorspaceDetails(scaler, &inverse, &sourceRange, &table, &destinationRange, &brightness,
+                                 &contrast, &saturation) < 0)
+        return; // an RGB source: nothing to set
+    const int* coefficients = sws_getCoefficients(space);
+    sws_setColorspaceDetails(scaler, coefficients, fullRange, table, destinationRange, brightness, contrast,
+                             saturation);
+}
+
+} // namespace
+
+BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns turns, Scaler& scaler,
+                           int maxWidth, int maxHeight) {
+    if (frame->width <= 0 || frame->height <= 0)
+        throw MediaError("decode a picture", AVERROR_INVALIDDATA, "the picture has no size");
+    const bool sideways = turnsSideways(turns);
+    const int uprightWidth = sideways ? frame->height : frame->width;
+    const int uprightHeight = sideways ? frame->width : frame->height;
+    const GrabSize size = fittedGrabSize(uprightWidth, uprightHeight, maxWidth, maxHeight);
+    const int storedWidth = sideways ? size.height : size.width;
+    const int storedHeight = sideways ? size.width : size.height;
+    const bool shrinking = storedWidth < frame->width;
+    scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
+                                      static_cast<AVPixelFormat>(frame->format), storedWidth, storedHeight,
+                                      AV_PIX_FMT_BGRA, shrinking ? SWS_AREA : SWS_BICUBIC, nullptr, nullptr,
+                                      nullptr));
+    if (!scaler)
+        throw MediaError("convert a picture", AVERROR(ENOSYS), "this pixel format cannot be converted");
+    applyColourDetails(scaler.get(), frame);
+    BgraPicture picture;
+    picture.seconds = seconds;
+    picture.width = storedWidth;
+    picture.height = storedHeight;
+    picture.pixels.resize(static_cast<std::size_t>(storedWidth) * storedHeight * 4);
+    std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {storedWidth * 4, 0, 0, 0};
+    check(sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides),
+          "convert a picture");
+    return rotated(std::move(picture), turns);
+}
+
+} // namespace quillmark::media
