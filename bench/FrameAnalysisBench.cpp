@@ -108,27 +108,23 @@ int main() {
         const fs::path log = work / "ffmpeg.log";
         fmt::print("Making the master (60 s, 1920x1080 H.264, moving test picture and a tone) ...\n");
         std::fflush(stdout);
-        bench::runTimed({"ffmpeg",       "-nostdin",
-                         "-y",           "-hide_banner",
-                         "-loglevel",    "error",
-                         "-f",           "lavfi",
-                         "-i",           "testsrc2=size=1920x1080:rate=30",
-                         "-f",           "lavfi",
-                         "-i",           "sine=frequency=440:sample_rate=48000",
-                         "-t",           "60",
-                         "-c:v",         "libx264",
-                         "-preset",      "veryfast",
-                         "-b:v",         "12M",
-                         "-pix_fmt",     "yuv420p",
-                         "-c:a",         "aac",
-                         "-b:a",         "160k",
-                         master.string()},
+        bench::runTimed(bench::ffmpegWith({"-f",       "lavfi",
+                                           "-i",       "testsrc2=size=1920x1080:rate=30",
+                                           "-f",       "lavfi",
+                                           "-i",       "sine=frequency=440:sample_rate=48000",
+                                           "-t",       "60",
+                                           "-c:v",     "libx264",
+                                           "-preset",  "veryfast",
+                                           "-b:v",     "12M",
+                                           "-pix_fmt", "yuv420p",
+                                           "-c:a",     "aac",
+                                           "-b:a",     "160k",
+                                           master.string()}),
                         log);
         warm(master);
 
-        const double decode = bench::runTimed({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
-                                               "-i", master.string(), "-f", "null", "-"},
-                                              log);
+        const double decode =
+            bench::runTimed(bench::ffmpegWith({"-i", master.string(), "-f", "null", "-"}), log);
 
         MediaAnalysisOptions options;
         options.cacheFolder = work / "cache";
