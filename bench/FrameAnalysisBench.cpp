@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,13 +40,6 @@ using WallClock = std::chrono::steady_clock;
 
 double secondsSince(WallClock::time_point start) {
     return std::chrono::duration<double>(WallClock::now() - start).count();
-}
-
-void warm(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> buffer(1 << 20);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    }
 }
 
 struct Breakdown {
@@ -108,20 +100,8 @@ int main() {
         const fs::path log = work / "ffmpeg.log";
         fmt::print("Making the master (60 s, 1920x1080 H.264, moving test picture and a tone) ...\n");
         std::fflush(stdout);
-        bench::runTimed(bench::ffmpegWith({"-f",       "lavfi",
-                                           "-i",       "testsrc2=size=1920x1080:rate=30",
-                                           "-f",       "lavfi",
-                                           "-i",       "sine=frequency=440:sample_rate=48000",
-                                           "-t",       "60",
-                                           "-c:v",     "libx264",
-                                           "-preset",  "veryfast",
-                                           "-b:v",     "12M",
-                                           "-pix_fmt", "yuv420p",
-                                           "-c:a",     "aac",
-                                           "-b:a",     "160k",
-                                           master.string()}),
-                        log);
-        warm(master);
+        bench::makeH264Master(master, "testsrc2=size=1920x1080:rate=30", 60, log);
+        bench::warm(master);
 
         const double decode =
             bench::runTimed(bench::ffmpegWith({"-i", master.string(), "-f", "null", "-"}), log);

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -48,28 +47,7 @@ void makeMasters(const fs::path& webm, const fs::path& mkv, const fs::path& log)
                                        "libvpx-vp9", "-b:v", "8M", "-deadline", "realtime", "-cpu-used", "8",
                                        "-row-mt", "1", "-pix_fmt", "yuv420p", webm.string()}),
                     log);
-    bench::runTimed(bench::ffmpegWith({"-f",        "lavfi",
-                                       "-i",        source(),
-                                       "-f",        "lavfi",
-                                       "-i",        "sine=frequency=440:sample_rate=48000",
-                                       "-t",        std::to_string(seconds),
-                                       "-c:v",      "libx264",
-                                       "-preset",   "veryfast",
-                                       "-b:v",      "12M",
-                                       "-pix_fmt",  "yuv420p",
-                                       "-c:a",      "aac",
-                                       "-b:a",      "160k",
-                                       "-ac",       "2",
-                                       mkv.string()}),
-                    log);
-}
-
-// Reads a file once so that neither side pays for the first read from disk.
-void warm(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> buffer(1 << 20);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    }
+    bench::makeH264Master(mkv, source(), seconds, log);
 }
 
 double prepareTimed(const fs::path& master, const fs::path& cacheFolder, const std::string& modeWord) {
@@ -140,8 +118,8 @@ int run(int argc, char** argv) {
     fmt::print("{} cores, load average {:.2f} {:.2f} {:.2f}; work folder {}\n",
                std::thread::hardware_concurrency(), load[0], load[1], load[2], work.string());
     makeMasters(webm, mkv, log);
-    warm(webm);
-    warm(mkv);
+    bench::warm(webm);
+    bench::warm(mkv);
 
     Times reencode;
     Times remux;

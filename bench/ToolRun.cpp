@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +81,31 @@ std::vector<std::string> ffmpegWith(std::vector<std::string> arguments) {
     std::vector<std::string> all{"ffmpeg", "-nostdin", "-y", "-hide_banner", "-loglevel", "error"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
+}
+
+void makeH264Master(const std::filesystem::path& output, const std::string& source, int seconds,
+                    const std::filesystem::path& logFile) {
+    runTimed(ffmpegWith({"-f",       "lavfi",
+                         "-i",       source,
+                         "-f",       "lavfi",
+                         "-i",       "sine=frequency=440:sample_rate=48000",
+                         "-t",       std::to_string(seconds),
+                         "-c:v",     "libx264",
+                         "-preset",  "veryfast",
+                         "-b:v",     "12M",
+                         "-pix_fmt", "yuv420p",
+                         "-c:a",     "aac",
+                         "-b:a",     "160k",
+                         "-ac",      "2",
+                         output.string()}),
+             logFile);
+}
+
+void warm(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
 }
 
 std::filesystem::path makeWorkFolder() {

@@ -20,6 +20,15 @@ bool onPath(const std::string& program);
 // The `ffmpeg` command, quiet and overwriting, followed by `arguments`.
 std::vector<std::string> ffmpegWith(std::vector<std::string> arguments);
 
+// Writes an H.264 master of `seconds` seconds from the lavfi picture
+// `source`, with a 440 Hz stereo tone in AAC, into `output` (its extension
+// picks the container); the ffmpeg output goes to `logFile`.
+void makeH264Master(const std::filesystem::path& output, const std::string& source, int seconds,
+                    const std::filesystem::path& logFile);
+
+// Reads a file once, so that no timed side pays for the first read from disk.
+void warm(const std::filesystem::path& file);
+
 // A fresh folder under the temporary directory.
 std::filesystem::path makeWorkFolder();
 

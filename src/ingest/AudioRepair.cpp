@@ -75,11 +75,6 @@ struct FileGuard {
     }
 };
 
-void checkStop(const std::stop_token& stop) {
-    if (stop.stop_requested())
-        throw Cancelled();
-}
-
 std::ifstream openForReading(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)

@@ -17,23 +17,7 @@ QRgb centre(const QImage& image) {
     return image.pixel(image.width() / 2, image.height() / 2);
 }
 
-class StillFramesTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!test::mediaToolsAvailable())
-            return;
-        folder_ = new test::TempDir;
-        master_ = test::colourSecondsMaster(folder_->path(), 4, 320, 180);
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override { QM_REQUIRE_FFMPEG(); }
-
-    static inline test::TempDir* folder_ = nullptr;
-    static inline std::filesystem::path master_;
-};
+class StillFramesTest : public test::ColourSecondsSuite<4, 320, 180> {};
 
 TEST_F(StillFramesTest, GrabsTheSecondAskedForWithinTheSizeGiven) {
     const auto picture = grabFrame(master_, 2.5, 160, 160);

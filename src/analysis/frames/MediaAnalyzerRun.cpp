@@ -36,11 +36,6 @@ constexpr double tagSearchLimit = 1.2;
 constexpr double topUpClash = 0.12;
 constexpr double fallbackFrameRate = 24;
 
-void checkStop(const std::stop_token& stop) {
-    if (stop.stop_requested())
-        throw Cancelled();
-}
-
 bool isUsableDuration(double seconds) {
     return std::isfinite(seconds) && seconds > 0;
 }

@@ -15,11 +15,6 @@ constexpr double heldPictureBudget = 768.0 * 1024 * 1024;
 // Pictures held per window (the probes) plus the one being finished.
 constexpr double picturesPerWindow = 4;
 
-void checkStop(const std::stop_token& stop) {
-    if (stop.stop_requested())
-        throw Cancelled();
-}
-
 } // namespace
 
 ScoringPipeline::ScoringPipeline(Steps steps, std::size_t depth, std::stop_token stop)

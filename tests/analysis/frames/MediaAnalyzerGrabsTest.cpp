@@ -148,23 +148,7 @@ TEST(MediaAnalyzer, ScoringAFacelessPictureGivesNeutralFaceValues) {
     EXPECT_DOUBLE_EQ(MediaAnalyzer::scoredGrab(white.image, 5, white.pixels).scores.motion, 0);
 }
 
-class MediaAnalyzerGrabTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!test::mediaToolsAvailable())
-            return;
-        folder_ = new test::TempDir;
-        master_ = test::colourSecondsMaster(folder_->path(), 6, 1280, 720);
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override { QM_REQUIRE_FFMPEG(); }
-
-    static inline test::TempDir* folder_ = nullptr;
-    static inline fs::path master_;
-};
+class MediaAnalyzerGrabTest : public test::ColourSecondsSuite<6, 1280, 720> {};
 
 TEST_F(MediaAnalyzerGrabTest, TheBestGrabOfAWindowComesFromItsProbes) {
     const MediaAnalyzer analyzer(480);

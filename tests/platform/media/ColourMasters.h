@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/MediaFixtures.h"
+#include "support/TempHome.h"
+
 namespace quillmark::test {
 
 struct Rgb {
@@ -34,6 +39,27 @@ std::filesystem::path colourSecondsMaster(const std::filesystem::path& folder, i
 // command shows turned a quarter counter-clockwise (90 × 160, red at the
 // bottom).
 std::filesystem::path sidewaysMaster(const std::filesystem::path& folder);
+
+// A test suite sharing one colour-seconds master of `Seconds` seconds at
+// `Width` × `Height`, made once; its tests are skipped without ffmpeg.
+template <int Seconds, int Width, int Height>
+class ColourSecondsSuite : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!mediaToolsAvailable())
+            return;
+        folder_ = new TempDir;
+        master_ = colourSecondsMaster(folder_->path(), Seconds, Width, Height);
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override { QM_REQUIRE_FFMPEG(); }
+
+    static inline TempDir* folder_ = nullptr;
+    static inline std::filesystem::path master_;
+};
 
 // Whether a BGRA/ARGB32 pixel is near the colour (each channel within `slack`).
 bool near(std::uint32_t argb, Rgb colour, int slack = 40);

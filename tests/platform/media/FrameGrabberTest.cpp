@@ -29,23 +29,7 @@ std::uint32_t centre(const BgraPicture& picture) {
     return pixelAt(picture, picture.width / 2, picture.height / 2);
 }
 
-class FrameGrabberTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (!test::mediaToolsAvailable())
-            return;
-        folder_ = new test::TempDir;
-        master_ = test::colourSecondsMaster(folder_->path());
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override { QM_REQUIRE_FFMPEG(); }
-
-    static inline test::TempDir* folder_ = nullptr;
-    static inline std::filesystem::path master_;
-};
+class FrameGrabberTest : public test::ColourSecondsSuite<6, 160, 90> {};
 
 TEST_F(FrameGrabberTest, EachTimeShowsThePictureOfItsSecondInAnyOrder) {
     FrameGrabber grabber(master_);
