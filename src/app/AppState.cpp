@@ -2,7 +2,7 @@
 
 #include "app/AppState.h"
 
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 
 namespace quillmark {
 

@@ -3,9 +3,8 @@
 
 #include "app/AppState.h"
 
-#include "app/StandardFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "app/folders/FolderReveal.h"
-#include "app/folders/UserFolders.h"
 #include "app/grants/BookmarkError.h"
 #include "app/grants/Bookmarks.h"
 #include "app/panels/FilePanels.h"
@@ -44,7 +43,7 @@ fs::path AppState::cacheFolder() {
     if (library_.cacheBookmark)
         if (const auto folder = resolvedFolder(*library_.cacheBookmark))
             return ensureDirectory(*folder);
-    return ensureDirectory(cachesFolder() / "Quillmark");
+    return ensureDirectory(quillmarkCacheFolder());
 }
 
 fs::path AppState::exportFolderURL() const {

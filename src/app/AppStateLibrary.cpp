@@ -6,7 +6,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "app/tasks/MainThread.h"
 
 namespace quillmark {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/StandardFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "app/folders/FolderReveal.h"
 #include "app/log/DiagnosticsText.h"
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "model/DisplayTexts.h"
 #include "platform/foundation/JsonCoding.h"
 

@@ -16,7 +16,7 @@
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
 #include "app/folders/FolderReveal.h"
-#include "app/folders/UserFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "app/grants/BookmarkedFileStatus.h"
 #include "app/grants/Bookmarks.h"
 #include "app/grants/PersistentBookmarkAccess.h"
@@ -166,7 +166,7 @@ fs::path AppState::cacheRoot(const QuillmarkProject& project) const {
         return *own;
     if (auto shared = resolvedOrNone(library_.cacheBookmark))
         return *shared;
-    return cachesFolder() / "Quillmark";
+    return quillmarkCacheFolder();
 }
 
 void AppState::revealStills(const QuillmarkProject* project) {
@@ -194,7 +194,7 @@ void AppState::revealCacheFolder(const QuillmarkProject* project, bool projectCa
     if (project)
         scope.cacheBookmark = project->cacheBookmark;
     const auto defaultFolder =
-        CacheFolderReveal::existingDirectory((cachesFolder() / "Quillmark").string()).value_or(fs::path());
+        CacheFolderReveal::existingDirectory(quillmarkCacheFolder().string()).value_or(fs::path());
     const auto choice = CacheFolderReveal::choice(scope, library_, defaultFolder);
     switch (choice.kind) {
     case CacheFolderReveal::Choice::folder:

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Text.h"
 #include "platform/system/UserDefaults.h"
 

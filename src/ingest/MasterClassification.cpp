@@ -1,6 +1,6 @@
 #include "ingest/MasterClassification.h"
 
-#include "app/tasks/Deadline.h"
+#include "platform/foundation/Deadline.h"
 #include "ingest/ContainerSniff.h"
 #include "ingest/MasterOpenErrors.h"
 #include "ingest/MatroskaReader.h"

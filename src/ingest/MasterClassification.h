@@ -11,7 +11,7 @@
 #include <optional>
 #include <stop_token>
 
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "ingest/MasterCodec.h"
 
 namespace quillmark {

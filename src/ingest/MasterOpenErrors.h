@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 
 namespace quillmark::MasterOpen {
 

@@ -2,9 +2,8 @@
 
 #include <system_error>
 
-#include "app/StandardFolders.h"
-#include "app/folders/UserFolders.h"
-#include "app/log/StudioLog.h"
+#include "platform/system/XdgFolders.h"
+#include "log/StudioLog.h"
 #include "ingest/AudioRepair.h"
 #include "ingest/CacheKey.h"
 #include "ingest/MasterClassification.h"
@@ -186,7 +185,7 @@ Converters Converters::standard() {
 std::filesystem::path proxyURL(const std::filesystem::path& master,
                                const std::optional<std::filesystem::path>& cacheFolder,
                                const std::string& modeWord) {
-    const std::filesystem::path folder = cacheFolder.value_or(cachesFolder() / "Quillmark") / "Proxies";
+    const std::filesystem::path folder = cacheFolder.value_or(quillmarkCacheFolder()) / "Proxies";
     ensureDirectory(folder);
     return folder / (cacheKey(master) + "-" + modeWord + ".mp4");
 }

@@ -4,8 +4,8 @@
 #include <map>
 #include <mutex>
 
-#include "app/StandardFolders.h"
-#include "app/log/StudioLog.h"
+#include "platform/system/XdgFolders.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/system/UserDefaults.h"
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "analysis/frames/StillSampleBudget.h"
+#include "model/StillSampleBudget.h"
 #include "platform/foundation/Text.h"
 
 namespace quillmark {

@@ -15,7 +15,7 @@
 #include "model/MotionCandidate.h"
 #include "model/QuillmarkProject.h"
 #include "platform/foundation/Uuid.h"
-#include "social/SocialVersion.h"
+#include "model/social/SocialVersion.h"
 
 namespace quillmark {
 

@@ -16,7 +16,7 @@
 #include "model/QuillmarkProject.h"
 #include "platform/foundation/RawValues.h"
 #include "platform/foundation/Uuid.h"
-#include "social/SocialVersion.h"
+#include "model/social/SocialVersion.h"
 
 namespace quillmark {
 

@@ -31,11 +31,11 @@
 #include "platform/foundation/JsonCoding.h"
 #include "platform/foundation/RawValues.h"
 #include "platform/foundation/Uuid.h"
-#include "social/BeatPacing.h"
-#include "social/CaptionStyle.h"
-#include "social/SocialFraming.h"
-#include "social/SocialLook.h"
-#include "social/SocialVersion.h"
+#include "model/social/BeatPacing.h"
+#include "model/social/CaptionStyle.h"
+#include "model/social/SocialFraming.h"
+#include "model/social/SocialLook.h"
+#include "model/social/SocialVersion.h"
 
 namespace quillmark {
 

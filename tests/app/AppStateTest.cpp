@@ -7,7 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/grants/Bookmarks.h"
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"

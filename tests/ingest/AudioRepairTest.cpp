@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "ingest/CacheKey.h"
 #include "ingest/IngestFiles.h"
 #include "ingest/MasterPreparation.h"

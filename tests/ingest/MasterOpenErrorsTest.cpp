@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "ingest/IngestFiles.h"
 #include "platform/media/AssetProbe.h"
 #include "support/TempHome.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "ingest/CacheKey.h"
 #include "ingest/MasterOpenErrors.h"
 #include "ingest/PrepareGate.h"

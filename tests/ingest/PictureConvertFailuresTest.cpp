@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "support/TempHome.h"
 

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 
 namespace quillmark::test {
 

@@ -21,7 +21,7 @@
 
 #include "analysis/audio/AudioAnalysis.h"
 #include "analysis/audio/SpeechRecognitionEnvironment.h"
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "model/Transcript.h"
 #include "platform/speech/SpeechRecognizer.h"
 // --- end speech ---
@@ -94,7 +94,7 @@ class AudioActionAnalyzer {
 
     // --- speech ---
     // A transcription's progress: a message and a fraction 0…1. Called on the
-    // main thread while the analysis waits for the call to return.
+    // analysis thread, in order; the caller hops to its own thread.
     using Progress = std::function<void(const std::string& message, double fraction)>;
 
     // The lyric lines, energy map and transcript status of a media file's

@@ -54,8 +54,7 @@ void runExport(const std::filesystem::path& source, const std::filesystem::path&
 AudioActionError::AudioActionError(Kind kind) : std::runtime_error(describe(kind)), kind_(kind) {}
 
 std::filesystem::path AudioActionAnalyzer::makeExtractionFolder() {
-    auto folder =
-        xdgBaseFolder("XDG_CACHE_HOME", ".cache") / "Quillmark" / "Audio" / Uuid::random().toString();
+    auto folder = quillmarkCacheFolder() / "Audio" / Uuid::random().toString();
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/tasks/Clock.h"
-#include "app/tasks/Deadline.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Deadline.h"
 #include "model/Transcript.h"
 #include "platform/speech/SpeechRecognizer.h"
 

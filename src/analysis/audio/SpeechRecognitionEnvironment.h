@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "platform/speech/SpeechRecognizer.h"
 
 namespace quillmark {

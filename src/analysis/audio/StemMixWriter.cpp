@@ -9,10 +9,6 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/WaveFileWriter.h"
 
-extern "C" {
-#include <libavutil/error.h>
-}
-
 namespace fs = std::filesystem;
 
 namespace quillmark::VocalStemSplitter {
@@ -55,7 +51,7 @@ std::unique_ptr<media::FloatAudioReader> openSource(const fs::path& source, std:
     } catch (const media::MediaError& error) {
         if (stop.stop_requested())
             throw Cancelled();
-        if (error.code() == AVERROR_STREAM_NOT_FOUND)
+        if (error.isMissingStream())
             throw VocalStemSplitterError::noAudio();
         throw;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 
 namespace quillmark {
 

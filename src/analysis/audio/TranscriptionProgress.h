@@ -1,7 +1,7 @@
 #pragma once
 
-// Hands a transcription's progress to the main thread and waits for the call
-// to return, so messages arrive in order and never after the result.
+// Hands a transcription's progress to its callback on the analysis thread, so
+// messages arrive in order and never after the result.
 
 #include <stop_token>
 #include <string>
@@ -10,8 +10,8 @@
 
 namespace quillmark {
 
-// Calls `progress` (when there is one) on the main thread. Throws Cancelled
-// when `stop` is requested before the main thread took the call.
+// Calls `progress` (when there is one). Throws Cancelled when `stop` was
+// requested before the call.
 void reportTranscriptionProgress(const AudioActionAnalyzer::Progress& progress, const std::string& message,
                                  double fraction, std::stop_token stop);
 

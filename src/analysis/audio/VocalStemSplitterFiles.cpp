@@ -27,7 +27,7 @@ fs::path standardized(const std::string& path) {
 } // namespace
 
 fs::path cacheFolder(const Uuid& projectID) {
-    return xdgBaseFolder("XDG_CACHE_HOME", ".cache") / "Quillmark" / "Stems" / projectID.toString();
+    return quillmarkCacheFolder() / "Stems" / projectID.toString();
 }
 
 fs::path cacheFolder(const QuillmarkProject& project) {

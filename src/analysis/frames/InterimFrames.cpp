@@ -2,30 +2,10 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
-
 #include "analysis/audio/ActionTimeline.h"
-#include "app/tasks/MainThread.h"
+#include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
-
-void callOnMainThread(std::stop_token stop, const std::function<void()>& call) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        call();
-        return;
-    }
-    callOnMainBlocking(application, std::move(stop), call);
-}
-
-void postToMainThread(std::function<void()> call) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        call();
-        return;
-    }
-    postToMain(application, std::move(call));
-}
 
 void publishInterimFrames(const std::vector<AnalyzedFrame>& frames, const PackConfig& config,
                           const std::vector<TranscriptSegment>& transcript,
@@ -47,7 +27,7 @@ void publishInterimFrames(const std::vector<AnalyzedFrame>& frames, const PackCo
         return a.timestamp < b.timestamp;
     });
     const std::vector<CandidateFrame> annotated = annotateFrames(list, transcript, energy);
-    callOnMainThread(stop, [&] { onFrames(annotated); });
+    onFrames(annotated);
 }
 
 } // namespace quillmark

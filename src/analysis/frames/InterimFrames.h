@@ -1,7 +1,8 @@
 #pragma once
 
-// Hand-outs of a running analysis to the main thread: progress and the
-// interim list of stills, so the review grid fills while the run goes on.
+// Hand-outs of a running analysis: the interim list of stills, so the review
+// grid fills while the run goes on. Callbacks run on the analysis thread; the
+// caller hops to its own thread where it needs to.
 
 #include <functional>
 #include <stop_token>
@@ -12,18 +13,9 @@
 
 namespace quillmark {
 
-// Runs `call` on the main thread and waits for it to return; runs it at once
-// on the main thread itself or when there is no application object. Throws
-// Cancelled when `stop` is requested before the call has returned.
-void callOnMainThread(std::stop_token stop, const std::function<void()>& call);
-
-// Runs `call` later on the main thread without waiting (at once when there is
-// no application object).
-void postToMainThread(std::function<void()> call);
-
 // Without a callback nothing. Otherwise checks for cancellation, then hands
 // the callback a copy of the list, duplicates marked, heroes picked, sorted by
-// time and annotated with the timeline; waits for the call to return.
+// time and annotated with the timeline.
 void publishInterimFrames(const std::vector<AnalyzedFrame>& frames, const PackConfig& config,
                           const std::vector<TranscriptSegment>& transcript,
                           const std::vector<AudioEnergySample>& energy,

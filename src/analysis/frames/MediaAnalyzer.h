@@ -15,7 +15,7 @@
 
 #include "analysis/frames/MediaAnalysisResult.h"
 #include "analysis/frames/PixelStatistics.h"
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 #include "model/FrameScores.h"
 #include "platform/media/HeldPicture.h"
 #include "platform/vision/VisionGeometry.h"
@@ -155,8 +155,9 @@ class MediaAnalyzer {
 
     // Turns a master into scored stills with thumbnails, duplicate marks,
     // hero picks, motion candidates and action beats. Synchronous: run it on
-    // a worker. `progress` and `options.onFrames` are called on the main
-    // thread and waited for. Throws MediaAnalyzerError, the preparation's or
+    // a worker. `progress` and `options.onFrames` are called on the analysis
+    // thread (preparation reports on the preparation's threads); the caller
+    // hops to its own thread. Throws MediaAnalyzerError, the preparation's or
     // the media layer's error, or Cancelled once `stop` is requested.
     MediaAnalysisResult analyze(const std::filesystem::path& url, const MediaAnalysisOptions& options,
                                 const AnalysisProgress& progress = {}, std::stop_token stop = {}) const;

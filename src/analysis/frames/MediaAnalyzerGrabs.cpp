@@ -11,7 +11,7 @@
 #include "analysis/frames/MediaAnalyzerError.h"
 #include "analysis/frames/MomentWindows.h"
 #include "analysis/frames/StillRanking.h"
-#include "app/folders/UserFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/image/BgraImage.h"
@@ -41,7 +41,7 @@ MediaAnalyzer::MediaAnalyzer(double thumbnailMaximumDimension)
       clock_(&systemClock()) {}
 
 fs::path MediaAnalyzer::makeThumbnailFolder(const std::optional<fs::path>& cacheFolder) {
-    const fs::path root = cacheFolder ? *cacheFolder : cachesFolder() / "Quillmark";
+    const fs::path root = cacheFolder ? *cacheFolder : quillmarkCacheFolder();
     const fs::path folder = root / "Thumbnails" / Uuid::random().toString();
     std::error_code error;
     fs::create_directories(folder, error);

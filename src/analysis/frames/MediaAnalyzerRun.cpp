@@ -64,18 +64,18 @@ struct Run {
     std::optional<PixelSample> previous;
 
     void report(const std::string& text, double fraction) {
+        if (stop.stop_requested())
+            throw Cancelled();
         if (progress)
-            callOnMainThread(stop, [&] { progress(text, fraction); });
+            progress(text, fraction);
     }
 
     void open(const fs::path& url) {
-        // Preparation reports travel to the main thread on their own; the
-        // preparation does not wait for them.
+        // Preparation reports come from the preparation's own threads.
         MasterOpen::StageProgress forward;
         if (progress)
             forward = [report = progress](const PreparationStage& stage, double fraction) {
-                postToMainThread([report, text = MasterOpen::preparationMessage(stage),
-                                  value = std::min(0.2 * fraction, 0.2)] { report(text, value); });
+                report(MasterOpen::preparationMessage(stage), std::min(0.2 * fraction, 0.2));
             };
         readable = MasterOpen::readableURL(url, options.cacheFolder, forward,
                                            MasterOpen::Converters::standard(), stop);
@@ -167,7 +167,8 @@ struct Run {
 
     ScoringPipeline pipeline(std::function<void(double requested, const std::optional<ScoredGrab>&)> chosen) {
         ScoringPipeline::Steps steps;
-        steps.choose = [this, chosen = std::move(chosen)](double requested, std::vector<ScoredGrab> measured) {
+        steps.choose = [this, chosen = std::move(chosen)](double requested,
+                                                          std::vector<ScoredGrab> measured) {
             std::optional<ScoredGrab> best = choose(std::move(measured));
             if (chosen)
                 chosen(requested, best);

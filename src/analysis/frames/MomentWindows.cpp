@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "social/CaptionLine.h"
+#include "analysis/audio/CaptionLine.h"
 
 namespace quillmark {
 

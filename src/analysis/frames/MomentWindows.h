@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/frames/StillSampleBudget.h"
+#include "model/StillSampleBudget.h"
 #include "model/Transcript.h"
 
 namespace quillmark {

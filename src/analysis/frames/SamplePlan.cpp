@@ -5,7 +5,7 @@
 
 #include "analysis/frames/DuplicateGroups.h"
 #include "analysis/frames/MomentWindows.h"
-#include "social/BeatMarkers.h"
+#include "analysis/audio/BeatMarkers.h"
 
 namespace quillmark {
 

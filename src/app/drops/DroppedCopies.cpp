@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/folders/UserFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/SafeName.h"
 #include "platform/foundation/Uuid.h"
@@ -13,7 +13,7 @@ namespace quillmark {
 namespace fs = std::filesystem;
 
 fs::path droppedCopiesFolder() {
-    return cachesFolder() / "Quillmark" / "Drops";
+    return quillmarkCacheFolder() / "Drops";
 }
 
 std::optional<fs::path> copyDroppedData(const std::vector<std::uint8_t>& bytes, std::string_view fileName) {

@@ -2,8 +2,7 @@
 
 #include <system_error>
 
-#include "app/StandardFolders.h"
-#include "app/folders/UserFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "app/grants/Bookmarks.h"
 #include "platform/foundation/Text.h"
 

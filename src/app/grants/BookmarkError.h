@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/folders/UserFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "model/FrameMotionLists.h"
 #include "platform/foundation/AtomicFile.h"
 

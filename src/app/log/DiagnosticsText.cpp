@@ -4,7 +4,7 @@
 #include <QSysInfo>
 #include <fmt/format.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/RawValues.h"
 
 namespace quillmark {

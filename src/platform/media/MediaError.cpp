@@ -42,6 +42,10 @@ bool MediaError::meansCannotOpen() const {
     return false;
 }
 
+bool MediaError::isMissingStream() const {
+    return code_ == AVERROR_STREAM_NOT_FOUND;
+}
+
 int check(int code, std::string_view action) {
     if (code < 0)
         throw MediaError(action, code);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 
 namespace quillmark::media {
 
@@ -30,6 +30,8 @@ class MediaError : public std::runtime_error, public CodedError {
     // demuxer, decoder or stream, a feature FFmpeg does not implement, or a
     // structure that ends before its file does.
     bool meansCannotOpen() const;
+    // The file has no stream of the kind that was asked for.
+    bool isMissingStream() const;
     std::string errorDomain() const override { return "FFmpeg"; }
     std::int64_t errorCode() const override { return code_; }
 

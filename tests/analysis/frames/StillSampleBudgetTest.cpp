@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/frames/StillSampleBudget.h"
+#include "model/StillSampleBudget.h"
 
 namespace quillmark {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/folders/FolderReveal.h"
-#include "app/folders/UserFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "app/grants/Bookmarks.h"
 #include "support/TempHome.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "app/grants/BookmarkError.h"
 #include "app/grants/BookmarkedFileStatus.h"
 #include "app/grants/Bookmarks.h"

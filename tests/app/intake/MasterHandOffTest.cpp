@@ -7,7 +7,7 @@
 
 #include "app/grants/BookmarkError.h"
 #include "app/intake/IntakeFixture.h"
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "ingest/MasterProbe.h"
 #include "platform/foundation/AtomicFile.h"
 

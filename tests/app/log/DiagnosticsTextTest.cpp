@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/log/DiagnosticsText.h"
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/tasks/Deadline.h"
-#include "app/tasks/ResumeOnce.h"
+#include "platform/foundation/Deadline.h"
+#include "platform/foundation/ResumeOnce.h"
 #include "support/ManualClock.h"
 
 namespace quillmark {

@@ -12,13 +12,13 @@
 #include "model/CaptionFont.h"
 #include "platform/foundation/JsonCoding.h"
 #include "platform/foundation/Uuid.h"
-#include "social/BeatPacing.h"
-#include "social/CaptionStyle.h"
-#include "social/CaptionStyleFont.h"
-#include "social/RecipeKeys.h"
-#include "social/SocialCut.h"
-#include "social/SocialFraming.h"
-#include "social/SocialLook.h"
+#include "model/social/BeatPacing.h"
+#include "model/social/CaptionStyle.h"
+#include "model/social/CaptionStyleFont.h"
+#include "model/social/RecipeKeys.h"
+#include "model/social/SocialCut.h"
+#include "model/social/SocialFraming.h"
+#include "model/social/SocialLook.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "app/tasks/Clock.h"
+#include "platform/foundation/Clock.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "social/SocialCut.h"
+#include "model/social/SocialCut.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "social/BeatMarkers.h"
+#include "analysis/audio/BeatMarkers.h"
 
 #include <algorithm>
 

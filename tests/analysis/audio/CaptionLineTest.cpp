@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "social/CaptionLine.h"
+#include "analysis/audio/CaptionLine.h"
 
 namespace quillmark {
 namespace {

@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/tasks/Clock.h"
-#include "app/tasks/ResumeOnce.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ResumeOnce.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "social/RecipeKeys.h"
+#include "model/social/RecipeKeys.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
-#include "app/StandardFolders.h"
-#include "app/log/StudioLog.h"
+#include "platform/system/XdgFolders.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace quillmark::StudioLog {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "app/grants/BookmarkError.h"
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "support/TempHome.h"
 

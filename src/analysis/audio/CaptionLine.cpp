@@ -1,4 +1,4 @@
-#include "social/CaptionLine.h"
+#include "analysis/audio/CaptionLine.h"
 
 #include <utility>
 #include <vector>

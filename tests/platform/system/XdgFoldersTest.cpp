@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/StandardFolders.h"
+#include "platform/system/XdgFolders.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

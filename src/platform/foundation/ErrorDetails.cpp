@@ -1,4 +1,4 @@
-#include "app/ErrorDetails.h"
+#include "platform/foundation/ErrorDetails.h"
 
 #include <cstdlib>
 #include <memory>

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "support/TempHome.h"
 

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/ReadOnlyFile.h"
 #include "platform/foundation/Text.h"
 

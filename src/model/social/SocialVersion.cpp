@@ -1,4 +1,4 @@
-#include "social/SocialVersion.h"
+#include "model/social/SocialVersion.h"
 
 #include <fmt/format.h>
 

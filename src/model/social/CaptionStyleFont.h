@@ -5,7 +5,7 @@
 // and a stored version without a font takes it) and the style's type setting.
 
 #include "model/CaptionFont.h"
-#include "social/CaptionStyle.h"
+#include "model/social/CaptionStyle.h"
 
 namespace quillmark {
 

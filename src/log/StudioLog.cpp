@@ -1,12 +1,12 @@
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 
 #include <deque>
 #include <mutex>
 
 #include <fmt/format.h>
 
-#include "app/ErrorDetails.h"
-#include "app/StandardFolders.h"
+#include "platform/foundation/ErrorDetails.h"
+#include "platform/system/XdgFolders.h"
 #include "platform/system/SystemLog.h"
 
 namespace quillmark::StudioLog {

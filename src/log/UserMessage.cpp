@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "app/ErrorDetails.h"
-#include "app/log/StudioLog.h"
+#include "platform/foundation/ErrorDetails.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/Text.h"
 
 namespace quillmark::StudioLog {

@@ -1,4 +1,4 @@
-#include "analysis/frames/StillSampleBudget.h"
+#include "model/StillSampleBudget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "model/CaptionFont.h"
-#include "social/CaptionStyle.h"
-#include "social/SocialFraming.h"
-#include "social/SocialLook.h"
+#include "model/social/CaptionStyle.h"
+#include "model/social/SocialFraming.h"
+#include "model/social/SocialLook.h"
 
 namespace quillmark {
 

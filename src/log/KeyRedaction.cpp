@@ -1,6 +1,6 @@
 #include <regex>
 
-#include "app/log/StudioLog.h"
+#include "log/StudioLog.h"
 
 namespace quillmark::StudioLog {
 
