@@ -1,9 +1,10 @@
 #pragma once
 
 // Cutting stills to their crop mode. These read the picture itself (face
-// detection and the dark-line scan for black bars), so they are defined with
-// the picture analysis; the rectangle rules they follow are in
-// stills/CropGeometry.h.
+// detection and the dark-line scan for black bars); the rectangle rules they
+// follow are in stills/CropGeometry.h. Every function is pure and may run on
+// any thread. Rectangles are in picture coordinates: pixels of the decoded
+// picture, origin top-left, y downwards.
 
 #include <optional>
 #include <vector>
@@ -15,9 +16,19 @@
 
 namespace quillmark::StillPixels {
 
-// Whole-face boxes and tighter boxes around eyes, nose, mouth and median
-// line, in picture coordinates; boxes of 2 px or less are left out.
+// Whole-face boxes and, per face with landmarks, a tighter box around eyes,
+// nose, mouth and median line; boxes of 2 px or less are left out.
 std::vector<QRectF> faceRegions(const QImage& picture);
+
+// Which lines of a 160-cell-wide rendition of the picture are dark; rows and
+// columns counted from the top and the left.
+struct DarkLineProfile {
+    int columns = 160;
+    int rows = 1;
+    std::vector<bool> rowFlags;
+    std::vector<bool> columnFlags;
+};
+DarkLineProfile darkLineProfile(const QImage& picture);
 
 // The picture without its letterbox or pillarbox bars; none without bars.
 std::optional<QRectF> barFreeRect(const QImage& picture);
@@ -26,8 +37,28 @@ std::optional<QRectF> barFreeRect(const QImage& picture);
 // needed, then the rule of StillPixels::cropRect in CropGeometry.h).
 QRectF cropRect(const QImage& picture, FrameCropMode mode, const std::optional<FrameCropWindow>& window);
 
-// The picture cut to cutRect(cropRect(...)); the picture unchanged when the
-// cut cannot be made.
+// The picture cut to cutRect(cropRect(...)): exactly the pixels of that
+// top-left-origin rectangle, so an export cuts the window the inspector
+// showed. The picture unchanged when the cut cannot be made.
 QImage crop(const QImage& picture, FrameCropMode mode, const std::optional<FrameCropWindow>& window);
+
+// The box of `aspect` (width ÷ height) around the faces inside the bar-free
+// content; manual windows play no part.
+QImage autoCrop(const QImage& picture, double aspect);
+
+// A still's own crop: its mode (auto counts as source, so an auto still is
+// exported uncut) with its manual window for that mode.
+QImage applyCrop(const CandidateFrame& frame, const QImage& picture);
+
+// The picture cut to `mode` (auto counts as source) with the frame's manual
+// window for that mode; no window without a frame.
+QImage crop(const QImage& picture, FrameCropMode mode, const CandidateFrame* frame);
+
+// The rectangle of a mode in 0…1 of the picture, for the inspector: faces
+// found once by the caller may be passed in (found here when absent). No 8 px
+// rule; (0, 0, 1, 1) for an empty picture.
+QRectF normalizedCropRect(const QImage& picture, FrameCropMode mode,
+                          const std::optional<std::vector<QRectF>>& faces,
+                          const std::optional<FrameCropWindow>& window);
 
 } // namespace quillmark::StillPixels

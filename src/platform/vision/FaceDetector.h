@@ -18,9 +18,11 @@ namespace quillmark::vision {
 // Outlines of one face, each point normalised to the face's bounding box
 // (origin at the bottom left, y up).
 struct FaceLandmarkRegions {
-    std::vector<NormalizedPoint> leftEye;   // the eye on the picture's left
-    std::vector<NormalizedPoint> rightEye;  // the eye on the picture's right
-    std::vector<NormalizedPoint> outerLips; // outer outline of the mouth
+    std::vector<NormalizedPoint> leftEye;    // the eye on the picture's left
+    std::vector<NormalizedPoint> rightEye;   // the eye on the picture's right
+    std::vector<NormalizedPoint> outerLips;  // outer outline of the mouth
+    std::vector<NormalizedPoint> nose;       // bridge and lower outline of the nose
+    std::vector<NormalizedPoint> medianLine; // the face's middle, from the nose bridge to the chin
     bool operator==(const FaceLandmarkRegions&) const = default;
 };
 

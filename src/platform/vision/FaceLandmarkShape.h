@@ -9,7 +9,8 @@
 
 namespace quillmark::vision {
 
-// Eye and outer-lip outlines of a shape, normalised to `box` (y up).
+// Eye, outer-lip and nose outlines and the median line of a shape,
+// normalised to `box` (y up).
 FaceLandmarkRegions landmarkRegions(const dlib::full_object_detection& shape, const dlib::rectangle& box);
 
 } // namespace quillmark::vision
