@@ -91,6 +91,25 @@ std::vector<Version> versions(const CandidateFrame& frame) {
     return list;
 }
 
+std::size_t defaultVersionIndex(const std::vector<Version>& versions, bool preferCreative) {
+    if (versions.empty())
+        return 0;
+    const std::size_t last = versions.size() - 1;
+    if (preferCreative) {
+        if (versions.back().role == VersionRole::creative || versions.size() == 1)
+            return last;
+        for (std::size_t index = last; index-- > 0;)
+            if (versions[index].role == VersionRole::creative)
+                return index;
+    }
+    if (versions.front().role == VersionRole::original || versions.size() == 1)
+        return 0;
+    for (std::size_t index = 0; index < versions.size(); ++index)
+        if (versions[index].role == VersionRole::original)
+            return index;
+    return 0;
+}
+
 void clearVersionCache() {
     VersionMemo& shared = memo();
     std::lock_guard guard(shared.lock);

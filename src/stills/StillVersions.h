@@ -32,6 +32,11 @@ std::vector<Version> scanVersions(const CandidateFrame& frame);
 // memo holds at most 500 keys: a store beyond that empties it first.
 std::vector<Version> versions(const CandidateFrame& frame);
 
+// The version a still card opens on: with `preferCreative` the creative
+// file (the last one, else the nearest before it), else the first original;
+// 0 when the list is empty or has no such version.
+std::size_t defaultVersionIndex(const std::vector<Version>& versions, bool preferCreative);
+
 // Forgets every memoised list (after a file was written into an upscale
 // folder).
 void clearVersionCache();

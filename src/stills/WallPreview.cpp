@@ -21,6 +21,11 @@ bool existsQuietly(const fs::path& path) {
     return fs::exists(path, error);
 }
 
+bool isExistingFile(const std::string& standardized) {
+    std::error_code error;
+    return !standardized.empty() && fs::exists(standardized, error) && !fs::is_directory(standardized, error);
+}
+
 bool isFullResolution(const StillPixels::VideoDisplaySize& size, int masterWidth, int masterHeight) {
     if (size.width <= 1 || size.height <= 1)
         return false;
@@ -32,6 +37,24 @@ bool isFullResolution(const StillPixels::VideoDisplaySize& size, int masterWidth
 }
 
 } // namespace
+
+std::vector<fs::path> stillFolders(const std::vector<std::string>& paths) {
+    std::set<std::string> seen;
+    std::vector<fs::path> folders;
+    for (const auto& path : paths) {
+        std::string file = StillPixels::standardizedPath(path);
+        if (!isExistingFile(file)) {
+            const auto full = StillPixels::fullStillURL(path);
+            file = full ? StillPixels::standardizedPath(full->string()) : std::string();
+            if (!isExistingFile(file))
+                continue;
+        }
+        fs::path folder = fs::path(file).parent_path();
+        if (seen.insert(folder.string()).second)
+            folders.push_back(std::move(folder));
+    }
+    return folders;
+}
 
 std::string missingStillsMessage(const std::vector<std::string>& paths) {
     const bool anyGiven =

@@ -13,6 +13,11 @@
 
 namespace quillmark::WallPreview {
 
+// The folders that "Reveal Stills Folder" opens: for each still path in
+// order, the folder of the still file, else of its "Full" copy; each folder
+// once, in first-seen order.
+std::vector<std::filesystem::path> stillFolders(const std::vector<std::string>& paths);
+
 // The message shown when a reveal of the given still paths finds nothing.
 std::string missingStillsMessage(const std::vector<std::string>& paths);
 

@@ -98,6 +98,35 @@ TEST_F(StillVersions, OnDemandThumbnailsLiveInTheirOwnFolder) {
     EXPECT_EQ(onDemandThumbnailURL(*Uuid::fromString(stillID), blocked).filename(), stillID + ".jpg");
 }
 
+TEST(StillVersionsDefault, CardsOpenOnTheCreativeFileOrTheOriginal) {
+    using enum VersionRole;
+    auto list = [](std::initializer_list<VersionRole> roles) {
+        std::vector<Version> versions;
+        for (VersionRole role : roles)
+            versions.push_back({"/v", role});
+        return versions;
+    };
+    struct Case {
+        std::vector<Version> versions;
+        bool preferCreative;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {{}, true, 0},
+        {list({original, saved, creative}), true, 2},
+        {list({original, saved, creative}), false, 0},
+        {list({saved, original}), false, 1},
+        {list({creative}), false, 0},
+        {list({saved}), true, 0},
+        {list({original, creative, saved}), true, 1},
+        {list({saved, saved}), true, 0},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(defaultVersionIndex(cases[index].versions, cases[index].preferCreative),
+                  cases[index].expected)
+            << "case " << index;
+}
+
 TEST(ThumbnailRewrites, OneRewritePerPathAtATime) {
     EXPECT_FALSE(beginThumbnailRewrite("/t/declined.jpg", [] { return false; }));
     ASSERT_TRUE(beginThumbnailRewrite("/t/declined.jpg", [] { return true; }))

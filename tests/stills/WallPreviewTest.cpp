@@ -35,6 +35,21 @@ TEST(WallPreview, StillFilesListEachThumbnailAndItsFullCopyOnce) {
     EXPECT_TRUE(WallPreview::stillFiles({"", "/nowhere/x.jpg"}).empty());
 }
 
+TEST(WallPreview, StillFoldersListEachFolderOnceFallingBackToTheFullCopy) {
+    test::TempDir dir;
+    const fs::path runA = dir.path() / "Thumbnails" / "A";
+    const fs::path thumb = test::writeTextFile(runA / "a.jpg", "a");
+    test::writeTextFile(runA / "b.jpg", "b");
+    // Thumbnail deleted, its full copy kept: the Full folder is revealed.
+    test::writeTextFile(dir.path() / "Thumbnails" / "B" / "Full" / "c.jpg", "C");
+    fs::create_directories(dir.path() / "Thumbnails" / "B" / "dir.jpg");
+    const auto folders =
+        WallPreview::stillFolders({thumb.string(), thumb.string() + " ", (runA / "b.jpg").string(),
+                                   (dir.path() / "Thumbnails/B/c.jpg").string(), "",
+                                   (dir.path() / "Thumbnails/B/dir.jpg").string(), "/nowhere/x.jpg"});
+    EXPECT_EQ(folders, (std::vector<fs::path>{runA, dir.path() / "Thumbnails" / "B" / "Full"}));
+}
+
 TEST(WallPreview, FullResolutionVideosMatchTheMasterSize) {
     test::TempDir dir;
     const fs::path big = test::writeTextFile(dir.path() / "big.mp4", "v");
