@@ -363,7 +363,7 @@ class AppState : public QObject {
     static std::pair<std::filesystem::path, std::optional<bool>>
     audibleAudioVerdict(const std::optional<std::filesystem::path>& candidate,
                         const std::string& vocalStemPath, const std::filesystem::path& audio,
-                        const std::optional<std::filesystem::path>& preview);
+                        const std::optional<std::filesystem::path>& preview, std::stop_token stop = {});
     // Resolves the grants (stale refused), holds the files open while `body`
     // runs and calls it with (master or none, audio): the song when there is
     // one, else the master. Throws BookmarkError::unavailable without grants,

@@ -149,8 +149,8 @@ void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& 
 
     // The song's length decides the default sections once it is measured.
     const std::optional<Uuid> id = selectedProject() != nullptr ? selectedProjectID_ : std::nullopt;
-    attachTasks.start([this, url, id](std::stop_token) {
-        const double duration = probeMaster(url).duration;
+    attachTasks.start([this, url, id](std::stop_token stop) {
+        const double duration = probeMaster(url, stop).duration;
         postToMain(this, [this, id, duration] {
             if (!id)
                 return;

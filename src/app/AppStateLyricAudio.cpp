@@ -25,7 +25,8 @@ struct LyricHeard {
 
 std::pair<fs::path, std::optional<bool>>
 AppState::audibleAudioVerdict(const std::optional<fs::path>& candidate, const std::string& vocalStemPath,
-                              const fs::path& audio, const std::optional<fs::path>& preview) {
+                              const fs::path& audio, const std::optional<fs::path>& preview,
+                              std::stop_token stop) {
     std::vector<fs::path> candidates;
     auto consider = [&](const fs::path& path) {
         std::error_code error;
@@ -45,7 +46,7 @@ AppState::audibleAudioVerdict(const std::optional<fs::path>& candidate, const st
 
     bool couldNotTell = false;
     for (const fs::path& path : candidates) {
-        const std::optional<bool> heard = AudioActionAnalyzer::hasAudibleAudio(path);
+        const std::optional<bool> heard = AudioActionAnalyzer::hasAudibleAudio(path, stop);
         if (heard == true)
             return {audio, true};
         if (!heard)
@@ -90,14 +91,15 @@ void AppState::refreshLyricAudioCheck() {
     const std::optional<fs::path> preview = songGrant ? std::nullopt : master.resolvedPreviewURL;
 
     tasks.lyricAudioTask.start(
-        [masterGrant, songGrant, vocalStemPath, preview](const TaskTicket&) {
+        [masterGrant, songGrant, vocalStemPath, preview](const TaskTicket& ticket) {
             auto heard = std::make_shared<LyricHeard>();
             try {
-                withAudioSource(
-                    masterGrant, songGrant, [&](const std::optional<fs::path>&, const fs::path& audio) {
-                        heard->canHear =
-                            audibleAudioVerdict(std::nullopt, vocalStemPath, audio, preview).second;
-                    });
+                withAudioSource(masterGrant, songGrant,
+                                [&](const std::optional<fs::path>&, const fs::path& audio) {
+                                    heard->canHear = audibleAudioVerdict(std::nullopt, vocalStemPath, audio,
+                                                                         preview, ticket.stopToken())
+                                                         .second;
+                                });
             } catch (const std::exception&) {
                 // A grant that does not resolve: nothing to tell.
             }

@@ -76,7 +76,7 @@ std::optional<fs::path> readableCopy(const fs::path& url, const fs::path& folder
 
 void AppState::completeMasterAttach(const fs::path& url, const Uuid& projectID, bool hasSong,
                                     std::stop_token stop) {
-    MasterProbe probe = probeMaster(url);
+    MasterProbe probe = probeMaster(url, stop);
     fs::path soundSource = url;
     if (probe.width <= 0 || probe.height <= 0) {
         // The media stack lists no picture in a Matroska or WebM master, so it
@@ -85,7 +85,7 @@ void AppState::completeMasterAttach(const fs::path& url, const Uuid& projectID, 
         callOnMainBlocking(this, stop, [&] { folder = cacheFolder(); });
         if (const std::optional<fs::path> readable = readableCopy(url, folder, stop);
             readable && *readable != url) {
-            const MasterProbe copy = probeMaster(*readable);
+            const MasterProbe copy = probeMaster(*readable, stop);
             if (copy.width > 0 && copy.height > 0) {
                 probe.width = copy.width;
                 probe.height = copy.height;

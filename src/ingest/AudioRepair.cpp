@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -119,12 +120,12 @@ void writeCopy(const std::filesystem::path& source, const std::filesystem::path&
     try {
         setup(writer, destination);
     } catch (const media::MediaError&) {
-        throw MovieAudioRepairError::failed(cannotWrite);
+        std::throw_with_nested(MovieAudioRepairError::failed(cannotWrite));
     }
     try {
         writer.start();
     } catch (const media::MediaError& error) {
-        throw writerFailure("start", error);
+        std::throw_with_nested(writerFailure("start", error));
     }
 
     bool pictureDone = false;
@@ -139,7 +140,7 @@ void writeCopy(const std::filesystem::path& source, const std::filesystem::path&
             try {
                 time = writer.readPicture();
             } catch (const media::MediaError& error) {
-                throw MovieAudioRepairError::failed(error.what());
+                std::throw_with_nested(MovieAudioRepairError::failed(error.what()));
             }
             if (!time) {
                 pictureDone = true;
@@ -148,7 +149,7 @@ void writeCopy(const std::filesystem::path& source, const std::filesystem::path&
             try {
                 writer.writePicture();
             } catch (const media::MediaError& error) {
-                throw writerFailure("append", error);
+                std::throw_with_nested(writerFailure("append", error));
             }
             pictureTime = *time;
             if (++pictures % progressEvery == 0 && duration > 0 && std::isfinite(*time))
@@ -166,7 +167,7 @@ void writeCopy(const std::filesystem::path& source, const std::filesystem::path&
             else
                 writer.appendPcm(unit->pcm, unit->seconds);
         } catch (const media::MediaError& error) {
-            throw writerFailure("append", error);
+            std::throw_with_nested(writerFailure("append", error));
         }
         soundTime = unit->seconds;
     }
@@ -175,7 +176,7 @@ void writeCopy(const std::filesystem::path& source, const std::filesystem::path&
     try {
         writer.finish();
     } catch (const media::MediaError& error) {
-        throw writerFailure("finish", error);
+        std::throw_with_nested(writerFailure("finish", error));
     }
 }
 
@@ -245,7 +246,7 @@ void repairMPEG(const std::filesystem::path& source, const MovieAudioTrack& trac
     try {
         reader.emplace(stream.path, stop);
     } catch (const media::MediaError&) {
-        throw MovieAudioRepairError::unreadable(track.name);
+        std::throw_with_nested(MovieAudioRepairError::unreadable(track.name));
     }
     const int sourceChannels = std::max(reader->channels(), 1);
     const int channels = std::min(sourceChannels, 2);
@@ -264,7 +265,7 @@ void repairMPEG(const std::filesystem::path& source, const MovieAudioTrack& trac
             try {
                 chunk = reader->next();
             } catch (const media::MediaError&) {
-                throw MovieAudioRepairError::unreadable(track.name);
+                std::throw_with_nested(MovieAudioRepairError::unreadable(track.name));
             }
             if (!chunk) {
                 finished = true;

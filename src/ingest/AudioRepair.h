@@ -42,7 +42,8 @@ using Progress = std::function<void(double)>;
 
 // Fractions: 0.05 once MPEG audio is extracted, 0.05 to 0.9 while the
 // picture is copied, 1.0 when the copy is in place. Throws
-// MovieAudioRepairError, Cancelled when `stop` was requested, MediaError or the
+// MovieAudioRepairError (with the media layer's MediaError nested inside
+// when that was the cause), Cancelled when `stop` was requested, MediaError or the
 // file system's error when the source cannot be read. A failed or cancelled
 // repair leaves nothing at the destination or beside it.
 void repair(const std::filesystem::path& source, const std::filesystem::path& destination,

@@ -2,8 +2,6 @@
 
 #include <system_error>
 
-#include "platform/system/XdgFolders.h"
-#include "log/StudioLog.h"
 #include "ingest/AudioRepair.h"
 #include "ingest/CacheKey.h"
 #include "ingest/MasterClassification.h"
@@ -14,7 +12,9 @@
 #include "ingest/Mp4Atoms.h"
 #include "ingest/PictureConvertFailures.h"
 #include "ingest/PrepareGate.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/system/XdgFolders.h"
 
 namespace quillmark::MasterOpen {
 
@@ -54,7 +54,8 @@ struct ProxyRequest {
 
 std::filesystem::path prepareProxy(const std::filesystem::path& master,
                                    const std::optional<std::filesystem::path>& cacheFolder,
-                                   const ProxyRequest& request, const StageProgress& progress) {
+                                   const ProxyRequest& request, const StageProgress& progress,
+                                   std::stop_token stop) {
     const std::filesystem::path proxy = proxyURL(master, cacheFolder, request.modeWord);
     if (isUsableProxy(proxy, request.checksAudio))
         return proxy;
@@ -68,18 +69,22 @@ std::filesystem::path prepareProxy(const std::filesystem::path& master,
         if (key && PictureConvertFailures::priorCount(*key, master) > 1)
             throw PictureConvertLimit::useVLC();
     }
+    checkStop(stop);
     report(progress, request.stage, 0.0);
     try {
-        request.converter(master, proxy, [&](double fraction) { report(progress, request.stage, fraction); });
+        request.converter(
+            master, proxy, [&](double fraction) { report(progress, request.stage, fraction); }, stop);
     } catch (const Cancelled&) {
         removeQuietly(proxy);
         throw Cancelled();
     } catch (const MovieAudioRepairError&) {
         removeQuietly(proxy);
+        checkStop(stop); // a read cut short by the stop is a stop, not a failure to count or log
         throw;
     } catch (const std::exception&) {
         const std::exception_ptr error = std::current_exception();
         removeQuietly(proxy);
+        checkStop(stop);
         if (key && PictureConvertFailures::record(*key) > 1)
             throw PictureConvertLimit::useVLC();
         recordAndThrow(stepOf(request.modeWord), master, error);
@@ -104,7 +109,8 @@ std::filesystem::path prepareProxy(const std::filesystem::path& master,
 
 std::filesystem::path repairAudioIfNeeded(const std::filesystem::path& master,
                                           const std::optional<std::filesystem::path>& cacheFolder,
-                                          const StageProgress& progress, const Converters& converters) {
+                                          const StageProgress& progress, const Converters& converters,
+                                          std::stop_token stop) {
     if (audioDecodes(master))
         return master;
     const auto moov = MovieAudioRepair::readMovieHeader(master);
@@ -132,7 +138,7 @@ std::filesystem::path repairAudioIfNeeded(const std::filesystem::path& master,
     try {
         proxy = prepareProxy(master, cacheFolder,
                              {"audio", PreparationStage::repairingAudio(), true, converters.repairAudio},
-                             progress);
+                             progress, stop);
     } catch (const MovieAudioRepairError& error) {
         if (error.kind() == MovieAudioRepairError::Case::failed)
             recordAndThrow("audio", master, std::current_exception());
@@ -146,21 +152,37 @@ std::filesystem::path repairAudioIfNeeded(const std::filesystem::path& master,
 
 std::filesystem::path prepareMaster(const std::filesystem::path& master,
                                     const std::optional<std::filesystem::path>& cacheFolder,
-                                    const StageProgress& progress, const Converters& converters) {
-    const MasterClassification classification = classify(master);
+                                    const StageProgress& progress, const Converters& converters,
+                                    std::stop_token stop) {
+    const MasterClassification classification = classify(master, systemClock(), stop);
+    checkStop(stop);
     switch (classification.mode()) {
     case PreparationMode::asIs:
-        return repairAudioIfNeeded(master, cacheFolder, progress, converters);
+        return repairAudioIfNeeded(master, cacheFolder, progress, converters, stop);
     case PreparationMode::copy:
         return prepareProxy(master, cacheFolder,
-                            {"copy", PreparationStage::copying(), false, converters.remux}, progress);
+                            {"copy", PreparationStage::copying(), false, converters.remux}, progress, stop);
     case PreparationMode::encode:
         return prepareProxy(master, cacheFolder,
-                            {"encode", PreparationStage::encoding(), false, converters.reencode}, progress);
+                            {"encode", PreparationStage::encoding(), false, converters.reencode}, progress,
+                            stop);
     case PreparationMode::container:
         break;
     }
     recordAndThrow("container", master, classification.openError);
+}
+
+// The process's gate, made after what a preparation still touches while it
+// winds down (the failure log's memory and its key filter), so that at exit
+// the gate is destroyed first and stops and joins its workers while those
+// still stand.
+PrepareGate& preparationGate() {
+    static PrepareGate& gate = []() -> PrepareGate& {
+        StudioLog::memoryLines();
+        StudioLog::redactingApiKeys("");
+        return PrepareGate::shared();
+    }();
+    return gate;
 }
 
 } // namespace
@@ -168,16 +190,16 @@ std::filesystem::path prepareMaster(const std::filesystem::path& master,
 Converters Converters::standard() {
     Converters converters;
     converters.remux = [](const std::filesystem::path& master, const std::filesystem::path& proxy,
-                          const std::function<void(double)>& progress) {
-        MatroskaAccess::remux(master, proxy, progress);
+                          const std::function<void(double)>& progress, std::stop_token stop) {
+        MatroskaAccess::remux(master, proxy, progress, std::move(stop));
     };
     converters.reencode = [](const std::filesystem::path& master, const std::filesystem::path& proxy,
-                             const std::function<void(double)>& progress) {
-        MatroskaAccess::reencode(master, proxy, progress);
+                             const std::function<void(double)>& progress, std::stop_token stop) {
+        MatroskaAccess::reencode(master, proxy, progress, std::move(stop));
     };
     converters.repairAudio = [](const std::filesystem::path& master, const std::filesystem::path& proxy,
-                                const std::function<void(double)>& progress) {
-        MovieAudioRepair::repair(master, proxy, progress);
+                                const std::function<void(double)>& progress, std::stop_token stop) {
+        MovieAudioRepair::repair(master, proxy, progress, std::move(stop));
     };
     return converters;
 }
@@ -195,12 +217,12 @@ std::filesystem::path readableURL(const std::filesystem::path& master,
                                   const StageProgress& progress, const Converters& converters,
                                   std::stop_token stop) {
     const std::string key = cacheKey(master);
-    return PrepareGate::shared().prepare(
+    return preparationGate().prepare(
         key,
-        [master, cacheFolder, progress, converters] {
-            return prepareMaster(master, cacheFolder, progress, converters);
+        [master, cacheFolder, converters](std::stop_token workStop, const StageProgress& relay) {
+            return prepareMaster(master, cacheFolder, relay, converters, std::move(workStop));
         },
-        stop);
+        progress, std::move(stop));
 }
 
 } // namespace quillmark::MasterOpen

@@ -16,10 +16,13 @@
 
 namespace quillmark::MasterOpen {
 
-// Called from any thread (the preparation's or a writer thread).
+// Called from any thread (the preparation's or a writer thread), never after
+// readableURL has returned.
 using StageProgress = std::function<void(const PreparationStage&, double)>;
+// Writes `proxy` from `master`; polls `stop` and throws Cancelled once it is
+// requested, leaving no partial proxy behind.
 using Converter = std::function<void(const std::filesystem::path& master, const std::filesystem::path& proxy,
-                                     const std::function<void(double)>& progress)>;
+                                     const std::function<void(double)>& progress, std::stop_token stop)>;
 
 // The conversions a preparation runs. Without an audio repair, an MP4/MOV
 // whose MPEG or AAC sound does not play is reported as unplayable and read
@@ -35,6 +38,9 @@ struct Converters {
 // StudioLog::Failure for a master that cannot be made readable or a failed
 // conversion, PictureConvertLimit after two failed picture conversions of one
 // file state, Cancelled when the conversion was cancelled or `stop` ended the wait.
+// The preparation runs while at least one caller waits for it: once every
+// caller of the master has stopped waiting, the conversion is stopped and its
+// partial proxy removed.
 std::filesystem::path readableURL(const std::filesystem::path& master,
                                   const std::optional<std::filesystem::path>& cacheFolder,
                                   const StageProgress& progress = {},

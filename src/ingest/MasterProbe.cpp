@@ -4,17 +4,19 @@
 
 #include "ingest/ContainerSniff.h"
 #include "ingest/MasterCodec.h"
+#include "platform/foundation/Cancelled.h"
 #include "platform/media/AssetProbe.h"
 
 namespace quillmark {
 
-MasterProbe probeMaster(const std::filesystem::path& path) {
+MasterProbe probeMaster(const std::filesystem::path& path, std::stop_token stop) {
     std::optional<media::AssetInfo> asset;
     try {
-        asset = media::probeAsset(path);
+        asset = media::probeAsset(path, stop);
     } catch (const std::exception&) {
         // The media stack cannot open the file; the sniff below still speaks.
     }
+    checkStop(stop);
     const ContainerSniff sniff = sniffFirstMebibyte(path);
     const bool sniffedAV1 = sniff.hasAV1Marker || sniff.codecID == "V_AV1";
 

@@ -4,6 +4,7 @@
 // picture is shown, its nominal frame rate and whether its picture is AV1.
 
 #include <filesystem>
+#include <stop_token>
 
 namespace quillmark {
 
@@ -16,9 +17,10 @@ struct MasterProbe {
     bool operator==(const MasterProbe&) const = default;
 };
 
-// Never fails: whatever cannot be read is reported as zero or false. Files the
-// media stack does not open (Matroska/WebM) get their duration and AV1 mark
-// from a sniff of their first mebibyte.
-MasterProbe probeMaster(const std::filesystem::path& path);
+// Whatever cannot be read is reported as zero or false. Files the media stack
+// does not open (Matroska/WebM) get their duration and AV1 mark from a sniff
+// of their first mebibyte. Throws Cancelled, and only that, when `stop` ends
+// a read of a stalled file.
+MasterProbe probeMaster(const std::filesystem::path& path, std::stop_token stop = {});
 
 } // namespace quillmark

@@ -1,5 +1,6 @@
 #include "ingest/MatroskaConversion.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -57,7 +58,7 @@ void reencodeMovie(const std::filesystem::path& master, const std::filesystem::p
     try {
         packets.emplace(master, stop);
     } catch (const media::MediaError&) {
-        throw Failure::unreadable();
+        std::throw_with_nested(Failure::unreadable());
     }
     const media::PacketStream& video = packets->video();
     if (video.index < 0)
@@ -97,7 +98,7 @@ void reencodeMovie(const std::filesystem::path& master, const std::filesystem::p
             return MatroskaSample{packet->stream + 1, packet->seconds, packet->duration, packet->keyframe,
                                   std::move(packet->data)};
         } catch (const media::MediaError&) {
-            throw Failure::unreadable();
+            std::throw_with_nested(Failure::unreadable());
         }
     };
     job.decoder = decoder.get();

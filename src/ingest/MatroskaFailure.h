@@ -1,7 +1,9 @@
 #pragma once
 
 // The one error of the Matroska reader and the proxy writers: a complete
-// sentence for the user.
+// sentence for the user. A failure caused by the media layer carries its
+// MediaError nested (std::throw_with_nested), so the failure log still
+// names FFmpeg's code and text.
 
 #include <exception>
 #include <string>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <system_error>
 
 #include "ingest/ConversionMessage.h"
@@ -195,7 +196,7 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
             audioTrack = writer->addAudio(audioInput(*job.audioTrack, *job.audioFormat));
         writer->start();
     } catch (const media::MediaError& error) {
-        throw Failure(conversionMessage(std::string_view(error.what())));
+        std::throw_with_nested(Failure(conversionMessage(std::string_view(error.what()))));
     }
 
     auto append = [&](int track, std::span<const std::uint8_t> data, std::int64_t presentation,
@@ -203,7 +204,7 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
         try {
             writer->write(track, data, presentation, decode, duration, keyframe);
         } catch (const media::MediaError& error) {
-            throw Failure(error.what());
+            std::throw_with_nested(Failure(error.what()));
         }
     };
 
@@ -238,7 +239,7 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
                 throw Failure(conversionMessage(std::string_view(picture_decoder_message(job.decoder))));
             writer->appendPicture(videoTrack, std::move(picture), ticks);
         } catch (const media::MediaError& error) {
-            throw Failure(conversionMessage(std::string_view(error.what())));
+            std::throw_with_nested(Failure(conversionMessage(std::string_view(error.what()))));
         }
         lastPicture = ticks;
         ++appended;
@@ -300,7 +301,8 @@ void writeProxy(ProxyJob& job, std::stop_token stop) {
     try {
         writer->finish();
     } catch (const media::MediaError& error) {
-        throw encode ? Failure(conversionMessage(std::string_view(error.what()))) : Failure(error.what());
+        std::throw_with_nested(encode ? Failure(conversionMessage(std::string_view(error.what())))
+                                      : Failure(error.what()));
     }
     writer.reset();
     removeQuietly(job.destination);

@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "platform/foundation/ErrorDetails.h"
-#include "platform/system/XdgFolders.h"
 #include "platform/system/SystemLog.h"
+#include "platform/system/XdgFolders.h"
 
 namespace quillmark::StudioLog {
 
@@ -73,6 +73,14 @@ Failure recordFailure(std::string_view step, const std::optional<std::filesystem
         failure.domain = details.domain;
         failure.code = details.code;
         failure.underlyingMessage = redactingApiKeys(details.description);
+        // A sentence that wraps a library's error logs that error's domain,
+        // code and text, so the line names the real cause.
+        if (const std::optional<ErrorDetails> cause = causeDetails(*error)) {
+            failure.domain = cause->domain;
+            failure.code = cause->code;
+            failure.underlyingMessage =
+                redactingApiKeys(fmt::format("{} ({})", details.description, cause->description));
+        }
     }
     failure.message = userMessage(failure.fileNote, error);
     write(failure);

@@ -222,18 +222,18 @@ TEST(AudioRepair, PreparationTurnsRepairErrorsIntoReportsOrLoggedFailures) {
     };
     const Case cases[] = {
         {"unreadable.mp4",
-         [](const fs::path&, const fs::path&, const std::function<void(double)>&) {
+         [](const fs::path&, const fs::path&, const std::function<void(double)>&, std::stop_token) {
              throw MovieAudioRepairError::unreadable("Opus");
          },
          "Opus"},
         // A copy that does not read is blamed on the master's own sound.
         {"unusable.mp4",
-         [](const fs::path&, const fs::path& proxy, const std::function<void(double)>&) {
+         [](const fs::path&, const fs::path& proxy, const std::function<void(double)>&, std::stop_token) {
              test::writeTextFile(proxy, "not a movie");
          },
          "MPEG-1 Layer II"},
         {"failed.mp4",
-         [](const fs::path&, const fs::path&, const std::function<void(double)>&) {
+         [](const fs::path&, const fs::path&, const std::function<void(double)>&, std::stop_token) {
              throw MovieAudioRepairError::failed("Quillmark could not read the audio in this file.");
          },
          ""},

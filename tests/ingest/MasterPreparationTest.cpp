@@ -2,15 +2,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "log/StudioLog.h"
 #include "ingest/CacheKey.h"
 #include "ingest/MasterOpenErrors.h"
+#include "ingest/PictureConvertFailures.h"
 #include "ingest/PrepareGate.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/Cancelled.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
@@ -22,41 +25,102 @@ using test::args;
 using test::makeMedia;
 using test::testPicture;
 
-TEST(PrepareGate, RunsOneOperationPerKeyAndForgetsFailures) {
+// An operation that holds until it is released or stopped, and tells when it started.
+struct HeldOperation {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    int runs = 0;
+    bool released = false;
+
+    PrepareGate::Operation operation(std::filesystem::path result) {
+        return [this, result](std::stop_token stop, const PrepareGate::Progress& progress) {
+            {
+                std::unique_lock lock(mutex);
+                ++runs;
+                changed.notify_all();
+            }
+            progress(PreparationStage::encoding(), 0.5);
+            std::unique_lock lock(mutex);
+            if (!changed.wait(lock, stop, [this] { return released; }))
+                throw Cancelled();
+            return result;
+        };
+    }
+    void waitForRuns(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return runs >= count; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+TEST(PrepareGate, RunsOneOperationPerKeyForEveryWaiterAndForgetsFailures) {
     PrepareGate gate;
-    std::atomic<int> runs = 0;
-    std::atomic<bool> release = false;
-    auto slow = [&] {
-        ++runs;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return std::filesystem::path("/proxy.mp4");
+    HeldOperation held;
+    std::atomic<int> reportsA = 0;
+    std::atomic<int> reportsB = 0;
+    auto counting = [](std::atomic<int>& count) {
+        return [&count](const PreparationStage&, double) { ++count; };
     };
     std::filesystem::path first, second;
-    std::thread a([&] { first = gate.prepare("k", slow); });
-    std::thread b([&] { second = gate.prepare("k", slow); });
-    // A waiter that gives up does not stop the work.
+    std::thread a([&] { first = gate.prepare("k", held.operation("/proxy.mp4"), counting(reportsA)); });
+    held.waitForRuns(1);
+    std::thread b([&] { second = gate.prepare("k", held.operation("/other.mp4"), counting(reportsB)); });
+    // A waiter that gives up while others still wait does not stop the work.
     std::stop_source stop;
-    std::thread c([&] { EXPECT_THROW(gate.prepare("k", slow, stop.get_token()), Cancelled); });
+    std::thread c(
+        [&] { EXPECT_THROW(gate.prepare("k", held.operation("/c.mp4"), {}, stop.get_token()), Cancelled); });
     stop.request_stop();
     c.join();
-    release = true;
+    held.release();
     a.join();
     b.join();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(held.runs, 1);
     EXPECT_EQ(first, "/proxy.mp4");
     EXPECT_EQ(second, "/proxy.mp4");
-    EXPECT_EQ(gate.prepare("k", [&]() -> std::filesystem::path { throw std::runtime_error("not again"); }),
+    EXPECT_EQ(reportsA, 1);
+    EXPECT_EQ(gate.prepare("k",
+                           [](std::stop_token, const PrepareGate::Progress&) -> std::filesystem::path {
+                               throw std::runtime_error("not again");
+                           }),
               "/proxy.mp4");
 
     int failures = 0;
-    auto failing = [&]() -> std::filesystem::path {
+    auto failing = [&](std::stop_token, const PrepareGate::Progress&) -> std::filesystem::path {
         ++failures;
         throw std::runtime_error("broken");
     };
     EXPECT_THROW(gate.prepare("f", failing), std::runtime_error);
     EXPECT_THROW(gate.prepare("f", failing), std::runtime_error);
     EXPECT_EQ(failures, 2);
+}
+
+TEST(PrepareGate, StopsTheWorkWhenTheLastWaiterLeavesAndStartsAfreshAfterIt) {
+    PrepareGate gate;
+    HeldOperation stopped;
+    std::stop_source stop;
+    std::thread only([&] {
+        EXPECT_THROW(gate.prepare("k", stopped.operation("/stale.mp4"), {}, stop.get_token()), Cancelled);
+    });
+    stopped.waitForRuns(1);
+    stop.request_stop();
+    only.join();
+    // The next caller of the key waits for the stopping run to end, then runs its own.
+    HeldOperation next;
+    next.release();
+    EXPECT_EQ(gate.prepare("k", next.operation("/fresh.mp4")), "/fresh.mp4");
+    EXPECT_EQ(stopped.runs, 1);
+    EXPECT_EQ(next.runs, 1);
+
+    // Stopping the gate ends the waits with the work's own Cancelled.
+    HeldOperation held;
+    std::thread waiter([&] { EXPECT_THROW(gate.prepare("s", held.operation("/s.mp4")), Cancelled); });
+    held.waitForRuns(1);
+    gate.stopAll();
+    waiter.join();
 }
 
 TEST(CacheKey, HashesPathSizeAndTimeOfTheFileState) {
@@ -158,7 +222,7 @@ TEST_F(MasterPreparation, StopsConvertingAPictureAfterTwoFailures) {
     int runs = 0;
     MasterOpen::Converters converters;
     converters.remux = [&](const std::filesystem::path&, const std::filesystem::path& proxy,
-                           const std::function<void(double)>&) {
+                           const std::function<void(double)>&, std::stop_token) {
         ++runs;
         test::writeTextFile(proxy, "half a proxy");
         throw std::runtime_error("The disk went away.");
@@ -176,6 +240,58 @@ TEST_F(MasterPreparation, StopsConvertingAPictureAfterTwoFailures) {
     EXPECT_THROW(MasterOpen::readableURL(master, std::nullopt, {}, converters), PictureConvertLimit);
     EXPECT_THROW(MasterOpen::readableURL(master, std::nullopt, {}, converters), PictureConvertLimit);
     EXPECT_EQ(runs, 2); // the third call converts nothing
+}
+
+// The caller's stop reaches the conversion itself: a converter that writes
+// part of a proxy and then holds until it is told to stop ends the
+// preparation with Cancelled, leaves no proxy and counts as no failure.
+TEST_F(MasterPreparation, ACancelledConversionStopsAndLeavesNoProxy) {
+    QM_REQUIRE_FFMPEG();
+    const auto master = makeMedia(temp.home(), "stop.mkv", args({testPicture(0.4), {"-c:v", "libx264"}}));
+    struct Case {
+        std::string name;
+        bool throwsCancelled; // else the stopped read fails in its own way
+    };
+    for (const Case& c : {Case{"cancelled", true}, Case{"read cut short", false}}) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        std::condition_variable_any changed;
+        bool writing = false;
+        MasterOpen::Converters converters;
+        converters.remux = [&](const std::filesystem::path&, const std::filesystem::path& proxy,
+                               const std::function<void(double)>&, std::stop_token stop) {
+            test::writeTextFile(proxy, "half a proxy");
+            std::unique_lock lock(mutex);
+            writing = true;
+            changed.notify_all();
+            changed.wait(lock, stop, [] { return false; });
+            if (c.throwsCancelled)
+                throw Cancelled();
+            throw std::runtime_error("Immediate exit requested.");
+        };
+        std::stop_source stop;
+        std::thread caller([&] {
+            EXPECT_THROW(MasterOpen::readableURL(master, std::nullopt, {}, converters, stop.get_token()),
+                         Cancelled);
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return writing; });
+        }
+        stop.request_stop();
+        caller.join();
+        // The next call waits for the stopped run to end; by then its partial
+        // proxy is gone.
+        std::optional<bool> leftOver;
+        converters.remux = [&](const std::filesystem::path&, const std::filesystem::path& proxy,
+                               const std::function<void(double)>&, std::stop_token) {
+            leftOver = std::filesystem::exists(proxy);
+            throw Cancelled();
+        };
+        EXPECT_THROW(MasterOpen::readableURL(master, std::nullopt, {}, converters), Cancelled);
+        EXPECT_EQ(leftOver, std::optional<bool>(false));
+        EXPECT_EQ(PictureConvertFailures::priorCount(MasterOpen::cacheKey(master), master), 0);
+    }
 }
 
 } // namespace

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/ErrorDetails.h"
 #include "app/grants/BookmarkError.h"
 #include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ErrorDetails.h"
+#include "platform/media/MediaError.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -196,6 +197,32 @@ TEST_F(StudioLogRecording, RecordsAFailureEverywhereAndReturnsIt) {
         withoutTime(lastLine(readFileContents(StudioLog::logFileURL()))),
         " | audio | /srv/shared/master.mov | quillmark::BookmarkError 2 | The saved file permission expired. "
         "Select the item again. | caller note\n");
+}
+
+// A sentence written for the user that wraps the media layer's error keeps
+// that error as its cause: the log line names FFmpeg's code and text, the user
+// still reads the sentence.
+TEST_F(StudioLogRecording, AWrappedMediaErrorIsLoggedAsTheCause) {
+    constexpr int invalidData = -1094995529; // FFmpeg's code for invalid data
+    const media::MediaError cause("read a packet", invalidData);
+    try {
+        try {
+            throw cause;
+        } catch (const media::MediaError&) {
+            std::throw_with_nested(
+                std::runtime_error("Quillmark could not write a playable copy of this file."));
+        }
+    } catch (const std::exception& error) {
+        const StudioLog::Failure failure = StudioLog::recordFailure("audio", std::nullopt, &error);
+        EXPECT_EQ(failure.domain, "FFmpeg");
+        EXPECT_EQ(failure.code, invalidData);
+        EXPECT_EQ(failure.underlyingMessage,
+                  std::string("Quillmark could not write a playable copy of this file. (") + cause.what() +
+                      ")");
+        EXPECT_EQ(failure.message, "Quillmark could not write a playable copy of this file.");
+        EXPECT_NE(lastLine(readFileContents(StudioLog::logFileURL())).find(cause.what()), std::string::npos);
+    }
+    EXPECT_EQ(causeDetails(cause), std::nullopt);
 }
 
 TEST_F(StudioLogRecording, MemoryKeepsTheLast80LinesAndStandsInForAnUnreadableFile) {

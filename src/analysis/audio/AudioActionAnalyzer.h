@@ -21,8 +21,8 @@
 
 #include "analysis/audio/AudioAnalysis.h"
 #include "analysis/audio/SpeechRecognitionEnvironment.h"
-#include "platform/foundation/Clock.h"
 #include "model/Transcript.h"
+#include "platform/foundation/Clock.h"
 #include "platform/speech/SpeechRecognizer.h"
 // --- end speech ---
 
@@ -81,8 +81,9 @@ class AudioActionAnalyzer {
 
     // Yes when some audio track decodes to at least one buffer of sound, no
     // when there is none or none decodes, unknown when the track list cannot
-    // be read. Never throws.
-    static std::optional<bool> hasAudibleAudio(const std::filesystem::path& url);
+    // be read. Throws Cancelled, and only that, when `stop` ends a read of a
+    // stalled file.
+    static std::optional<bool> hasAudibleAudio(const std::filesystem::path& url, std::stop_token stop = {});
 
     // RMS of the first channel in windows of `standardEnergyWindow` seconds,
     // normalised to the loudest window, ordered by start; windows starting at

@@ -38,7 +38,7 @@ AudioAnalysis AudioActionAnalyzer::analyze(const std::filesystem::path& url, dou
     std::filesystem::path audio;
     try {
         report("Reading audio", 0.02);
-        if (hasAudibleAudio(url) == std::optional<bool>(false)) {
+        if (hasAudibleAudio(url, stop) == std::optional<bool>(false)) {
             report(noAudioMessage, 1.0);
             return outcome(TranscriptStatus::noAudio);
         }

@@ -3,11 +3,13 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "analysis/audio/AudioActionAnalyzer.h"
 #include "analysis/audio/TranscriptMerge.h"
 #include "analysis/audio/TranscriptionProgress.h"
+#include "log/StudioLog.h"
 #include "model/DisplayTexts.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/media/AssetProbe.h"
@@ -88,8 +90,14 @@ std::vector<TranscriptSegment> AudioActionAnalyzer::transcribe(const std::filesy
             } catch (const Cancelled&) {
                 removeChunkFile(chunk);
                 throw;
+            } catch (const std::exception& error) {
+                // A chunk the recognizer failed on, or that ran out of time,
+                // adds no words; the failure goes to the log.
+                StudioLog::record("transcribe", audioURL, error);
+                results[index] = {start, {}};
             } catch (...) {
-                // A chunk the recognizer failed on, or that ran out of time, adds no words.
+                StudioLog::record("transcribe", audioURL,
+                                  std::runtime_error("Speech recognition failed with an unknown error."));
                 results[index] = {start, {}};
             }
             removeChunkFile(chunk);

@@ -80,7 +80,7 @@ struct Run {
         readable = MasterOpen::readableURL(url, options.cacheFolder, forward,
                                            MasterOpen::Converters::standard(), stop);
 
-        const double probed = probeMaster(readable).duration;
+        const double probed = probeMaster(readable, stop).duration;
         const media::AssetInfo asset = media::probeAsset(readable, stop);
         if (asset.videoTracks.empty())
             throw MediaAnalyzerError::noVideoTrack();

@@ -1,6 +1,11 @@
 #include "app/intake/BackgroundTasks.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "log/StudioLog.h"
+#include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
 
@@ -22,10 +27,16 @@ void BackgroundTasks::stopAll() {
 void BackgroundTasks::start(std::function<void(std::stop_token)> work) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([ended, work = std::move(work)](std::stop_token stop) {
+        // A task reports its own failures to the user; what still escapes it
+        // goes to the failure log, since nothing may escape a thread.
         try {
             work(std::move(stop));
+        } catch (const Cancelled&) {
+        } catch (const std::exception& error) {
+            StudioLog::record("job", std::nullopt, error);
         } catch (...) {
-            // A task reports its own failures; nothing may escape a thread.
+            StudioLog::record("job", std::nullopt,
+                              std::runtime_error("A background task failed with an unknown error."));
         }
         ended->store(true);
     });

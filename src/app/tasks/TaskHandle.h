@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 
 #include "app/tasks/MainThread.h"
 
@@ -37,34 +38,43 @@ class TaskTicket {
     bool stopRequested() const { return stop_.stop_requested(); }
 
     // Runs `function` on the main thread, unless by then this task was
-    // cancelled or replaced. For progress and partial results.
+    // cancelled or replaced or its context is gone. For progress and partial
+    // results.
     template <class Function> void post(Function function) const {
-        postToMain(context_,
-                   [slot = slot_, id = id_, stop = stop_, function = std::move(function)]() mutable {
-                       if (slot->currentTask == id && !stop.stop_requested())
-                           function();
-                   });
+        deliver([slot = slot_, id = id_, stop = stop_, function = std::move(function)]() mutable {
+            if (slot->currentTask == id && !stop.stop_requested())
+                function();
+        });
     }
 
   private:
     friend class TaskHandle;
-    TaskTicket(QObject* context, std::shared_ptr<task_detail::Slot> slot, std::uint64_t id,
+    TaskTicket(QPointer<QObject> context, std::shared_ptr<task_detail::Slot> slot, std::uint64_t id,
                std::stop_token stop)
-        : context_(context), slot_(std::move(slot)), id_(id), stop_(std::move(stop)) {}
+        : context_(std::move(context)), slot_(std::move(slot)), id_(id), stop_(std::move(stop)) {}
 
     // Like post, and also empties the handle before `function` runs, so the
     // function may start the next task of the same handle.
     template <class Function> void finish(Function function) const {
-        postToMain(context_,
-                   [slot = slot_, id = id_, stop = stop_, function = std::move(function)]() mutable {
-                       if (slot->currentTask != id || stop.stop_requested())
-                           return;
-                       slot->currentTask = 0;
-                       function();
-                   });
+        deliver([slot = slot_, id = id_, stop = stop_, function = std::move(function)]() mutable {
+            if (slot->currentTask != id || stop.stop_requested())
+                return;
+            slot->currentTask = 0;
+            function();
+        });
     }
 
-    QObject* context_;
+    // A post to a context that is gone is dropped here. One that is still
+    // there is queued to it, and Qt drops the queued call when the context
+    // goes before it runs. The handle, a member of its context, joins this
+    // worker before the context's own destruction begins, so the context
+    // cannot go between the look and the post.
+    template <class Function> void deliver(Function function) const {
+        if (QObject* receiver = context_.data())
+            postToMain(receiver, std::move(function));
+    }
+
+    QPointer<QObject> context_;
     std::shared_ptr<task_detail::Slot> slot_;
     std::uint64_t id_;
     std::stop_token stop_;
@@ -144,7 +154,7 @@ class TaskHandle {
     // Joins the retired workers whose bodies have returned.
     void reapEnded();
 
-    QObject* context_;
+    QPointer<QObject> context_;
     std::shared_ptr<task_detail::Slot> slot_;
     std::uint64_t lastTask_ = 0;
     Worker current_;

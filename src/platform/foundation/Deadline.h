@@ -4,6 +4,7 @@
 // Clock; whichever of result, failure or time-out comes first wins, exactly
 // once, and whatever comes later is dropped.
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -14,9 +15,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/foundation/AbandonedWorkers.h"
+#include "platform/foundation/Cancelled.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ResumeOnce.h"
-#include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
 
@@ -95,32 +97,42 @@ template <class T> class PendingResult {
 // Runs `work(stopToken)` on its own thread and waits for its result until
 // `limit` has passed on `clock`. Returns the result, std::nullopt on a
 // time-out, rethrows the work's exception, throws Cancelled when `stop` is
-// requested. When the race is decided the work's stop token is requested;
-// a work that keeps running (a hung file system call) is left to finish on
-// its own and its result is dropped, so it must own everything it touches
-// (capture by value).
+// requested. When the race is decided the work's stop token is requested. A
+// work that delivered is joined here; one that keeps running (a hung file
+// system call) goes to AbandonedWorkers, which joins it once it ends and at
+// the latest at exit, and its result is dropped. So it must own everything it
+// touches (capture by value).
 template <class Work>
 std::optional<std::invoke_result_t<Work&, std::stop_token>>
 raceWithDeadline(const Clock& clock, Clock::Duration limit, std::stop_token stop, Work work) {
     using Result = std::invoke_result_t<Work&, std::stop_token>;
     PendingResult<Result> result;
-    std::jthread worker([result, work = std::move(work)](std::stop_token workStop) mutable {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::jthread worker([result, ended, work = std::move(work)](std::stop_token workStop) mutable {
         try {
             result.deliver(work(workStop));
         } catch (...) {
             result.fail(std::current_exception());
         }
+        ended->store(true);
     });
-    std::stop_source workStop = worker.get_stop_source();
-    worker.detach();
+    auto letGo = [&] { AbandonedWorkers::shared().adopt(std::move(worker), std::move(ended)); };
+    std::optional<Result> outcome;
     try {
-        auto outcome = result.waitFor(clock, limit, stop);
-        workStop.request_stop();
-        return outcome;
+        outcome = result.waitFor(clock, limit, stop);
+    } catch (const Cancelled&) {
+        letGo();
+        throw;
     } catch (...) {
-        workStop.request_stop();
+        worker.join(); // the work's own failure: it is at its end
         throw;
     }
+    if (!outcome) {
+        letGo();
+        return std::nullopt;
+    }
+    worker.join();
+    return outcome;
 }
 
 } // namespace quillmark

@@ -38,4 +38,26 @@ ErrorDetails errorDetails(const std::exception& error) {
     return details;
 }
 
+std::optional<ErrorDetails> causeDetails(const std::exception& error) {
+    std::optional<ErrorDetails> found;
+    const std::exception* current = &error;
+    std::exception_ptr cause;
+    // Each level is held by `cause` while the next one is looked at.
+    while (const auto* nested = dynamic_cast<const std::nested_exception*>(current)) {
+        cause = nested->nested_ptr();
+        if (!cause)
+            break;
+        try {
+            std::rethrow_exception(cause);
+        } catch (const std::exception& inner) {
+            found = errorDetails(inner);
+            current = &inner;
+            continue;
+        } catch (...) {
+        }
+        break;
+    }
+    return found;
+}
+
 } // namespace quillmark

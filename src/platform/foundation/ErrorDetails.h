@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace quillmark {
@@ -31,5 +32,10 @@ struct ErrorDetails {
 // its errno, another std::system_error its category's name and value; any
 // other exception its type name and 0. The description is `what()`.
 ErrorDetails errorDetails(const std::exception& error);
+
+// The details of the innermost error that `error` carries as its cause
+// (nested with std::throw_with_nested), so a sentence written for the user
+// does not hide the library's own text and code. None without a cause.
+std::optional<ErrorDetails> causeDetails(const std::exception& error);
 
 } // namespace quillmark

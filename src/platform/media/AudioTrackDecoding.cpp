@@ -2,15 +2,16 @@
 
 #include <exception>
 
+#include "platform/foundation/Cancelled.h"
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaInput.h"
 #include "platform/media/StreamDecoder.h"
 
 namespace quillmark::media {
 
-bool decodesAudioFrame(const std::filesystem::path& path, int streamIndex) {
+bool decodesAudioFrame(const std::filesystem::path& path, int streamIndex, std::stop_token stop) {
     try {
-        MediaInput input(path);
+        MediaInput input(path, stop);
         if (streamIndex < 0 || streamIndex >= static_cast<int>(input.context()->nb_streams) ||
             input.context()->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
             return false;
@@ -23,6 +24,7 @@ bool decodesAudioFrame(const std::filesystem::path& path, int streamIndex) {
         }
         return false;
     } catch (const std::exception&) {
+        checkStop(stop);
         return false;
     }
 }

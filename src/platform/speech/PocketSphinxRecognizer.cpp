@@ -1,13 +1,16 @@
 #include "platform/speech/PocketSphinxRecognizer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/AbandonedWorkers.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/speech/SpeechAudioReader.h"
 #include "platform/speech/SphinxDecoder.h"
@@ -26,49 +29,110 @@ constexpr int blocksPerReport = 4;
 // for a quiet recognizer does not take a working one for a finished one.
 constexpr auto repeatInterval = std::chrono::milliseconds(500);
 
+// Owns its recognition thread: dropping the task stops the recognition and
+// joins it, so no handler runs after the task is gone. A handler that keeps its own task alive and lets it go
+// last on the recognition thread hands the thread to AbandonedWorkers, since a thread cannot join itself.
 class Task final : public SpeechRecognitionTask {
   public:
+    ~Task() override {
+        stop.request_stop();
+        if (worker.get_id() == std::this_thread::get_id())
+            AbandonedWorkers::shared().adopt(std::move(worker), ended);
+    }
     void cancel() override { stop.request_stop(); }
+
     std::stop_source stop;
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+    std::jthread worker; // last, so it is joined before the rest goes
 };
 
-// Calls the handler one call at a time and repeats the last partial result
-// when the decoder has been quiet for a while.
+// Calls the handler one call at a time, in order, and never under its lock:
+// a call is queued, and the thread that finds no delivery under way delivers
+// the queue until it is empty. The last partial result is repeated when the
+// decoder has been quiet for a while.
 class Reporter {
   public:
     explicit Reporter(RecognitionHandler handler) : handler_(std::move(handler)) {}
 
     void partial(std::vector<TranscriptionSegment> words) {
         SpeechRecognitionResult result{false, std::move(words)};
-        std::lock_guard lock(mutex_);
-        last_ = result;
-        lastCall_ = std::chrono::steady_clock::now();
-        handler_(result, nullptr);
+        bool delivers = false;
+        {
+            std::lock_guard lock(mutex_);
+            last_ = result;
+            lastCall_ = std::chrono::steady_clock::now();
+            delivers = enqueue({std::move(result), nullptr});
+        }
+        if (delivers)
+            deliver();
     }
 
     void final(std::vector<TranscriptionSegment> words) {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-        handler_(SpeechRecognitionResult{true, std::move(words)}, nullptr);
+        end({SpeechRecognitionResult{true, std::move(words)}, nullptr});
     }
 
-    void failure(std::exception_ptr error) {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-        handler_(std::nullopt, std::move(error));
-    }
+    void failure(std::exception_ptr error) { end({std::nullopt, std::move(error)}); }
 
     void repeatWhenQuiet() {
-        std::lock_guard lock(mutex_);
-        if (finished_ || !last_ || std::chrono::steady_clock::now() - lastCall_ < repeatInterval)
-            return;
-        lastCall_ = std::chrono::steady_clock::now();
-        handler_(*last_, nullptr);
+        bool delivers = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (finished_ || delivering_ || !last_ ||
+                std::chrono::steady_clock::now() - lastCall_ < repeatInterval)
+                return;
+            lastCall_ = std::chrono::steady_clock::now();
+            delivers = enqueue({*last_, nullptr});
+        }
+        if (delivers)
+            deliver();
     }
 
   private:
+    struct Call {
+        std::optional<SpeechRecognitionResult> result;
+        std::exception_ptr error;
+    };
+
+    void end(Call call) {
+        bool delivers = false;
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+            delivers = enqueue(std::move(call));
+        }
+        if (delivers)
+            deliver();
+    }
+
+    // With the lock held: true when the caller is to deliver the queue.
+    bool enqueue(Call call) {
+        queue_.push_back(std::move(call));
+        if (delivering_)
+            return false;
+        delivering_ = true;
+        return true;
+    }
+
+    void deliver() {
+        while (true) {
+            Call call;
+            {
+                std::lock_guard lock(mutex_);
+                if (queue_.empty()) {
+                    delivering_ = false;
+                    return;
+                }
+                call = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            handler_(call.result, call.error);
+        }
+    }
+
     std::mutex mutex_;
     RecognitionHandler handler_;
+    std::deque<Call> queue_;
+    bool delivering_ = false;
     std::optional<SpeechRecognitionResult> last_;
     std::chrono::steady_clock::time_point lastCall_;
     bool finished_ = false;
@@ -161,9 +225,13 @@ bool PocketSphinxRecognizer::isAvailable() const {
 std::shared_ptr<SpeechRecognitionTask>
 PocketSphinxRecognizer::recognitionTask(const SpeechRecognitionRequest& request, RecognitionHandler handler) {
     auto task = std::make_shared<Task>();
-    // The task runs to its own end even when nobody waits for it any more; it
-    // owns everything it touches.
-    std::thread(run, request, std::move(handler), task->stop.get_token()).detach();
+    // The thread owns everything it touches except the task, so it never
+    // destroys its own task.
+    task->worker = std::jthread([request, handler = std::move(handler), stop = task->stop.get_token(),
+                                 ended = task->ended]() mutable {
+        run(std::move(request), std::move(handler), std::move(stop));
+        ended->store(true);
+    });
     return task;
 }
 

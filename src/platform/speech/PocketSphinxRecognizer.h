@@ -4,7 +4,8 @@
 // on a thread of its own with a decoder from the shared pool, splits it into
 // utterances at the pauses the voice activity detector finds, reports the
 // words so far every half second of audio and the final words at the end of
-// the file.
+// the file. Dropping the task stops its recognition and waits for its thread,
+// so the handler is never called after that.
 
 #include <memory>
 

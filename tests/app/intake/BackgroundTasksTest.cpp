@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -5,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "app/intake/BackgroundTasks.h"
+#include "log/StudioLog.h"
+#include "support/TempHome.h"
 
 namespace quillmark {
 namespace {
 
-TEST(BackgroundTasksTest, TasksRunSideBySideAndStopAllEndsThem) {
+class BackgroundTasksTest : public test::TempHomeTest {};
+
+TEST_F(BackgroundTasksTest, TasksRunSideBySideAndStopAllEndsThem) {
     BackgroundTasks tasks;
     std::atomic<int> stopped{0};
     for (int i = 0; i < 3; ++i)
@@ -27,6 +32,12 @@ TEST(BackgroundTasksTest, TasksRunSideBySideAndStopAllEndsThem) {
     tasks.stopAll();
     EXPECT_EQ(stopped.load(), 3);
     EXPECT_EQ(tasks.runningCount(), 0u);
+    // What escaped the failing task is in the failure log.
+    const auto lines = StudioLog::memoryLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("| job |") != std::string::npos &&
+               line.find("a failing task stays inside its thread") != std::string::npos;
+    }));
 }
 
 } // namespace

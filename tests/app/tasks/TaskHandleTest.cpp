@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <semaphore>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,28 @@ TEST(TaskHandle, RunsWorkOffTheMainThreadAndAppliesTheResultOnIt) {
     EXPECT_NE(workThread, mainThread);
     EXPECT_EQ(doneThread, mainThread);
     EXPECT_FALSE(handle.isActive());
+}
+
+// A handle that outlives its context: what its worker posts once the context
+// is gone is dropped before it reaches Qt.
+TEST(TaskHandle, PostsToAContextThatIsGoneAreDropped) {
+    auto context = std::make_unique<QObject>();
+    TaskHandle handle(context.get());
+    std::binary_semaphore contextGone(0), posted(0);
+    std::atomic<int> applied = 0;
+    handle.start(
+        [&](const TaskTicket& ticket) {
+            contextGone.acquire();
+            ticket.post([&] { ++applied; });
+            posted.release();
+        },
+        [&] { ++applied; });
+    context.reset();
+    contextGone.release();
+    posted.acquire();
+    handle.stopAndJoin();
+    test::runEventsFor(50ms);
+    EXPECT_EQ(applied, 0);
 }
 
 TEST(TaskHandle, AReplacedTaskIsStoppedAndChangesNoStateWhenItEnds) {
