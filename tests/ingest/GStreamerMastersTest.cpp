@@ -168,9 +168,11 @@ TEST_F(GStreamerMastersTest, MastersBecomeReadableProxiesWithTheSourcePictures) 
             // Re-encoded: close to its own source picture, closer than to any other.
             const double own = difference(proxy[i], source[i]);
             EXPECT_LT(own, 8.0);
-            for (std::size_t j = 0; j < source.size(); ++j)
-                if (j != i && difference(source[j], source[i]) > 0)
+            for (std::size_t j = 0; j < source.size(); ++j) {
+                if (j != i && difference(source[j], source[i]) > 0) {
                     EXPECT_LT(own, difference(proxy[i], source[j])) << "matches picture " << j;
+                }
+            }
         }
     }
 }
