@@ -10,7 +10,7 @@ targets=(matroska mp4 mpeg)
 
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz targets" >&2; exit 1; }
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}"
 
 # Seed corpora: small real files from ffmpeg and mkvmerge, when they are installed.
 corpus="$build/corpus"
@@ -42,15 +42,24 @@ if [ ! -d "$corpus" ]; then
 fi
 
 mkdir -p "$build/artifacts"
+declare -A pids
 for target in "${targets[@]}"; do
     "$build/fuzz_$target" "$corpus/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
         -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/$target-" >"$build/fuzz_$target.log" 2>&1 &
+    pids[$target]=$!
 done
+# Each target's own exit status: a crash, leak, time-out or memory limit in any
+# of them fails the run.
 status=0
-wait || status=$?
 for target in "${targets[@]}"; do
-    echo "== fuzz_$target: $(grep -E '^(Done|stat::number_of_executed_units)' "$build/fuzz_$target.log" | tr '\n' ' ')"
+    if wait "${pids[$target]}"; then
+        result="no crash"
+    else
+        result="FAILED"
+        status=1
+    fi
+    echo "== fuzz_$target ($result): $(grep -E '^(Done|stat::number_of_executed_units)' "$build/fuzz_$target.log" | tr '\n' ' ')"
     grep -E '^(==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' "$build/fuzz_$target.log" || true
 done
 exit "$status"

@@ -1,6 +1,9 @@
 #include "ingest/CacheKey.h"
 
+#include <array>
+#include <charconv>
 #include <chrono>
+#include <system_error>
 
 #include <QCryptographicHash>
 #include <fmt/format.h>
@@ -24,10 +27,22 @@ std::filesystem::path standardized(const std::filesystem::path& url) {
 } // namespace
 
 std::string cacheKeyText(const std::filesystem::path& standardizedPath, std::uintmax_t size, double seconds) {
-    std::string time = fmt::format("{}", seconds);
-    if (time.find_first_of(".e") == std::string::npos)
+    // Fixed notation in its shortest form that reads back as the same double.
+    std::array<char, 400> digits{};
+    const auto written =
+        std::to_chars(digits.data(), digits.data() + digits.size(), seconds, std::chars_format::fixed);
+    std::string time(digits.data(), written.ec == std::errc{} ? written.ptr : digits.data());
+    if (time.find('.') == std::string::npos)
         time += ".0";
     return fmt::format("{}|{}|{}", standardizedPath.string(), size, time);
+}
+
+double secondsSince1970(std::filesystem::file_time_type time) {
+    using namespace std::chrono;
+    const auto sinceEpoch = duration_cast<nanoseconds>(file_clock::to_sys(time).time_since_epoch());
+    const auto wholeSeconds = floor<seconds>(sinceEpoch);
+    const auto nanosecondPart = sinceEpoch - wholeSeconds;
+    return static_cast<double>(wholeSeconds.count()) + static_cast<double>(nanosecondPart.count()) / 1e9;
 }
 
 std::string cacheKey(const std::filesystem::path& url) {
@@ -43,10 +58,8 @@ std::string cacheKey(const std::filesystem::path& url) {
         size = 0;
     double seconds = distantPastSeconds;
     const auto written = std::filesystem::last_write_time(path, error);
-    if (!error) {
-        const auto system = std::chrono::file_clock::to_sys(written);
-        seconds = std::chrono::duration<double>(system.time_since_epoch()).count();
-    }
+    if (!error)
+        seconds = secondsSince1970(written);
     const std::string text = cacheKeyText(path, size, seconds);
     const QByteArray digest =
         QCryptographicHash::hash(QByteArray(text.data(), static_cast<qsizetype>(text.size())),

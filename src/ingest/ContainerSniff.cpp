@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ingest/Ebml.h"
-#include "ingest/LossyUtf8.h"
 
 namespace quillmark {
 
@@ -52,9 +51,10 @@ bool isSniffContainer(std::uint64_t id) {
 void readLeaf(SniffState& state, std::uint64_t id, Bytes payload) {
     if (id == MatroskaID::codecID) {
         if (state.result.codecID.empty())
-            state.result.codecID = lossyUtf8(payload);
+            state.result.codecID = ebmlText(payload);
     } else if (id == MatroskaID::docType) {
-        if (contains(payload, "matroska") || contains(payload, "webm"))
+        const std::string docType = ebmlText(payload);
+        if (docType.find("matroska") != std::string::npos || docType.find("webm") != std::string::npos)
             state.result.isMatroska = true;
     } else if (id == MatroskaID::duration) {
         state.duration = bigEndianFloat(payload);

@@ -1,7 +1,10 @@
 #include "ingest/Ebml.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "ingest/LossyUtf8.h"
 
 namespace quillmark {
 
@@ -48,6 +51,11 @@ double bigEndianFloat(std::span<const std::uint8_t> bytes) {
         return static_cast<double>(std::bit_cast<float>(bits));
     }
     return 0;
+}
+
+std::string ebmlText(std::span<const std::uint8_t> payload) {
+    const auto zero = std::find(payload.begin(), payload.end(), std::uint8_t{0});
+    return lossyUtf8(payload.first(static_cast<std::size_t>(zero - payload.begin())));
 }
 
 std::vector<EbmlSpan> ebmlSpans(std::span<const std::uint8_t> payload) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quillmark {
@@ -70,6 +71,11 @@ std::uint64_t bigEndianUnsigned(std::span<const std::uint8_t> bytes);
 
 // An 8-byte big-endian double or a 4-byte big-endian float widened; 0 for any other length.
 double bigEndianFloat(std::span<const std::uint8_t> bytes);
+
+// The value of a string or UTF-8 element: its bytes up to the first zero byte,
+// since writers may pad the value with zeros after it, read as UTF-8 with each
+// broken sequence replaced. A value of zeros only is empty.
+std::string ebmlText(std::span<const std::uint8_t> payload);
 
 // One child element inside a listed payload.
 struct EbmlSpan {

@@ -14,7 +14,7 @@ struct MatroskaTrack {
 
     std::int64_t number = 0; // TrackNumber, the key of the track table
     Kind kind = Kind::other;
-    std::string codecID; // UTF-8, broken sequences replaced, nothing trimmed
+    std::string codecID; // up to the first zero byte, broken UTF-8 replaced
     std::vector<std::uint8_t> codecPrivate;
     double defaultDuration = 1.0 / 24.0; // seconds of one frame or audio packet
     std::int64_t width = 0;              // pixels

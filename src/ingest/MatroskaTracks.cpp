@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "ingest/LossyUtf8.h"
 #include "ingest/MatroskaFailure.h"
 #include "ingest/MatroskaReader.h"
 
@@ -47,7 +46,7 @@ MatroskaTrack parseTrackEntry(Bytes entry) {
             trackType = payload.empty() ? 0 : payload[0];
             break;
         case MatroskaID::codecID:
-            track.codecID = lossyUtf8(payload);
+            track.codecID = ebmlText(payload);
             break;
         case MatroskaID::codecPrivate:
             track.codecPrivate.assign(payload.begin(), payload.end());

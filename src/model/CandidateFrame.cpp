@@ -5,9 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include <fmt/format.h>
-
-#include "platform/foundation/WholeNumbers.h"
+#include "model/TimeTexts.h"
 
 namespace quillmark {
 
@@ -71,9 +69,7 @@ void from_json(const Json& json, FrameCropWindow& window) {
 }
 
 std::string CandidateFrame::timecode() const {
-    const std::int64_t minutes = saturatingWholePart(timestamp) / 60;
-    const double seconds = timestamp - 60.0 * static_cast<double>(minutes);
-    return fmt::format("{:02d}:{:06.3f}", minutes, seconds);
+    return minutesSecondsText(timestamp, 3);
 }
 
 std::optional<FrameCropWindow> CandidateFrame::manualCrop(FrameCropMode mode) const {

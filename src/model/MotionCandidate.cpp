@@ -1,21 +1,12 @@
 #include "model/MotionCandidate.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <system_error>
 
-#include <fmt/format.h>
-
-#include "platform/foundation/WholeNumbers.h"
+#include "model/TimeTexts.h"
 
 namespace quillmark {
 
 namespace {
-
-std::string minutesAndSeconds(double t) {
-    return fmt::format("{:02d}:{:05.2f}", saturatingWholePart(t) / 60, std::fmod(t, 60.0));
-}
 
 bool isFileOnDisk(const std::filesystem::path& path) {
     std::error_code error;
@@ -25,7 +16,7 @@ bool isFileOnDisk(const std::filesystem::path& path) {
 } // namespace
 
 std::string timeRangeLabel(double start, double duration) {
-    return minutesAndSeconds(start) + "–" + minutesAndSeconds(start + duration);
+    return minutesSecondsText(start, 2) + "–" + minutesSecondsText(start + duration, 2);
 }
 
 std::optional<std::filesystem::path> MotionCandidate::existingFileURL() const {

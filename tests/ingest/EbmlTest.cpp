@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ingest/ContainerSniff.h"
 #include "ingest/MatroskaReader.h"
 #include "support/EbmlBuilder.h"
 
@@ -59,6 +60,43 @@ TEST(EbmlTest, ListingChildrenKeepsThoseBeforeABrokenOne) {
 
     EXPECT_TRUE(MatroskaReader::spans(eb::unknownSizeElement(0xAE, Bytes(8, 0))).empty());
     EXPECT_TRUE(MatroskaReader::spans(Bytes{0xEC, 0x80}).empty()) << "fewer than three bytes hold no element";
+}
+
+// Some muxers end string values with a zero byte; the value ends there, in the
+// track table and in the sniff alike, and the codec match stays exact.
+TEST(EbmlTest, StringValuesEndAtTheFirstZeroByte) {
+    struct Case {
+        std::string stored;
+        std::string value;
+        MasterCodec codec;
+    };
+    const Case cases[] = {
+        {"V_VP8", "V_VP8", MasterCodec::vp8},
+        {std::string("V_VP8\0", 6), "V_VP8", MasterCodec::vp8},
+        {std::string("V_VP8\0\0\0", 8), "V_VP8", MasterCodec::vp8},
+        {std::string("\0", 1), "", MasterCodec::other},
+        {"", "", MasterCodec::other},
+        {std::string("V_VP\08", 6), "V_VP", MasterCodec::other},
+        {"v_vp8", "v_vp8", MasterCodec::other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stored));
+        EXPECT_EQ(ebmlText(eb::text(c.stored)), c.value);
+
+        const Bytes entry = eb::videoTrackEntry(1, c.stored);
+        const auto table = MatroskaReader::parseTracks(entry);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table.at(1).codecID, c.value);
+        EXPECT_EQ(masterCodecForCodecID(table.at(1).codecID), c.codec);
+
+        const Bytes file = eb::join({eb::ebmlHeader(std::string("webm\0", 5)),
+                                     eb::element(eb::segmentID, eb::element(eb::tracksID, entry))});
+        const auto sniff = sniffContainer(file);
+        EXPECT_EQ(sniff.codecID, c.value);
+        EXPECT_TRUE(sniff.isMatroska);
+    }
+    EXPECT_EQ(ebmlText(Bytes{'A', 0xFF, 'B', 0, 0xFF}), "A\xEF\xBF\xBD"
+                                                        "B");
 }
 
 TEST(EbmlTest, TimecodeScaleTakesTheFirstNonZeroValue) {

@@ -91,12 +91,12 @@ TEST(MatroskaTracksTest, NalLengthSizeComesFromARecordAfterTheCodecID) {
     }
 }
 
-TEST(MatroskaTracksTest, CodecIDTextIsKeptAsStored) {
+TEST(MatroskaTracksTest, CodecIDTextEndsAtItsPadding) {
     const auto table =
         parse({entry({uintElement(trackNumberID, 1), element(codecIDID, Bytes{'V', '_', 'V', 'P', '9', 0})}),
                entry({uintElement(trackNumberID, 2), element(codecIDID, Bytes{'A', 0xFF, 'B'})})});
-    EXPECT_EQ(table.at(1).codecID, std::string("V_VP9\0", 6));
-    EXPECT_EQ(masterCodecForCodecID(table.at(1).codecID), MasterCodec::other);
+    EXPECT_EQ(table.at(1).codecID, "V_VP9");
+    EXPECT_EQ(masterCodecForCodecID(table.at(1).codecID), MasterCodec::vp9);
     EXPECT_EQ(table.at(2).codecID, "A\xEF\xBF\xBD"
                                    "B");
 }

@@ -114,8 +114,9 @@ TEST(CandidateFrame, Timecode) {
         double timestamp;
         const char* text;
     };
-    for (const Case& c : {Case{75.5, "01:15.500"}, Case{3725.25, "62:05.250"}, Case{0, "00:00.000"},
-                          Case{59.9996, "00:60.000"}, Case{5.0625, "00:05.062"}}) {
+    for (const Case& c :
+         {Case{75.5, "01:15.500"}, Case{3725.25, "62:05.250"}, Case{0, "00:00.000"},
+          Case{59.9996, "01:00.000"}, Case{3599.9996, "60:00.000"}, Case{5.0625, "00:05.062"}}) {
         CandidateFrame frame;
         frame.timestamp = c.timestamp;
         EXPECT_EQ(frame.timecode(), c.text) << c.timestamp;

@@ -58,7 +58,8 @@ TEST(MotionCandidate, RangeLabel) {
         const char* text;
     };
     for (const Case& c : {Case{65.25, 3, "01:05.25–01:08.25"}, Case{0, 0, "00:00.00–00:00.00"},
-                          Case{119.5, 1, "01:59.50–02:00.50"}, Case{3599.99, 0.02, "59:59.99–60:00.01"}}) {
+                          Case{119.5, 1, "01:59.50–02:00.50"}, Case{3599.99, 0.02, "59:59.99–60:00.01"},
+                          Case{119.996, 0, "02:00.00–02:00.00"}}) {
         MotionCandidate motion;
         motion.start = c.start;
         motion.duration = c.duration;

@@ -49,6 +49,16 @@ std::optional<QString> decoded(const QByteArray& bytes, QStringConverter::Encodi
     return text;
 }
 
+// UTF-16 counts in two-byte units: the zero that ends the last unit of a
+// little-endian text whose last character is ASCII is no terminator, so it
+// stays; what is still odd in length is no UTF-16 text.
+std::optional<QString> utf16Text(const QByteArray& received, const QByteArray& withoutZero) {
+    const QByteArray& units = withoutZero.size() % 2 != 0 ? received : withoutZero;
+    if (units.size() % 2 != 0)
+        return std::nullopt;
+    return decoded(units, QStringConverter::Utf16);
+}
+
 std::optional<fs::path> localFile(const QUrl& url) {
     if (!url.isValid() || !url.isLocalFile())
         return std::nullopt;
@@ -88,7 +98,7 @@ std::optional<fs::path> fileURLFromData(const std::vector<std::uint8_t>& data) {
     if (!bytes.isEmpty() && bytes.back() == '\0')
         bytes.chop(1);
     const auto utf8 = decoded(bytes, QStringConverter::Utf8);
-    const auto text = utf8 ? utf8 : decoded(bytes, QStringConverter::Utf16);
+    const auto text = utf8 ? utf8 : utf16Text(received, bytes);
     if (text) {
         if (auto url = fileURLFromText(text->toStdString()))
             return url;

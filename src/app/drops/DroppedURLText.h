@@ -26,7 +26,8 @@ std::filesystem::path standardizedFileURL(const std::filesystem::path& path);
 std::optional<std::filesystem::path> droppedItemURL(const DroppedItem& item);
 
 // Bytes holding a path or file URL as UTF-8 or UTF-16 (one trailing zero byte
-// allowed); bytes that are UTF-8 but name no file give none.
+// allowed, which never splits a UTF-16 code unit); bytes that are UTF-8 but
+// name no file, and UTF-16 of odd length, give none as text.
 std::optional<std::filesystem::path> fileURLFromData(const std::vector<std::uint8_t>& data);
 
 // A path starting with "/", a "file:" URL (any case, also malformed ones) or

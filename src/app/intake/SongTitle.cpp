@@ -37,14 +37,54 @@ bool trimsAway(char32_t character) {
     return QChar::isSpace(character) || QChar::isPunct(character);
 }
 
-// Trims white space, line breaks and punctuation from both ends.
+char32_t openingPartner(char32_t closing) {
+    switch (closing) {
+    case U')':
+        return U'(';
+    case U']':
+        return U'[';
+    case U'}':
+        return U'{';
+    default:
+        return 0;
+    }
+}
+
+// Whether the closing bracket at `closer` answers an opening bracket that stands
+// before it in the same title: after the first " - " when there is one, since
+// the text before it becomes the artist.
+bool closesABracketInTheTitle(const std::u32string& points, std::size_t first, std::size_t closer) {
+    const char32_t closing = points[closer];
+    const char32_t opening = openingPartner(closing);
+    if (opening == 0)
+        return false;
+    std::size_t start = first;
+    const std::size_t separator = points.find(U" - ", first);
+    if (separator != std::u32string::npos && separator + 3 <= closer)
+        start = separator + 3;
+    int depth = 0;
+    for (std::size_t i = closer; i > start; --i) {
+        const char32_t point = points[i - 1];
+        if (point == closing) {
+            ++depth;
+        } else if (point == opening) {
+            if (depth == 0)
+                return true;
+            --depth;
+        }
+    }
+    return false;
+}
+
+// Trims white space, line breaks and punctuation from both ends; at the end, a
+// closing bracket whose opening bracket stands in the title stays ("Tune (Live)").
 QString trimmingPunctuation(const QString& text) {
     const std::u32string points = text.toStdU32String();
     std::size_t first = 0;
     std::size_t last = points.size();
     while (first < last && trimsAway(points[first]))
         ++first;
-    while (last > first && trimsAway(points[last - 1]))
+    while (last > first && trimsAway(points[last - 1]) && !closesABracketInTheTitle(points, first, last - 1))
         --last;
     return QString::fromStdU32String(points.substr(first, last - first));
 }

@@ -69,6 +69,44 @@ TEST(DroppedURLTextTest, BytesAreReadAsTextFirst) {
     EXPECT_EQ(fileURLFromData({}), std::nullopt);
 }
 
+std::vector<std::uint8_t> utf16(const std::u16string& text, bool bigEndian) {
+    std::vector<std::uint8_t> out;
+    for (const char16_t unit : text) {
+        const auto high = static_cast<std::uint8_t>(unit >> 8);
+        const auto low = static_cast<std::uint8_t>(unit & 0xFF);
+        out.insert(out.end(), bigEndian ? std::initializer_list<std::uint8_t>{high, low}
+                                        : std::initializer_list<std::uint8_t>{low, high});
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> plus(std::vector<std::uint8_t> data, std::initializer_list<std::uint8_t> tail) {
+    data.insert(data.end(), tail);
+    return data;
+}
+
+// The trailing-zero rule never takes half of a UTF-16 code unit.
+TEST(DroppedURLTextTest, Utf16KeepsItsLastCodeUnit) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        std::optional<fs::path> expected;
+    };
+    const auto little = utf16(u"\uFEFF/tmp/x/y.mp3", false);
+    const Case cases[] = {
+        {"little-endian, last character ASCII", little, fs::path("/tmp/x/y.mp3")},
+        {"little-endian with a zero code unit after it", plus(little, {0, 0}), fs::path("/tmp/x/y.mp3")},
+        {"little-endian without a byte order mark", utf16(u"/tmp/\u00E9/y.mp3", false),
+         fs::path("/tmp/\u00E9/y.mp3")},
+        {"big-endian with one zero byte after it", plus(utf16(u"\uFEFF/tmp/y.mp3", true), {0}),
+         fs::path("/tmp/y.mp3")},
+        {"little-endian with one zero byte after it", plus(little, {0}), fs::path("/tmp/x/y.mp3")},
+        {"odd length", std::vector<std::uint8_t>(little.begin(), little.end() - 1), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileURLFromData(c.data), c.expected) << c.name;
+}
+
 TEST(DroppedURLTextTest, ItemsOfEachKind) {
     EXPECT_EQ(droppedItemURL(DroppedItem{}), std::nullopt);
     EXPECT_EQ(droppedItemURL(QUrl::fromLocalFile("/tmp/a/../b.mp4")), fs::path("/tmp/b.mp4"));

@@ -30,6 +30,25 @@ TEST(SongTitleTest, CleansFileNamesIntoArtistAndTitle) {
     }
 }
 
+TEST(SongTitleTest, EndTrimKeepsAClosingBracketOpenedInTheTitle) {
+    const TitleCase cases[] = {
+        {"Band - Tune (Live).mp3", "Band", "Tune (Live)"},
+        {"Tune [Remix].wav", "", "Tune [Remix]"},
+        {"Band - Tune (Live)!!.mp3", "Band", "Tune (Live)"},
+        {"Band - Tune (Live (Acoustic)).mp3", "Band", "Tune (Live (Acoustic))"},
+        {"Band - Tune {B-side}.mp3", "Band", "Tune {B-side}"},
+        {"Band - Tune).mp3", "Band", "Tune"},
+        {"Band (UK) - Tune).mp3", "Band (UK)", "Tune"}, // its opening bracket is the artist's
+        {"Band - Tune (Live].mp3", "Band", "Tune (Live"},
+        {"(Live).mp3", "", "Live"},
+        {"Band - Tune (Live).....mp3", "Band", "Tune (Live)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(cleanSongTitle(c.fileName), (TitlePair{c.artist, c.title}));
+    }
+}
+
 TEST(SongTitleTest, FillsOnlyEmptyFields) {
     QuillmarkProject empty;
     applyTitle(empty, "/music/Just A Title.mp3");
