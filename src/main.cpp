@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include <QApplication>
-#include <QTimer>
 
 #include "BuildInfo.h"
 #include "analysis/frames/LocalMediaTagger.h"
@@ -13,6 +14,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/drops/OpenedFiles.h"
+#include "log/StudioLog.h"
 #include "platform/system/DesktopFileRevealer.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/shell/DropTarget.h"
@@ -56,14 +58,20 @@ int main(int argc, char* argv[]) {
     quillmark::DesktopFileRevealer revealer;
     quillmark::QtFileDialogs dialogs(&window);
     quillmark::AppServices services;
-    services.revealer = &revealer;
-    services.dialogs = &dialogs;
-    services.rankFrames = [](std::vector<quillmark::CandidateFrame> frames) {
+    services.seams.revealer = &revealer;
+    services.seams.dialogs = &dialogs;
+    services.engines.rankFrames = [](std::vector<quillmark::CandidateFrame> frames) {
         return quillmark::rankFrames(std::move(frames));
     };
-    services.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
+    services.engines.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);
     };
+    // What this build does not do yet is said once, so a missing step is
+    // not mistaken for a failure.
+    for (const std::string& name : quillmark::missingEngines(services.engines))
+        quillmark::StudioLog::appendToFile(quillmark::StudioLog::formatLine(
+            "startup", "", "", 0, fmt::format("The engine function {} is not available in this build.", name),
+            ""));
     quillmark::AppState model(services);
 
     quillmark::DropTarget drops(model);
@@ -80,17 +88,15 @@ int main(int argc, char* argv[]) {
                      });
 
     // Files opened with this launch wait for the saved projects, so they go
-    // to the project the library selects.
-    if (!files.empty()) {
-        auto* waitForLibrary = new QTimer(&model);
-        QObject::connect(waitForLibrary, &QTimer::timeout, &model, [&model, files, waitForLibrary] {
-            if (!model.libraryFile.libraryLoaded)
-                return;
-            waitForLibrary->stop();
-            model.handleDrop(files);
-        });
-        waitForLibrary->start(50);
-    }
+    // to the project the library selects. The load is applied from the event
+    // loop, so it cannot have happened before this connection.
+    if (!files.empty())
+        QObject::connect(&model, &quillmark::AppState::libraryLoaded, &model,
+                         [&model, files] { model.handleDrop(files); });
+
+    // At quit the library is saved once more and written before the process ends.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &model,
+                     [&model] { model.saveAndFlush(); });
 
     window.show();
     const int status = QApplication::exec();

@@ -1,8 +1,7 @@
 #pragma once
 
-// The services of other subsystems that the application model calls. Each is
-// given to the model when it is made; one that is not given is simply not
-// run (the model keeps working without it).
+// What the application model is given when it is made: the seams through
+// which it reaches the desktop, and the engine functions of other subsystems.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +30,16 @@ struct ThumbnailPassEntry {
     bool operator==(const ThumbnailPassEntry&) const = default;
 };
 
-struct AppServices {
-    // Time for the debounced save; the machine's clock when not given.
+// Cuts (or reuses) one motion clip's cached file; see AppEngines.
+using CachedMotionClip = std::function<std::optional<std::string>(
+    const std::filesystem::path& master, const Uuid& motionID, double start, double duration,
+    const std::optional<std::filesystem::path>& folder, std::stop_token stop)>;
+
+// The interfaces through which the model reaches the desktop and time;
+// tests give fakes here.
+struct AppSeams {
+    // Time for the debounced save and the preview restore's limit; the
+    // machine's clock when not given.
     const Clock* clock = nullptr;
 
     // The window system's open and save panels.
@@ -41,6 +48,15 @@ struct AppServices {
     // The file manager that the reveal actions show files in.
     FileRevealer* revealer = nullptr;
 
+    // Resolves the selected master's grant when its access is restored after
+    // a selection change (any thread); resolveBookmark with stale grants
+    // refused when not given.
+    std::function<std::filesystem::path(const std::vector<std::uint8_t>& grant)> resolveMasterGrant;
+};
+
+// The functions of other subsystems that do the model's work. One that is
+// not given is simply not run (the model keeps working without it).
+struct AppEngines {
     // The frame analysis's ordering of a project's stills, run while the
     // library loads (off the main thread).
     FrameRanking rankFrames;
@@ -64,24 +80,19 @@ struct AppServices {
     // The masked stored image-edit key, none when no key is stored.
     std::function<std::optional<std::string>()> maskedImageEditKey;
 
-    // --- Clip files ---
     // Writes (or reuses) the cached clip file of one motion clip from a
     // readable master: master, motion id, start and duration in seconds, the
     // cache folder; the clip file's path, or none when it could not be made.
-    // The application fills it with MediaExporter::cachedMotionClip; without
-    // it no clip can be made.
-    std::function<std::optional<std::string>(const std::filesystem::path& master, const Uuid& motionID,
-                                             double start, double duration,
-                                             const std::optional<std::filesystem::path>& folder,
-                                             std::stop_token stop)>
-        cachedMotionClip;
+    // Without it no clip can be made.
+    CachedMotionClip cachedMotionClip;
+};
 
-    // --- intake ---
-    // Resolves the selected master's grant when its access is restored after
-    // a selection change (any thread); resolveBookmark with stale grants
-    // refused when not given.
-    std::function<std::filesystem::path(const std::vector<std::uint8_t>& grant)> resolveMasterGrant;
-    // --- end intake ---
+// The names of the engine functions that are not given, in declaration order.
+std::vector<std::string> missingEngines(const AppEngines& engines);
+
+struct AppServices {
+    AppSeams seams;
+    AppEngines engines;
 };
 
 } // namespace quillmark

@@ -2,11 +2,15 @@
 
 #include "app/AppState.h"
 
+#include "app/tasks/MainThread.h"
 #include "platform/foundation/Clock.h"
 
 namespace quillmark {
 
-AppState::AppState(AppServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {
+AppState::AppState(AppServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)), saver_([this](const std::string& reason) {
+          postToMain(this, [this, reason] { reportSaveFailure(reason); });
+      }) {
     appearance_ = savedAppearance();
     applyAppearance();
     loadLibrary();
@@ -14,15 +18,19 @@ AppState::AppState(AppServices services, QObject* parent) : QObject(parent), ser
 
 AppState::~AppState() {
     // Workers call back into the model; they end before any member goes.
-    attachTasks.stopAll();
-    tasks.stopAll();
+    attachTasks_.stopAll();
+    // An edit still waiting for its debounced save is written now.
+    if (tasks_.saveTask.isActive())
+        saveLibrary();
+    tasks_.stopAll();
+    saver_.flush();
     // A preview server never outlives the model that holds it.
-    if (share.shareServer)
-        share.shareServer->stop();
+    if (share_.shareServer)
+        share_.shareServer->stop();
 }
 
 const Clock& AppState::clock() const {
-    return services_.clock != nullptr ? *services_.clock : systemClock();
+    return services_.seams.clock != nullptr ? *services_.seams.clock : systemClock();
 }
 
 void AppState::setStudio(const StudioProfile& studio) {
@@ -33,6 +41,18 @@ void AppState::setStudio(const StudioProfile& studio) {
 void AppState::setLibrary(const LibraryLocations& library) {
     library_ = library;
     emit libraryChanged();
+}
+
+void AppState::setSheets(const SheetState& sheets) {
+    if (sheets == sheets_)
+        return;
+    updateSheets([&](SheetState& state) { state = sheets; });
+}
+
+void AppState::setSkippableStep(std::optional<PackStepSkip> step) {
+    if (step == packJob_.skippableStep)
+        return;
+    updatePackJob([&](PackJobState& state) { state.skippableStep = step; });
 }
 
 } // namespace quillmark

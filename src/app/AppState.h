@@ -25,9 +25,11 @@
 
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
+#include "app/StatusNotice.h"
 #include "app/grants/PersistentBookmarkAccess.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
+#include "app/library/LibrarySaver.h"
 #include "app/panels/FilePanels.h"
 #include "app/tasks/TaskHandle.h"
 #include "ingest/PreparationStage.h"
@@ -57,6 +59,8 @@ struct SheetState {
     bool isShowingExport = false;
     bool isShowingShare = false;
     bool revealOpenAIKey = false;
+
+    bool operator==(const SheetState&) const = default;
 };
 
 // Rescue of single stills and the upscale of every still.
@@ -118,11 +122,11 @@ struct MasterAccessState {
     std::string lastPreviewRestoreMessage;
 };
 
-// The state of the library file in this run.
+// The state of the library file in this run. (Whether this run has made its
+// backup yet is known only to the library saver's worker.)
 struct LibraryFileState {
     bool libraryLoaded = false;
     bool preserveUnreadableLibrary = false;
-    bool didBackupLibrary = false;
     bool isApplyingLibrary = false;
 };
 
@@ -172,12 +176,15 @@ class AppState : public QObject {
     // Starts up: initial values, the appearance, then the library load,
     // which finishes later on the main thread.
     explicit AppState(AppServices services = {}, QObject* parent = nullptr);
+    // Writes a pending debounced save before anything goes.
     ~AppState() override;
 
     const AppServices& services() const { return services_; }
 
     // --- Projects and selection ---
     const std::vector<QuillmarkProject>& projects() const { return projects_; }
+    // The first project with the id; null when there is none.
+    const QuillmarkProject* project(const Uuid& id) const;
     const std::optional<Uuid>& selectedProjectID() const { return selectedProjectID_; }
     // Runs the selection change rule when the id differs.
     void setSelectedProjectID(const std::optional<Uuid>& id);
@@ -208,8 +215,11 @@ class AppState : public QObject {
     void applyAppearance();
 
     // --- Status line and failures ---
+    // The text, and which of the model's own notices it is (none for any
+    // other text). Decisions look at the notice, never at the text.
     const std::string& statusMessage() const { return statusMessage_; }
-    void setStatusMessage(const std::string& message);
+    StatusNotice statusNotice() const { return statusNotice_; }
+    void setStatusMessage(const std::string& message, StatusNotice notice = StatusNotice::none);
     void showError(const std::exception& error, const std::optional<Uuid>& projectID = std::nullopt);
     void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
     std::string diagnosticsText() const;
@@ -225,12 +235,23 @@ class AppState : public QObject {
     void startStillThumbnailPass();
 
     // --- Library file ---
+    // Reading happens off the main thread; `libraryLoaded` tells when the
+    // result has been applied.
+    const LibraryFileState& libraryFile() const { return libraryFile_; }
     void loadLibrary();
     void applyLoadedLibrary(std::optional<LoadedLibrary> loaded);
+    // Saves now: encodes the library here and hands the text to the save
+    // worker, which writes and flushes it. A failure reaches the status line.
     void saveLibrary();
+    // The debounced save of in-place edits: saves once the edits have rested
+    // for a moment; each call restarts the wait.
     void scheduleSave();
+    // At quit: saves now (dropping a pending debounced save) and waits until
+    // the save worker has written everything.
+    void saveAndFlush();
 
     // --- Folders ---
+    // The working cache folder of the selected project, created.
     std::filesystem::path cacheFolder();
     std::filesystem::path exportFolderURL() const;
     void ensureProjectExportFolder();
@@ -260,6 +281,8 @@ class AppState : public QObject {
     void revealBookmark(const std::optional<std::vector<std::uint8_t>>& bookmark);
     void revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage);
     void revealExtraClip(std::ptrdiff_t index);
+    // The folder under which a project's cached files are looked for; the
+    // same choice as cacheFolder(), without opening or creating anything.
     std::filesystem::path cacheRoot(const QuillmarkProject& project) const;
     void revealStills(const QuillmarkProject* project = nullptr);
     void revealCacheFolder(const QuillmarkProject* project = nullptr, bool projectCacheCounts = false);
@@ -270,6 +293,8 @@ class AppState : public QObject {
     void setIncludeLyrics(bool include, const Uuid& motionID);
     void setCaptionFont(CaptionFont font, const Uuid& motionID);
     void setMotionRange(const Uuid& id, std::optional<double> start, std::optional<double> duration);
+    QUndoStack& undoManager() { return undoManager_; }
+    const QUndoStack& undoManager() const { return undoManager_; }
 
     // --- Drops and files opened from the file manager ---
     // Sorts dropped or opened files into videos, songs and folders and routes
@@ -279,17 +304,8 @@ class AppState : public QObject {
     void attachDroppedMaster(const std::filesystem::path& url);
     void importDroppedClips(const std::vector<std::filesystem::path>& urls);
 
-    // --- Clip files of the motion clips ---
-    // Both runs below are called on a worker thread: they wait for one clip
-    // at a time and hop to the main thread for every look at the model. They
-    // return when done, skipped, stopped or when the model goes away.
-    // Cuts every motion clip of the project into its cached clip file,
-    // reporting progress; `announce` when run as the pack's clip step.
-    void buildClipFiles(const Uuid& projectID, const std::filesystem::path& master, bool announce,
-                        std::stop_token stop);
-    // Writes every clip again at the master's picture size, with audio.
-    void rebuildClipsAtFullSize(const Uuid& projectID, const std::filesystem::path& master,
-                                std::stop_token stop);
+    // --- Clip files of the motion clips (cut on workers, see
+    // app/intake/ClipFileRuns.h) ---
     void announceClipCount(const Uuid& projectID);
     void setMotionFilePaths(const Uuid& projectID, const std::map<Uuid, std::string>& paths);
     // The motion clips of the project, empty when no project has the id.
@@ -329,14 +345,11 @@ class AppState : public QObject {
     void setSelectedProjectTitle(const std::string& artist, const std::string& song);
     void addExtraClips(const std::vector<PickedItem>& clips);
 
-    // The hand-off of a master: measuring it, opening its grant, making it
-    // readable with progress, and restoring its access after a selection
-    // change. Results are applied only while the selected project's master
-    // grant is still the one the work started with.
-    // Runs on a worker (started by attachMaster); waits for the main thread
-    // for every step that touches state.
-    void completeMasterAttach(const std::filesystem::path& url, const Uuid& projectID, bool hasSong,
-                              std::stop_token stop);
+    // The hand-off of a master: opening its grant, making it readable with
+    // progress, and restoring its access after a selection change (the
+    // measuring runs on a worker, see app/intake/MasterAttach.h). Results are
+    // applied only while the selected project's master grant is still the
+    // one the work started with.
     void openMasterAccess(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark,
                           bool resetPreview);
     void makeMasterReadable(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
@@ -352,40 +365,28 @@ class AppState : public QObject {
     void recordPreviewRestoreFailure(const std::exception& error, const std::vector<std::uint8_t>& bookmark);
     bool masterFailedToOpen() const;
     void dismissUpscaleNotice(const QuillmarkProject& project);
+    // Turns a 2× still upscale off for a master of 4K or more.
+    void keepUpscaleOffForLargeMaster();
     static constexpr std::chrono::seconds previewRestoreLimit{8};
 
     // Whether the selected project's audio can be heard before lyrics exist.
     void refreshLyricAudioCheck();
-    // The first candidate file (extra, vocal stem, audio, preview; existing,
-    // without repeats) whose sound can be heard decides true; unknown when
-    // none can and one could not tell. Returns the audio URL with the verdict.
-    // Any thread.
-    static std::pair<std::filesystem::path, std::optional<bool>>
-    audibleAudioVerdict(const std::optional<std::filesystem::path>& candidate,
-                        const std::string& vocalStemPath, const std::filesystem::path& audio,
-                        const std::optional<std::filesystem::path>& preview, std::stop_token stop = {});
-    // Resolves the grants (stale refused), holds the files open while `body`
-    // runs and calls it with (master or none, audio): the song when there is
-    // one, else the master. Throws BookmarkError::unavailable without grants,
-    // and the resolution's error. Any thread.
-    static void withAudioSource(const std::optional<std::vector<std::uint8_t>>& master,
-                                const std::optional<std::vector<std::uint8_t>>& song,
-                                const std::function<void(const std::optional<std::filesystem::path>& master,
-                                                         const std::filesystem::path& audio)>& body);
-    // The unstored follow-up tasks of attached masters and songs.
-    BackgroundTasks attachTasks;
     // --- end intake ---
 
-    // --- Plain state of the other subsystems ---
-    SheetState sheets;
-    RescueState rescue;
-    ShareState share;
-    ReviewState review;
-    PackJobState packJob;
-    MasterAccessState master;
-    LibraryFileState libraryFile;
-    QUndoStack undoManager;
-    AppTasks tasks{this};
+    // --- State of the other subsystems; each group has one change signal ---
+    const SheetState& sheets() const { return sheets_; }
+    void setSheets(const SheetState& sheets);
+    const RescueState& rescue() const { return rescue_; }
+    const ShareState& share() const { return share_; }
+    const ReviewState& review() const { return review_; }
+    const PackJobState& packJob() const { return packJob_; }
+    // The step the user may skip now, if any.
+    void setSkippableStep(std::optional<PackStepSkip> step);
+    const MasterAccessState& masterAccess() const { return masterAccess_; }
+    // The background task slots (each holds at most one task) and the
+    // unstored follow-up tasks of attached masters and songs.
+    const AppTasks& tasks() const { return tasks_; }
+    const BackgroundTasks& attachTasks() const { return attachTasks_; }
 
   signals:
     void projectsChanged();
@@ -396,15 +397,57 @@ class AppState : public QObject {
     void libraryChanged();
     void appearanceChanged();
     void undoTokenChanged();
+    void sheetsChanged();
+    void rescueChanged();
+    void shareChanged();
+    void reviewChanged();
+    void packJobChanged();
+    void masterAccessChanged();
+    void libraryFileChanged();
+    // Once per run, when the saved library (or its absence) has been applied.
+    void libraryLoaded();
 
   private:
     friend class UndoableToggle;
+    friend struct AppStateTestAccess;
 
     QuillmarkProject* findProject(const Uuid& id);
     QuillmarkProject* currentProject();
     const Clock& clock() const;
     void applyHeroToggle(const Uuid& frameID);
     void applyMotionToggle(const Uuid& id);
+    // Changes the library locations, announces them and saves at once.
+    void updateLibrary(const std::function<void(LibraryLocations&)>& mutation);
+    void reportSaveFailure(const std::string& reason);
+
+    // One mutate-and-signal helper per state group: the change runs, then
+    // the group's signal.
+    template <class State, class Mutation>
+    void change(State& state, void (AppState::*changed)(), Mutation&& mutation) {
+        std::forward<Mutation>(mutation)(state);
+        emit(this->*changed)();
+    }
+    template <class Mutation> void updateSheets(Mutation&& m) {
+        change(sheets_, &AppState::sheetsChanged, std::forward<Mutation>(m));
+    }
+    template <class Mutation> void updateRescue(Mutation&& m) {
+        change(rescue_, &AppState::rescueChanged, std::forward<Mutation>(m));
+    }
+    template <class Mutation> void updateShare(Mutation&& m) {
+        change(share_, &AppState::shareChanged, std::forward<Mutation>(m));
+    }
+    template <class Mutation> void updateReview(Mutation&& m) {
+        change(review_, &AppState::reviewChanged, std::forward<Mutation>(m));
+    }
+    template <class Mutation> void updatePackJob(Mutation&& m) {
+        change(packJob_, &AppState::packJobChanged, std::forward<Mutation>(m));
+    }
+    template <class Mutation> void updateMasterAccess(Mutation&& m) {
+        change(masterAccess_, &AppState::masterAccessChanged, std::forward<Mutation>(m));
+    }
+    template <class Mutation> void updateLibraryFile(Mutation&& m) {
+        change(libraryFile_, &AppState::libraryFileChanged, std::forward<Mutation>(m));
+    }
 
     AppServices services_;
     std::vector<QuillmarkProject> projects_;
@@ -414,6 +457,19 @@ class AppState : public QObject {
     LibraryLocations library_;
     QuillmarkAppearance appearance_ = QuillmarkAppearance::dark;
     std::string statusMessage_;
+    StatusNotice statusNotice_ = StatusNotice::none;
+
+    SheetState sheets_;
+    RescueState rescue_;
+    ShareState share_;
+    ReviewState review_;
+    PackJobState packJob_;
+    MasterAccessState masterAccess_;
+    LibraryFileState libraryFile_;
+    QUndoStack undoManager_;
+    LibrarySaver saver_;
+    BackgroundTasks attachTasks_;
+    AppTasks tasks_{this};
 };
 
 } // namespace quillmark

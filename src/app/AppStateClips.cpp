@@ -1,6 +1,6 @@
-// Cutting a project's motion clips into their cached clip files, with
-// progress in the status line; run after a new master arrives in a project
-// that has its song, and as the pack's skippable clip step.
+// The main-thread side of a project's clip files: the motion clips a run
+// cuts, the paths it found and what it announces (the runs themselves are in
+// app/intake/ClipFileRuns).
 
 #include <algorithm>
 
@@ -8,89 +8,12 @@
 
 #include "app/AppState.h"
 #include "app/drops/ProjectClipFiles.h"
-#include "app/tasks/MainThread.h"
-#include "model/DisplayTexts.h"
-#include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-constexpr std::string_view buildingClips = "Building clips";
-
-} // namespace
-
 std::vector<MotionCandidate> AppState::motions(const Uuid& projectID) const {
-    for (const auto& project : projects_)
-        if (project.id == projectID)
-            return project.motions;
-    return {};
-}
-
-void AppState::buildClipFiles(const Uuid& projectID, const fs::path& master, bool announce,
-                              std::stop_token stop) {
-    // Every look at the model happens on the main thread; a stop request
-    // ends the run there without touching anything more.
-    const auto onMain = [&](auto function) {
-        return callOnMainBlocking(this, stop, [&stop, function]() mutable {
-            if (stop.stop_requested())
-                throw Cancelled();
-            return function();
-        });
-    };
-    const auto clearClipStep = [this] {
-        if (packJob.skippableStep == PackStepSkip::clips)
-            packJob.skippableStep.reset();
-    };
-    try {
-        const auto list = onMain([&] { return motions(projectID); });
-        if (list.empty())
-            return;
-        const auto total = static_cast<long long>(list.size());
-        const auto stopped = [&] {
-            return stop.stop_requested() || onMain([&] { return packJob.clipsSkipped; });
-        };
-
-        std::map<Uuid, std::string> paths;
-        for (std::size_t index = 0; index < list.size(); ++index) {
-            if (stopped())
-                break;
-            const auto& motion = list[index];
-            const std::string text = progressDetail(buildingClips, static_cast<long long>(index) + 1, total);
-            onMain([&] {
-                setStatusMessage(text);
-                setProgress(0.6 + 0.35 * static_cast<double>(index) / static_cast<double>(total), projectID);
-                if (announce) {
-                    if (isPreparationStatus(text))
-                        clearClipStep();
-                    else if (text.starts_with(buildingClips))
-                        packJob.skippableStep = PackStepSkip::clips;
-                }
-            });
-            if (stopped())
-                break;
-            const fs::path folder = onMain([&] { return cacheFolder(); });
-            std::optional<std::string> path;
-            if (services_.cachedMotionClip)
-                path = services_.cachedMotionClip(master, motion.id, motion.start, motion.duration, folder,
-                                                  stop);
-            if (path && *path != motion.filePath)
-                paths[motion.id] = *path;
-        }
-
-        onMain([&] {
-            if (announce) {
-                clearClipStep();
-                if (packJob.clipsSkipped)
-                    setStatusMessage("Skipped clips. Continuing the pack.");
-            }
-            if (!paths.empty())
-                setMotionFilePaths(projectID, paths);
-        });
-    } catch (const Cancelled&) {
-    }
+    const QuillmarkProject* found = project(projectID);
+    return found != nullptr ? found->motions : std::vector<MotionCandidate>{};
 }
 
 void AppState::announceClipCount(const Uuid& projectID) {

@@ -51,17 +51,19 @@ class UndoableToggle final : public QUndoCommand {
 
 void AppState::toggleHero(const Uuid& frameID) {
     // Pushing runs the toggle once; the stack keeps it for undo and redo.
-    undoManager.push(new UndoableToggle(*this, frameID, true));
+    undoManager_.push(new UndoableToggle(*this, frameID, true));
 }
 
 void AppState::toggleMotion(const Uuid& id) {
-    undoManager.push(new UndoableToggle(*this, id, false));
+    undoManager_.push(new UndoableToggle(*this, id, false));
 }
 
 void AppState::applyHeroToggle(const Uuid& frameID) {
-    ++review.undoToken;
+    updateReview([&](ReviewState& review) {
+        ++review.undoToken;
+        review.reviewFocusID = frameID;
+    });
     emit undoTokenChanged();
-    review.reviewFocusID = frameID;
     updateSelectedProject([&](QuillmarkProject& project) {
         if (CandidateFrame* frame = findItem(project.frames, frameID)) {
             frame->isHero = !frame->isHero;
@@ -72,7 +74,7 @@ void AppState::applyHeroToggle(const Uuid& frameID) {
 }
 
 void AppState::applyMotionToggle(const Uuid& id) {
-    ++review.undoToken;
+    updateReview([](ReviewState& review) { ++review.undoToken; });
     emit undoTokenChanged();
     updateSelectedProject([&](QuillmarkProject& project) {
         if (MotionCandidate* motion = findItem(project.motions, id))

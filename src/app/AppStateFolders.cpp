@@ -3,13 +3,14 @@
 
 #include "app/AppState.h"
 
-#include "platform/system/XdgFolders.h"
+#include "app/folders/CacheLocation.h"
 #include "app/folders/FolderReveal.h"
 #include "app/grants/BookmarkError.h"
 #include "app/grants/Bookmarks.h"
 #include "app/panels/FilePanels.h"
 #include "app/panels/PanelRun.h"
 #include "model/StillUpscale.h"
+#include "platform/system/XdgFolders.h"
 
 namespace quillmark {
 
@@ -34,16 +35,42 @@ std::string lastComponent(const fs::path& url) {
     return clean.filename().string();
 }
 
+// The library's name of one pack folder.
+std::string& libraryFolderName(LibraryLocations& library, PackFolder folder) {
+    switch (folder) {
+    case PackFolder::heroes:
+        return library.heroFolder;
+    case PackFolder::stills:
+        return library.stillsFolder;
+    case PackFolder::clips:
+        return library.clipsFolder;
+    case PackFolder::delivery:
+        return library.deliveryFolder;
+    case PackFolder::verticals:
+        return library.verticalsFolder;
+    case PackFolder::stems:
+        return library.stemsFolder;
+    case PackFolder::proofs:
+        return library.proofsFolder;
+    case PackFolder::print:
+        break;
+    }
+    return library.printFolder;
+}
+
 } // namespace
 
 fs::path AppState::cacheFolder() {
-    if (const QuillmarkProject* project = selectedProject(); project != nullptr && project->cacheBookmark)
-        if (const auto folder = resolvedFolder(*project->cacheBookmark))
-            return ensureDirectory(*folder);
-    if (library_.cacheBookmark)
-        if (const auto folder = resolvedFolder(*library_.cacheBookmark))
-            return ensureDirectory(*folder);
-    return ensureDirectory(quillmarkCacheFolder());
+    const QuillmarkProject* project = selectedProject();
+    return ensureDirectory(cacheLocation(project != nullptr ? project->cacheBookmark : std::nullopt,
+                                         library_.cacheBookmark, CacheGrantUse::work));
+}
+
+void AppState::updateLibrary(const std::function<void(LibraryLocations&)>& mutation) {
+    LibraryLocations library = library_;
+    mutation(library);
+    setLibrary(library);
+    saveLibrary();
 }
 
 fs::path AppState::exportFolderURL() const {
@@ -94,16 +121,16 @@ void AppState::fillPackFolderName() {
 }
 
 void AppState::pinExportFolder(const fs::path& url) {
-    LibraryLocations library = library_;
-    library.exportDisplayName = lastComponent(url);
+    std::optional<std::vector<std::uint8_t>> grant;
     try {
-        library.exportBookmark = makeBookmark(url);
+        grant = makeBookmark(url);
     } catch (const std::exception& error) {
-        library.exportBookmark.reset();
         setStatusMessage(std::string("Could not pin the export folder: ") + error.what());
     }
-    setLibrary(library);
-    saveLibrary();
+    updateLibrary([&](LibraryLocations& library) {
+        library.exportDisplayName = lastComponent(url);
+        library.exportBookmark = grant;
+    });
 }
 
 void AppState::chooseStudioLogo() {
@@ -120,24 +147,22 @@ void AppState::chooseCreativeModel() {
     const auto picked = runPanel(*this, &FilePanels::chooseCreativeModel);
     if (!picked)
         return;
-    LibraryLocations library = library_;
-    library.creativeModelBookmark = picked->bookmark;
-    library.creativeModelDisplayName = lastComponent(picked->url);
-    setLibrary(library);
-    saveLibrary();
+    updateLibrary([&](LibraryLocations& library) {
+        library.creativeModelBookmark = picked->bookmark;
+        library.creativeModelDisplayName = lastComponent(picked->url);
+    });
     if (distributionChannel() == "appstore")
         setStatusMessage(
             "The local model runs in the Direct app. Creative upscale here uses your OpenAI key.");
     else
-        setStatusMessage(creativeUpscaleNote(library.creativeModelDisplayName, "direct"));
+        setStatusMessage(creativeUpscaleNote(library_.creativeModelDisplayName, "direct"));
 }
 
 void AppState::clearCreativeModel() {
-    LibraryLocations library = library_;
-    library.creativeModelBookmark.reset();
-    library.creativeModelDisplayName.clear();
-    setLibrary(library);
-    saveLibrary();
+    updateLibrary([](LibraryLocations& library) {
+        library.creativeModelBookmark.reset();
+        library.creativeModelDisplayName.clear();
+    });
     setStatusMessage("Creative upscale model cleared.");
 }
 
@@ -145,32 +170,29 @@ void AppState::chooseAppCacheFolder() {
     const auto picked = runPanel(*this, &FilePanels::chooseExportFolder);
     if (!picked)
         return;
-    LibraryLocations library = library_;
-    library.cacheBookmark = picked->bookmark;
-    library.cacheDisplayName = lastComponent(picked->url);
-    setLibrary(library);
-    saveLibrary();
-    setStatusMessage("App cache set to " + library.cacheDisplayName + ".");
+    updateLibrary([&](LibraryLocations& library) {
+        library.cacheBookmark = picked->bookmark;
+        library.cacheDisplayName = lastComponent(picked->url);
+    });
+    setStatusMessage("App cache set to " + library_.cacheDisplayName + ".");
 }
 
 void AppState::useDefaultAppCache() {
-    LibraryLocations library = library_;
-    library.cacheBookmark.reset();
-    library.cacheDisplayName.clear();
-    setLibrary(library);
-    saveLibrary();
+    updateLibrary([](LibraryLocations& library) {
+        library.cacheBookmark.reset();
+        library.cacheDisplayName.clear();
+    });
 }
 
 void AppState::chooseDefaultExportFolder() {
     const auto picked = runPanel(*this, &FilePanels::chooseExportFolder);
     if (!picked)
         return;
-    LibraryLocations library = library_;
-    library.exportBookmark = picked->bookmark;
-    library.exportDisplayName = lastComponent(picked->url);
-    setLibrary(library);
-    saveLibrary();
-    setStatusMessage("Default export folder set to " + library.exportDisplayName + ".");
+    updateLibrary([&](LibraryLocations& library) {
+        library.exportBookmark = picked->bookmark;
+        library.exportDisplayName = lastComponent(picked->url);
+    });
+    setStatusMessage("Default export folder set to " + library_.exportDisplayName + ".");
 }
 
 void AppState::useDefaultExportFolder() {
@@ -220,35 +242,7 @@ void AppState::setProjectExportFolder(const fs::path& url, const std::vector<std
 }
 
 void AppState::setLibraryFolderName(const std::string& name, PackFolder folder) {
-    LibraryLocations library = library_;
-    switch (folder) {
-    case PackFolder::heroes:
-        library.heroFolder = name;
-        break;
-    case PackFolder::stills:
-        library.stillsFolder = name;
-        break;
-    case PackFolder::clips:
-        library.clipsFolder = name;
-        break;
-    case PackFolder::delivery:
-        library.deliveryFolder = name;
-        break;
-    case PackFolder::verticals:
-        library.verticalsFolder = name;
-        break;
-    case PackFolder::stems:
-        library.stemsFolder = name;
-        break;
-    case PackFolder::proofs:
-        library.proofsFolder = name;
-        break;
-    case PackFolder::print:
-        library.printFolder = name;
-        break;
-    }
-    setLibrary(library);
-    saveLibrary();
+    updateLibrary([&](LibraryLocations& library) { libraryFolderName(library, folder) = name; });
 }
 
 } // namespace quillmark

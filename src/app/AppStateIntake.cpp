@@ -8,9 +8,12 @@
 
 #include <fmt/format.h>
 
+#include <QPointer>
+
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/grants/BookmarkError.h"
 #include "app/intake/ExtraClips.h"
+#include "app/intake/MasterAttach.h"
 #include "app/intake/SongTitle.h"
 #include "app/panels/FilePanels.h"
 #include "app/panels/PanelRun.h"
@@ -92,7 +95,7 @@ void AppState::createProject(const std::string& name, const std::string& subtitl
     if (song)
         attachSong(song->url, song->bookmark);
     setSelectedProjectTitle(artist, songTitle);
-    sheets.isShowingNewProject = false;
+    updateSheets([](SheetState& sheets) { sheets.isShowingNewProject = false; });
     saveLibrary();
 }
 
@@ -118,18 +121,19 @@ void AppState::attachMaster(const fs::path& url, const std::vector<std::uint8_t>
         stageMaster(*target, url, bookmark);
     if (hasSong)
         setStatusMessage(masterWithSongMessage);
-    attachTasks.start([this, url, id = *target, hasSong](std::stop_token stop) {
-        completeMasterAttach(url, id, hasSong, std::move(stop));
+    attachTasks_.start([model = QPointer<AppState>(this), url, id = *target, hasSong,
+                        makeClip = services_.engines.cachedMotionClip](std::stop_token stop) {
+        completeMasterAttach(model, url, id, hasSong, makeClip, std::move(stop));
     });
 }
 
 void AppState::stageMaster(const Uuid& projectID, const fs::path& url,
                            const std::vector<std::uint8_t>& bookmark) {
-    review.playheadSeconds = 0;
+    updateReview([](ReviewState& review) { review.playheadSeconds = 0; });
     setSelectedProjectID(projectID);
     openMasterAccess(url, bookmark, true);
     setStatusMessage("");
-    ++review.deskBindingToken;
+    updateReview([](ReviewState& review) { ++review.deskBindingToken; });
 }
 
 void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& bookmark) {
@@ -149,7 +153,7 @@ void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& 
 
     // The song's length decides the default sections once it is measured.
     const std::optional<Uuid> id = selectedProject() != nullptr ? selectedProjectID_ : std::nullopt;
-    attachTasks.start([this, url, id](std::stop_token stop) {
+    attachTasks_.start([this, url, id](std::stop_token stop) {
         const double duration = probeMaster(url, stop).duration;
         postToMain(this, [this, id, duration] {
             if (!id)

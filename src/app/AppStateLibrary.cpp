@@ -6,8 +6,8 @@
 #include <chrono>
 #include <system_error>
 
-#include "platform/foundation/Clock.h"
 #include "app/tasks/MainThread.h"
+#include "platform/foundation/Clock.h"
 
 namespace quillmark {
 
@@ -27,8 +27,8 @@ bool fileExists(const fs::path& path) {
 void AppState::loadLibrary() {
     const fs::path file = libraryFileURL();
     const fs::path backup = libraryBackupURL();
-    tasks.libraryLoadTask.start(
-        [file, backup, rankFrames = services_.rankFrames](const TaskTicket&) {
+    tasks_.libraryLoadTask.start(
+        [file, backup, rankFrames = services_.engines.rankFrames](const TaskTicket&) {
             auto loaded = decodeLibrary(file, rankFrames);
             if (!loaded)
                 loaded = decodeLibrary(backup, rankFrames);
@@ -39,17 +39,20 @@ void AppState::loadLibrary() {
 
 void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
     if (!loaded) {
-        libraryFile.libraryLoaded = true;
-        if (fileExists(libraryFileURL()) || fileExists(libraryBackupURL())) {
-            // Whatever is on disk may still be rescued by hand: never write over it.
-            libraryFile.preserveUnreadableLibrary = true;
+        // Whatever is on disk may still be rescued by hand: never write over it.
+        const bool preserve = fileExists(libraryFileURL()) || fileExists(libraryBackupURL());
+        updateLibraryFile([&](LibraryFileState& state) {
+            state.libraryLoaded = true;
+            state.preserveUnreadableLibrary = preserve;
+        });
+        if (preserve)
             setStatusMessage(unreadableLibraryMessage);
-        }
         ensureProjectExportFolder();
+        emit libraryLoaded();
         return;
     }
 
-    libraryFile.isApplyingLibrary = true;
+    updateLibraryFile([](LibraryFileState& state) { state.isApplyingLibrary = true; });
 
     // Projects made while the load ran stay first (they are the newest); the
     // stored ones follow, so neither is lost when the library is next saved.
@@ -73,12 +76,12 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
         library.exportDisplayName = library_.exportDisplayName;
     }
     setLibrary(library);
-    libraryFile.libraryLoaded = true;
+    updateLibraryFile([](LibraryFileState& state) { state.libraryLoaded = true; });
 
     const bool needsResume = std::any_of(projects_.begin(), projects_.end(),
                                          [](const QuillmarkProject& project) { return project.needsResume; });
     if (loaded->interrupted || needsResume) {
-        setStatusMessage(interruptedMessage);
+        setStatusMessage(interruptedMessage, StatusNotice::interruptedJob);
         scheduleSave();
     } else if (loaded->repaired) {
         scheduleSave();
@@ -99,23 +102,37 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
         saveLibrary();
 
     // Work already queued behind the load still sees the library being applied.
-    postToMain(this, [this] { libraryFile.isApplyingLibrary = false; });
+    postToMain(this, [this] {
+        updateLibraryFile([](LibraryFileState& state) { state.isApplyingLibrary = false; });
+    });
+    emit libraryLoaded();
 }
 
 void AppState::saveLibrary() {
-    if (!libraryFile.libraryLoaded || libraryFile.preserveUnreadableLibrary)
+    if (!libraryFile_.libraryLoaded || libraryFile_.preserveUnreadableLibrary)
         return;
+    std::string contents;
     try {
-        const std::string contents =
-            encodeLibrary(PersistedState{projects_, studio_, exportOptions_, library_});
-        writeLibraryFile(libraryFolderURL(), contents, libraryFile.didBackupLibrary);
+        contents = encodeLibrary(PersistedState{projects_, studio_, exportOptions_, library_});
     } catch (const std::exception& error) {
-        setStatusMessage(std::string(saveFailurePrefix) + error.what());
+        reportSaveFailure(error.what());
+        return;
     }
+    saver_.save(libraryFolderURL(), std::move(contents));
+}
+
+void AppState::reportSaveFailure(const std::string& reason) {
+    setStatusMessage(std::string(saveFailurePrefix) + reason);
+}
+
+void AppState::saveAndFlush() {
+    tasks_.saveTask.cancel();
+    saveLibrary();
+    saver_.flush();
 }
 
 void AppState::scheduleSave() {
-    tasks.saveTask.start(
+    tasks_.saveTask.start(
         [clock = &clock()](const TaskTicket& ticket) {
             return clock->sleepFor(saveDelay, ticket.stopToken());
         },

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-#include "analysis/audio/AudioActionAnalyzer.h"
-#include "app/grants/BookmarkError.h"
-#include "app/grants/Bookmarks.h"
+#include "app/intake/AudibleAudio.h"
 #include "app/intake/StatusTexts.h"
 
 namespace quillmark {
@@ -23,64 +21,14 @@ struct LyricHeard {
 
 } // namespace
 
-std::pair<fs::path, std::optional<bool>>
-AppState::audibleAudioVerdict(const std::optional<fs::path>& candidate, const std::string& vocalStemPath,
-                              const fs::path& audio, const std::optional<fs::path>& preview,
-                              std::stop_token stop) {
-    std::vector<fs::path> candidates;
-    auto consider = [&](const fs::path& path) {
-        std::error_code error;
-        if (path.empty() || !fs::exists(path, error))
-            return;
-        const fs::path standardized = path.lexically_normal();
-        if (std::find(candidates.begin(), candidates.end(), standardized) == candidates.end())
-            candidates.push_back(standardized);
-    };
-    if (candidate)
-        consider(*candidate);
-    if (!vocalStemPath.empty())
-        consider(fs::path(vocalStemPath));
-    consider(audio);
-    if (preview)
-        consider(*preview);
-
-    bool couldNotTell = false;
-    for (const fs::path& path : candidates) {
-        const std::optional<bool> heard = AudioActionAnalyzer::hasAudibleAudio(path, stop);
-        if (heard == true)
-            return {audio, true};
-        if (!heard)
-            couldNotTell = true;
-    }
-    return {audio, couldNotTell ? std::nullopt : std::optional<bool>(false)};
-}
-
-void AppState::withAudioSource(
-    const std::optional<std::vector<std::uint8_t>>& masterGrant,
-    const std::optional<std::vector<std::uint8_t>>& songGrant,
-    const std::function<void(const std::optional<fs::path>& master, const fs::path& audio)>& body) {
-    if (!masterGrant && !songGrant)
-        throw BookmarkError(BookmarkError::unavailable);
-    // Each access is let go when this returns or throws.
-    std::shared_ptr<const PersistentBookmarkAccess> masterAccess;
-    std::shared_ptr<const PersistentBookmarkAccess> songAccess;
-    if (masterGrant)
-        masterAccess = PersistentBookmarkAccess::open(resolveBookmark(*masterGrant, false));
-    if (songGrant)
-        songAccess = PersistentBookmarkAccess::open(resolveBookmark(*songGrant, false));
-    const std::optional<fs::path> masterURL =
-        masterAccess ? std::optional<fs::path>(masterAccess->url) : std::nullopt;
-    body(masterURL, songAccess ? songAccess->url : masterAccess->url);
-}
-
 void AppState::refreshLyricAudioCheck() {
     const QuillmarkProject* project = selectedProject();
     if (project == nullptr)
         return;
-    if (statusMessage_ == noAudioNotice && project->transcriptStatus != TranscriptStatus::noAudio)
+    if (statusNotice_ == StatusNotice::noAudio && project->transcriptStatus != TranscriptStatus::noAudio)
         setStatusMessage("");
     if (!project->transcript.empty() || project->phase == JobPhase::analyzing ||
-        project->phase == JobPhase::exporting || master.masterPrepareActive ||
+        project->phase == JobPhase::exporting || masterAccess_.masterPrepareActive ||
         (!project->sourceBookmark && !project->audioBookmark))
         return;
 
@@ -88,9 +36,9 @@ void AppState::refreshLyricAudioCheck() {
     const auto masterGrant = project->sourceBookmark;
     const auto songGrant = project->audioBookmark;
     const std::string vocalStemPath = project->vocalStemPath;
-    const std::optional<fs::path> preview = songGrant ? std::nullopt : master.resolvedPreviewURL;
+    const std::optional<fs::path> preview = songGrant ? std::nullopt : masterAccess_.resolvedPreviewURL;
 
-    tasks.lyricAudioTask.start(
+    tasks_.lyricAudioTask.start(
         [masterGrant, songGrant, vocalStemPath, preview](const TaskTicket& ticket) {
             auto heard = std::make_shared<LyricHeard>();
             try {
@@ -115,8 +63,8 @@ void AppState::refreshLyricAudioCheck() {
                     if (project.transcript.empty())
                         project.transcriptStatus = TranscriptStatus::noAudio;
                 });
-                if (!isAudioRepairText(statusMessage_))
-                    setStatusMessage(std::string(noAudioNotice));
+                if (statusNotice_ != StatusNotice::audioRepair)
+                    setStatusMessage(std::string(noAudioNotice), StatusNotice::noAudio);
                 return;
             }
             if (selected->transcriptStatus != TranscriptStatus::noAudio)
@@ -125,7 +73,7 @@ void AppState::refreshLyricAudioCheck() {
                 if (project.transcript.empty() && project.transcriptStatus == TranscriptStatus::noAudio)
                     project.transcriptStatus = TranscriptStatus::none;
             });
-            if (statusMessage_ == noAudioNotice)
+            if (statusNotice_ == StatusNotice::noAudio)
                 setStatusMessage("");
         });
 }

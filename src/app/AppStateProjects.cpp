@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/system/XdgFolders.h"
 #include "app/folders/FolderReveal.h"
 #include "app/log/DiagnosticsText.h"
 #include "log/StudioLog.h"
 #include "model/DisplayTexts.h"
 #include "platform/foundation/JsonCoding.h"
+#include "platform/system/XdgFolders.h"
 
 namespace quillmark {
 
@@ -42,6 +42,12 @@ const QuillmarkProject* AppState::selectedProject() const {
 QuillmarkProject* AppState::currentProject() {
     const auto index = selectedProjectIndex();
     return index ? &projects_[*index] : nullptr;
+}
+
+const QuillmarkProject* AppState::project(const Uuid& id) const {
+    const auto found = std::find_if(projects_.begin(), projects_.end(),
+                                    [&](const QuillmarkProject& project) { return project.id == id; });
+    return found == projects_.end() ? nullptr : &*found;
 }
 
 QuillmarkProject* AppState::findProject(const Uuid& id) {
@@ -106,7 +112,7 @@ void AppState::deleteSelectedProject() {
     const auto index = selectedProjectIndex();
     if (!index)
         return;
-    tasks.activeTask.cancel();
+    tasks_.activeTask.cancel();
     projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(*index));
     emit projectsChanged();
     setSelectedProjectID(projects_.empty() ? std::nullopt : std::optional<Uuid>(projects_.front().id));
@@ -119,18 +125,19 @@ void AppState::ensureDefaultExportFolder() {
     pinExportFolder(ExportFolderReveal::defaultExportRoot());
 }
 
-void AppState::setStatusMessage(const std::string& message) {
-    if (message == statusMessage_)
+void AppState::setStatusMessage(const std::string& message, StatusNotice notice) {
+    if (message == statusMessage_ && notice == statusNotice_)
         return;
     statusMessage_ = message;
+    statusNotice_ = notice;
     emit statusMessageChanged();
 }
 
 void AppState::showError(const std::exception& error, const std::optional<Uuid>& projectID) {
     if (dynamic_cast<const StudioLog::Failure*>(&error) == nullptr) {
         std::optional<std::filesystem::path> url;
-        if (master.sourceAccess)
-            url = master.sourceAccess->url;
+        if (masterAccess_.sourceAccess)
+            url = masterAccess_.sourceAccess->url;
         StudioLog::record("job", url, error);
     }
     const std::string message = error.what();
@@ -163,16 +170,16 @@ std::string AppState::diagnosticsText() const {
     facts.systemVersion = systemVersionText();
     facts.projectCount = projects_.size();
     facts.phaseCounts = projectCountsByPhase(projects_);
-    facts.hasActiveTask = tasks.activeTask.isActive();
-    if (services_.maskedImageEditKey)
-        facts.maskedImageEditKey = services_.maskedImageEditKey();
+    facts.hasActiveTask = tasks_.activeTask.isActive();
+    if (services_.engines.maskedImageEditKey)
+        facts.maskedImageEditKey = services_.engines.maskedImageEditKey();
     if (const QuillmarkProject* project = selectedProject()) {
         facts.selectedTitle = project->title();
         facts.masterName = project->sourceDisplayName;
         facts.lastError = project->lastError.value_or("");
     }
-    if (master.sourceAccess)
-        facts.masterPath = tildePath(master.sourceAccess->url, homeFolder());
+    if (masterAccess_.sourceAccess)
+        facts.masterPath = tildePath(masterAccess_.sourceAccess->url, homeFolder());
     return quillmark::diagnosticsText(facts);
 }
 
@@ -180,7 +187,7 @@ bool AppState::hasInterruptedJob() const {
     const QuillmarkProject* project = selectedProject();
     if (project != nullptr && project->isBusy())
         return false;
-    if (statusMessage_ == interruptedMessage)
+    if (statusNotice_ == StatusNotice::interruptedJob)
         return true;
     return project != nullptr && project->needsResume;
 }
@@ -189,7 +196,7 @@ std::optional<QuillmarkProject> AppState::resumableProject() const {
     if (const QuillmarkProject* project = selectedProject();
         project != nullptr && project->sourceBookmark && !project->isBusy()) {
         if (project->needsResume || (!project->frames.empty() && project->needsFramesForSocialRange()) ||
-            statusMessage_ == interruptedMessage)
+            statusNotice_ == StatusNotice::interruptedJob)
             return *project;
     }
     for (const auto& project : projects_)

@@ -3,7 +3,6 @@
 // sentence in the status line.
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -15,14 +14,15 @@
 
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
+#include "app/folders/CacheLocation.h"
 #include "app/folders/FolderReveal.h"
-#include "platform/system/XdgFolders.h"
 #include "app/grants/BookmarkedFileStatus.h"
 #include "app/grants/Bookmarks.h"
 #include "app/grants/PersistentBookmarkAccess.h"
 #include "app/tasks/MainThread.h"
 #include "ingest/CacheKey.h"
 #include "platform/system/FileRevealer.h"
+#include "platform/system/XdgFolders.h"
 #include "stills/StillPaths.h"
 #include "stills/VideoSizes.h"
 #include "stills/WallPreview.h"
@@ -42,29 +42,6 @@ constexpr std::string_view songGone = "That song file is no longer on disk.";
 constexpr std::string_view noFullStills = "No full-resolution stills on disk yet.";
 constexpr std::string_view noFullVideo = "No full-resolution video on disk yet.";
 
-// The sentences a reveal leaves when it finds nothing; only these are
-// cleared by a later successful reveal.
-constexpr std::array<std::string_view, 18> revealSentences{
-    nothingToReveal,
-    fileGone,
-    noSong,
-    songGone,
-    "No vocals file on disk yet.",
-    "That vocals file is no longer on disk.",
-    "No instrumental file on disk yet.",
-    "That instrumental file is no longer on disk.",
-    "No stills on disk yet. Generate stills or Run pack first.",
-    "Those stills are no longer on disk.",
-    "No export folder on disk yet.",
-    "That export folder is no longer on disk.",
-    noCacheFolder,
-    cacheFolderGone,
-    "No Share folder yet. Share pack\u2026 writes one inside this pack.",
-    "Write the Share folder first.",
-    noFullStills,
-    noFullVideo,
-};
-
 bool existsAt(const fs::path& url) {
     std::error_code ignored;
     return !url.empty() && fs::exists(url, ignored);
@@ -79,39 +56,28 @@ std::optional<fs::path> existingFile(const fs::path& url) {
     return fs::path(standardized);
 }
 
-// The granted path, stale grants accepted; none when the grant does not resolve.
-std::optional<fs::path> resolvedOrNone(const std::optional<std::vector<std::uint8_t>>& bookmark) {
-    if (!bookmark)
-        return std::nullopt;
-    try {
-        return resolveBookmark(*bookmark, true);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 void AppState::reveal(const std::vector<fs::path>& urls) {
     std::vector<fs::path> existing;
     std::copy_if(urls.begin(), urls.end(), std::back_inserter(existing), existsAt);
     if (existing.empty()) {
-        setStatusMessage(std::string(fileGone));
+        setStatusMessage(std::string(fileGone), StatusNotice::revealNotFound);
         return;
     }
-    if (services_.revealer)
-        services_.revealer->showItems(existing);
+    if (services_.seams.revealer)
+        services_.seams.revealer->showItems(existing);
     clearRevealNotice();
 }
 
 void AppState::clearRevealNotice() {
-    if (std::find(revealSentences.begin(), revealSentences.end(), statusMessage_) != revealSentences.end())
+    if (statusNotice_ == StatusNotice::revealNotFound)
         setStatusMessage({});
 }
 
 void AppState::reveal(const std::string& path) {
     if (path.empty()) {
-        setStatusMessage(std::string(nothingToReveal));
+        setStatusMessage(std::string(nothingToReveal), StatusNotice::revealNotFound);
         return;
     }
     reveal(std::vector<fs::path>{fs::path(path)});
@@ -119,21 +85,24 @@ void AppState::reveal(const std::string& path) {
 
 void AppState::revealBookmark(const std::optional<std::vector<std::uint8_t>>& bookmark) {
     if (!bookmark) {
-        setStatusMessage(std::string(nothingToReveal));
+        setStatusMessage(std::string(nothingToReveal), StatusNotice::revealNotFound);
         return;
     }
     fs::path url;
     try {
         url = resolveBookmark(*bookmark, true);
     } catch (const std::exception& error) {
-        setStatusMessage(isMissingFileError(error) ? std::string(fileGone) : std::string(error.what()));
+        if (isMissingFileError(error))
+            setStatusMessage(std::string(fileGone), StatusNotice::revealNotFound);
+        else
+            setStatusMessage(error.what());
         return;
     }
     const auto access = PersistentBookmarkAccess::open(url);
     if (existsAt(access->url))
         reveal(std::vector<fs::path>{access->url});
     else
-        setStatusMessage(std::string(fileGone));
+        setStatusMessage(std::string(fileGone), StatusNotice::revealNotFound);
 }
 
 void AppState::revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark,
@@ -142,31 +111,30 @@ void AppState::revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark,
     try {
         url = resolveBookmark(bookmark, true);
     } catch (const std::exception& error) {
-        setStatusMessage(isMissingFileError(error) ? missingMessage : std::string(error.what()));
+        if (isMissingFileError(error))
+            setStatusMessage(missingMessage, StatusNotice::revealNotFound);
+        else
+            setStatusMessage(error.what());
         return;
     }
     const auto access = PersistentBookmarkAccess::open(url);
     if (const auto file = existingFile(access->url))
         reveal(std::vector<fs::path>{*file});
     else
-        setStatusMessage(missingMessage);
+        setStatusMessage(missingMessage, StatusNotice::revealNotFound);
 }
 
 void AppState::revealExtraClip(std::ptrdiff_t index) {
     const auto* project = selectedProject();
     if (!project || index < 0 || static_cast<std::size_t>(index) >= project->extraClipBookmarks.size()) {
-        setStatusMessage(std::string(nothingToReveal));
+        setStatusMessage(std::string(nothingToReveal), StatusNotice::revealNotFound);
         return;
     }
     revealBookmark(project->extraClipBookmarks[static_cast<std::size_t>(index)]);
 }
 
 fs::path AppState::cacheRoot(const QuillmarkProject& project) const {
-    if (auto own = resolvedOrNone(project.cacheBookmark))
-        return *own;
-    if (auto shared = resolvedOrNone(library_.cacheBookmark))
-        return *shared;
-    return quillmarkCacheFolder();
+    return cacheLocation(project.cacheBookmark, library_.cacheBookmark, CacheGrantUse::lookUp);
 }
 
 void AppState::revealStills(const QuillmarkProject* project) {
@@ -178,7 +146,7 @@ void AppState::revealStills(const QuillmarkProject* project) {
             paths.push_back(frame.thumbnailPath);
     const auto files = WallPreview::stillFiles(paths);
     if (files.empty())
-        setStatusMessage(WallPreview::missingStillsMessage(paths));
+        setStatusMessage(WallPreview::missingStillsMessage(paths), StatusNotice::revealNotFound);
     else
         reveal(files);
 }
@@ -204,10 +172,10 @@ void AppState::revealCacheFolder(const QuillmarkProject* project, bool projectCa
         setStatusMessage(choice.text);
         break;
     case CacheFolderReveal::Choice::missing:
-        setStatusMessage(std::string(noCacheFolder));
+        setStatusMessage(std::string(noCacheFolder), StatusNotice::revealNotFound);
         break;
     case CacheFolderReveal::Choice::gone:
-        setStatusMessage(std::string(cacheFolderGone));
+        setStatusMessage(std::string(cacheFolderGone), StatusNotice::revealNotFound);
         break;
     }
 }
@@ -215,7 +183,7 @@ void AppState::revealCacheFolder(const QuillmarkProject* project, bool projectCa
 void AppState::revealSong(const QuillmarkProject* given) {
     const auto* found = given ? given : selectedProject();
     if (!found) {
-        setStatusMessage(std::string(noSong));
+        setStatusMessage(std::string(noSong), StatusNotice::revealNotFound);
         return;
     }
     const QuillmarkProject project = *found;
@@ -232,8 +200,8 @@ void AppState::revealSong(const QuillmarkProject* given) {
         if (const auto file = VocalStemSplitter::existingFile(proxy->string()))
             proxyPath = file->string();
     std::optional<std::string> previewPath;
-    if (selectedProjectID_ == project.id && master.resolvedPreviewURL)
-        previewPath = master.resolvedPreviewURL->string();
+    if (selectedProjectID_ == project.id && masterAccess_.resolvedPreviewURL)
+        previewPath = masterAccess_.resolvedPreviewURL->string();
 
     VocalStemSplitter::SongFileCandidates candidates;
     candidates.storedPath = project.lastTranscriptPath;
@@ -253,9 +221,9 @@ void AppState::revealSong(const QuillmarkProject* given) {
     if (masterStatus.errorText)
         setStatusMessage(*masterStatus.errorText);
     else if (project.sourceBookmark || !project.lastTranscriptPath.empty())
-        setStatusMessage(std::string(songGone));
+        setStatusMessage(std::string(songGone), StatusNotice::revealNotFound);
     else
-        setStatusMessage(std::string(noSong));
+        setStatusMessage(std::string(noSong), StatusNotice::revealNotFound);
 }
 
 std::optional<fs::path> AppState::stemURL(const QuillmarkProject& project, bool instrumental) const {
@@ -270,7 +238,8 @@ std::optional<fs::path> AppState::stemURL(const QuillmarkProject& project, bool 
 void AppState::revealStem(bool instrumental, const QuillmarkProject* given) {
     const auto* project = given ? given : selectedProject();
     if (!project) {
-        setStatusMessage(VocalStemSplitter::missingStemMessage("", instrumental));
+        setStatusMessage(VocalStemSplitter::missingStemMessage("", instrumental),
+                         StatusNotice::revealNotFound);
         return;
     }
     if (const auto stem = stemURL(*project, instrumental)) {
@@ -278,14 +247,15 @@ void AppState::revealStem(bool instrumental, const QuillmarkProject* given) {
         return;
     }
     setStatusMessage(VocalStemSplitter::missingStemMessage(
-        instrumental ? project->instrumentalStemPath : project->vocalStemPath, instrumental));
+                         instrumental ? project->instrumentalStemPath : project->vocalStemPath, instrumental),
+                     StatusNotice::revealNotFound);
 }
 
 void AppState::revealFullResolutionStills(const QuillmarkProject* given) {
     const auto* project = given ? given : selectedProject();
     const auto files = project ? WallPreview::fullResolutionStills(project->frames) : std::vector<fs::path>{};
     if (files.empty())
-        setStatusMessage(std::string(noFullStills));
+        setStatusMessage(std::string(noFullStills), StatusNotice::revealNotFound);
     else
         reveal(files);
 }
@@ -293,7 +263,7 @@ void AppState::revealFullResolutionStills(const QuillmarkProject* given) {
 void AppState::revealFullResolutionVideos(const QuillmarkProject* given) {
     const auto* project = given ? given : selectedProject();
     if (!project) {
-        setStatusMessage(std::string(noFullVideo));
+        setStatusMessage(std::string(noFullVideo), StatusNotice::revealNotFound);
         return;
     }
     std::vector<std::string> clipPaths;
@@ -326,21 +296,24 @@ void AppState::revealMeasuredVideos(const std::vector<std::string>& clipPaths, i
         return;
     }
     if (!sourceBookmark) {
-        setStatusMessage(std::string(noFullVideo));
+        setStatusMessage(std::string(noFullVideo), StatusNotice::revealNotFound);
         return;
     }
     fs::path url;
     try {
         url = resolveBookmark(*sourceBookmark, true);
     } catch (const std::exception& error) {
-        setStatusMessage(isMissingFileError(error) ? std::string(noFullVideo) : std::string(error.what()));
+        if (isMissingFileError(error))
+            setStatusMessage(std::string(noFullVideo), StatusNotice::revealNotFound);
+        else
+            setStatusMessage(error.what());
         return;
     }
     const auto access = PersistentBookmarkAccess::open(url);
     if (const auto file = existingFile(access->url))
         reveal(std::vector<fs::path>{*file});
     else
-        setStatusMessage(std::string(noFullVideo));
+        setStatusMessage(std::string(noFullVideo), StatusNotice::revealNotFound);
 }
 
 } // namespace quillmark

@@ -29,8 +29,8 @@ QuillmarkAppearance currentAppearance() {
 
 void AppState::applyAppearance() {
     processAppearance.store(appearance_);
-    if (services_.applyApplicationAppearance)
-        services_.applyApplicationAppearance(appearance_ == QuillmarkAppearance::dark);
+    if (services_.engines.applyApplicationAppearance)
+        services_.engines.applyApplicationAppearance(appearance_ == QuillmarkAppearance::dark);
 }
 
 void AppState::setAppearance(QuillmarkAppearance appearance) {
@@ -49,7 +49,7 @@ void AppState::setExportOptions(const ExportOptions& options) {
     if (options.stillUpscale != previous.stillUpscale && options.stillUpscale != StillUpscale::original) {
         auto defaults = UserDefaults::standard();
         clearFourKNoticeDismissals(defaults);
-        ++review.deskNoticeRevision;
+        updateReview([](ReviewState& review) { ++review.deskNoticeRevision; });
     }
     emit exportOptionsChanged();
 }
@@ -58,7 +58,7 @@ void AppState::setSelectedProjectID(const std::optional<Uuid>& id) {
     if (id == selectedProjectID_)
         return;
     selectedProjectID_ = id;
-    review.playheadSeconds = 0;
+    updateReview([](ReviewState& review) { review.playheadSeconds = 0; });
     restorePreviewAccess();
     startExpressionTask();
     startStillThumbnailPass();
@@ -66,45 +66,52 @@ void AppState::setSelectedProjectID(const std::optional<Uuid>& id) {
 }
 
 void AppState::restorePreviewAccess() {
-    tasks.previewResolutionTask.cancel();
+    tasks_.previewResolutionTask.cancel();
     const QuillmarkProject* project = selectedProject();
     const auto grant = project != nullptr ? project->sourceBookmark : std::nullopt;
     if (!grant) {
+        const bool failureShown = masterAccess_.previewRestoreFailed;
+        updateMasterAccess([](MasterAccessState& master) {
+            master.sourceAccess.reset();
+            master.sourceAccessBookmark.reset();
+            master.resolvedPreviewURL.reset();
+            master.failedPreviewBookmark.reset();
+            master.lastPreviewRestoreMessage.clear();
+            master.previewRestoreFailed = false;
+        });
+        if (failureShown)
+            setStatusMessage("");
+        return;
+    }
+    if (masterAccess_.sourceAccessBookmark == grant && masterAccess_.resolvedPreviewURL)
+        return;
+    if (masterAccess_.failedPreviewBookmark == grant) {
+        const bool showAgain = statusMessage_.empty() && !masterAccess_.lastPreviewRestoreMessage.empty();
+        updateMasterAccess([&](MasterAccessState& master) {
+            master.resolvedPreviewURL.reset();
+            if (showAgain)
+                master.previewRestoreFailed = true;
+        });
+        if (showAgain)
+            setStatusMessage(masterAccess_.lastPreviewRestoreMessage);
+        return;
+    }
+    updateMasterAccess([](MasterAccessState& master) {
         master.sourceAccess.reset();
         master.sourceAccessBookmark.reset();
         master.resolvedPreviewURL.reset();
-        master.failedPreviewBookmark.reset();
-        master.lastPreviewRestoreMessage.clear();
-        if (master.previewRestoreFailed) {
-            setStatusMessage("");
-            master.previewRestoreFailed = false;
-        }
-        return;
-    }
-    if (master.sourceAccessBookmark == grant && master.resolvedPreviewURL)
-        return;
-    if (master.failedPreviewBookmark == grant) {
-        master.resolvedPreviewURL.reset();
-        if (statusMessage_.empty() && !master.lastPreviewRestoreMessage.empty()) {
-            setStatusMessage(master.lastPreviewRestoreMessage);
-            master.previewRestoreFailed = true;
-        }
-        return;
-    }
-    master.sourceAccess.reset();
-    master.sourceAccessBookmark.reset();
-    master.resolvedPreviewURL.reset();
-    if (services_.restorePreview)
-        services_.restorePreview(*this, *grant);
+    });
+    if (services_.engines.restorePreview)
+        services_.engines.restorePreview(*this, *grant);
 }
 
 void AppState::startExpressionTask(const std::optional<Uuid>& projectID) {
     const auto id = projectID ? projectID : selectedProjectID_;
     if (!id)
         return;
-    tasks.expressionTask.cancel();
-    if (services_.expressionScan)
-        services_.expressionScan(*this, *id);
+    tasks_.expressionTask.cancel();
+    if (services_.engines.expressionScan)
+        services_.engines.expressionScan(*this, *id);
 }
 
 void AppState::startStillThumbnailPass() {
@@ -118,9 +125,9 @@ void AppState::startStillThumbnailPass() {
             continue;
         entries.push_back({frame.id, std::move(path), looksDark(frame.scores)});
     }
-    if (entries.empty() || !services_.thumbnailPass)
+    if (entries.empty() || !services_.engines.thumbnailPass)
         return;
-    services_.thumbnailPass(*this, project->id, std::move(entries));
+    services_.engines.thumbnailPass(*this, project->id, std::move(entries));
 }
 
 } // namespace quillmark

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -44,21 +45,21 @@ TEST_F(AppStateEditsTest, AHeroMarkKeepsTheStillAndUndoAndRedoRepeatTheToggle) {
     model.toggleHero(frame.id);
     EXPECT_TRUE(storedFrame().isHero);
     EXPECT_TRUE(storedFrame().isSelected);
-    EXPECT_EQ(model.review.undoToken, 1u);
-    EXPECT_EQ(model.review.reviewFocusID, frame.id);
-    EXPECT_EQ(model.undoManager.count(), 1);
-    EXPECT_EQ(model.undoManager.undoText(), "");
+    EXPECT_EQ(model.review().undoToken, 1u);
+    EXPECT_EQ(model.review().reviewFocusID, frame.id);
+    EXPECT_EQ(model.undoManager().count(), 1);
+    EXPECT_EQ(model.undoManager().undoText(), "");
 
-    model.review.reviewFocusID.reset();
-    model.undoManager.undo();
+    AppStateTestAccess::review(model).reviewFocusID.reset();
+    model.undoManager().undo();
     EXPECT_FALSE(storedFrame().isHero);
     EXPECT_TRUE(storedFrame().isSelected) << "undo removes only the hero mark";
-    EXPECT_EQ(model.review.undoToken, 2u);
-    EXPECT_EQ(model.review.reviewFocusID, frame.id);
+    EXPECT_EQ(model.review().undoToken, 2u);
+    EXPECT_EQ(model.review().reviewFocusID, frame.id);
 
-    model.undoManager.redo();
+    model.undoManager().redo();
     EXPECT_TRUE(storedFrame().isHero);
-    EXPECT_EQ(model.review.undoToken, 3u);
+    EXPECT_EQ(model.review().undoToken, 3u);
 
     harness.runDebouncedSave();
     EXPECT_TRUE(test::readLibrary().projects[0].frames[0].isHero);
@@ -69,17 +70,17 @@ TEST_F(AppStateEditsTest, TogglesWithoutAMatchStillTakeAnUndoStepAndAClipKeepFli
     model.setSelectedProjectID(std::nullopt);
     const Uuid stranger = Uuid::random();
     model.toggleHero(stranger);
-    EXPECT_EQ(model.undoManager.count(), 1);
-    EXPECT_EQ(model.review.undoToken, 1u);
-    EXPECT_EQ(model.review.reviewFocusID, stranger);
+    EXPECT_EQ(model.undoManager().count(), 1);
+    EXPECT_EQ(model.review().undoToken, 1u);
+    EXPECT_EQ(model.review().reviewFocusID, stranger);
 
     model.setSelectedProjectID(model.projects()[0].id);
     model.toggleMotion(motion.id);
     EXPECT_TRUE(storedMotion().isSelected);
-    EXPECT_EQ(model.review.reviewFocusID, stranger) << "a clip toggle moves no focus";
-    model.undoManager.undo();
+    EXPECT_EQ(model.review().reviewFocusID, stranger) << "a clip toggle moves no focus";
+    model.undoManager().undo();
     EXPECT_FALSE(storedMotion().isSelected);
-    EXPECT_EQ(model.review.undoToken, 3u);
+    EXPECT_EQ(model.review().undoToken, 3u);
 }
 
 TEST_F(AppStateEditsTest, LyricBurnInAndCaptionFontsKeepTheClip) {
@@ -94,7 +95,7 @@ TEST_F(AppStateEditsTest, LyricBurnInAndCaptionFontsKeepTheClip) {
     model.setIncludeLyrics(false, motion.id);
     EXPECT_FALSE(storedMotion().includeLyrics);
     EXPECT_TRUE(storedMotion().isSelected) << "turning the lyric off leaves the clip kept";
-    EXPECT_EQ(model.undoManager.count(), 0);
+    EXPECT_EQ(model.undoManager().count(), 0);
 }
 
 TEST_F(AppStateEditsTest, MotionRangesAreClampedAndAMovedClipLosesItsCutFile) {
@@ -126,7 +127,7 @@ TEST_F(AppStateEditsTest, MotionRangesAreClampedAndAMovedClipLosesItsCutFile) {
         EXPECT_DOUBLE_EQ(storedMotion().start, c.storedStart);
         EXPECT_DOUBLE_EQ(storedMotion().duration, c.storedDuration);
         EXPECT_EQ(storedMotion().filePath.empty(), !c.keepsFile);
-        EXPECT_TRUE(model.tasks.saveTask.isActive());
+        EXPECT_TRUE(model.tasks().saveTask.isActive());
     }
 }
 

@@ -95,6 +95,7 @@ TEST_F(AppStateFoldersTest, AFailedPinKeepsTheNameSaysWhyAndStillSaves) {
     EXPECT_EQ(model.library().exportDisplayName, "never made");
     EXPECT_TRUE(model.statusMessage().starts_with("Could not pin the export folder: "))
         << model.statusMessage();
+    harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().library.exportDisplayName, "never made");
 
     model.useDefaultExportFolder();
@@ -177,6 +178,7 @@ TEST_F(AppStateFoldersTest, LibraryFolderNamesAreStoredAsTyped) {
         model.setLibraryFolderName(fmt::format(" {} /x ", rawValue(folder)), folder);
     for (const PackFolder folder : allCases<PackFolder>())
         EXPECT_EQ(model.library().folderName(folder), fmt::format(" {} /x ", rawValue(folder)));
+    harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().library, model.library());
 }
 

@@ -37,6 +37,7 @@ TEST_F(AppStateLibraryTest, AFirstStartIsEmptyAndTheSecondSaveOfTheRunMakesTheBa
     EXPECT_TRUE(model.library().exportBookmark);
 
     model.addEmptyProject();
+    harness.waitForWrites();
     EXPECT_TRUE(fs::exists(libraryBackupURL()));
     EXPECT_EQ(test::readLibrary().projects.size(), 1u);
     EXPECT_TRUE(test::readLibrary(libraryBackupURL()).projects.empty());
@@ -62,7 +63,7 @@ TEST_F(AppStateLibraryTest, AnUnreadableLibraryIsLeftUntouchedAndSavingStaysOffF
 
         test::AppStateHarness local;
         AppState& model = local.startLoaded();
-        EXPECT_TRUE(model.libraryFile.preserveUnreadableLibrary);
+        EXPECT_TRUE(model.libraryFile().preserveUnreadableLibrary);
         EXPECT_EQ(model.statusMessage(),
                   "Saved projects could not be read. They were left on this computer.");
 
@@ -89,10 +90,11 @@ TEST_F(AppStateLibraryTest,
     test::writeTextFile(libraryFileURL(), "{ broken");
 
     AppState& model = harness.startLoaded();
-    EXPECT_FALSE(model.libraryFile.preserveUnreadableLibrary);
+    EXPECT_FALSE(model.libraryFile().preserveUnreadableLibrary);
     EXPECT_EQ(artists(model.projects()), std::vector<std::string>{"From backup"});
 
     model.saveLibrary();
+    harness.waitForWrites();
     EXPECT_EQ(readFileContents(libraryBackupURL()), "{ broken");
     EXPECT_EQ(artists(test::readLibrary().projects), std::vector<std::string>{"From backup"});
 }
@@ -110,10 +112,10 @@ TEST_F(AppStateLibraryTest, AnInterruptedProjectIsSelectedAndReportedAndASaveIsS
     EXPECT_EQ(model.selectedProjectID(), busy.id);
     EXPECT_TRUE(model.selectedProject()->needsResume);
     EXPECT_EQ(model.statusMessage(), "Last job was interrupted.");
-    EXPECT_TRUE(model.tasks.saveTask.isActive());
+    EXPECT_TRUE(model.tasks().saveTask.isActive());
     EXPECT_EQ(model.exportOptions().stillUpscale, StillUpscale::lanczos);
-    EXPECT_EQ(model.review.deskNoticeRevision, 1u) << "loading options runs their change rule";
-    EXPECT_TRUE(test::runEventsUntil([&] { return !model.libraryFile.isApplyingLibrary; }));
+    EXPECT_EQ(model.review().deskNoticeRevision, 1u) << "loading options runs their change rule";
+    EXPECT_TRUE(test::runEventsUntil([&] { return !model.libraryFile().isApplyingLibrary; }));
 
     harness.runDebouncedSave();
     const auto saved = test::readLibrary();
@@ -159,15 +161,18 @@ TEST_F(AppStateLibraryTest, EditsInABurstLeadToOneSaveAfterTheLastAndADirectSave
         ASSERT_TRUE(harness.waitForSaveSleeper());
         harness.clock.advance(100ms);
         test::runEventsFor(5ms);
+        harness.waitForWrites();
         EXPECT_EQ(readFileContents(libraryFileURL()), afterLoad) << "edit " << edit;
     }
     harness.clock.advance(249ms);
     test::runEventsFor(20ms);
+    harness.waitForWrites();
     EXPECT_EQ(readFileContents(libraryFileURL()), afterLoad) << "349 ms after the last edit";
 
     model.saveLibrary();
+    harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects[0].song, "9");
-    EXPECT_TRUE(model.tasks.saveTask.isActive());
+    EXPECT_TRUE(model.tasks().saveTask.isActive());
 
     model.updateSelectedProject([](QuillmarkProject& project) { project.song = "last"; });
     harness.runDebouncedSave();
@@ -184,12 +189,14 @@ TEST_F(AppStateLibraryTest, AFailedSaveSaysSoAndLeavesThePreviousFileIntact) {
     // The temporary name is taken by a folder, so the write cannot happen.
     fs::create_directories(libraryTemporaryURL() / "blocker");
     model.updateProject(model.projects()[0].id, [](QuillmarkProject& project) { project.song = "new"; });
+    harness.waitForWrites();
     EXPECT_TRUE(model.statusMessage().starts_with("Could not save project state: ")) << model.statusMessage();
     EXPECT_EQ(readFileContents(libraryFileURL()), before);
     EXPECT_EQ(model.projects()[0].song, "new");
 
     fs::remove_all(libraryTemporaryURL());
     model.saveLibrary();
+    harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects[0].song, "new");
 }
 

@@ -29,7 +29,7 @@ class AppStateRevealTest : public test::TempHomeTest {
   protected:
     AppState& start() {
         AppServices services;
-        services.revealer = &revealer;
+        services.seams.revealer = &revealer;
         AppState& model = harness.startLoaded(services);
         model.addEmptyProject();
         return model;
@@ -55,7 +55,7 @@ class AppStateRevealTest : public test::TempHomeTest {
 TEST_F(AppStateRevealTest, ShowsOnlyExistingFilesInOneWindowAndClearsOnlyRevealSentences) {
     AppState& model = start();
     const fs::path kept = file("b.mp4");
-    model.setStatusMessage("That file is no longer on disk.");
+    model.setStatusMessage("That file is no longer on disk.", StatusNotice::revealNotFound);
     model.reveal(std::vector<fs::path>{temp.home() / "a.mp4", kept, temp.home() / "c.mp4"});
     ASSERT_EQ(revealer.windows.size(), 1u);
     EXPECT_EQ(revealer.windows[0], std::vector<fs::path>{kept});

@@ -10,6 +10,7 @@
 #include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
 
@@ -28,15 +29,16 @@ struct SeamCalls {
 
     AppServices services() {
         AppServices services;
-        services.restorePreview = [this](AppState&, const std::vector<std::uint8_t>& grant) {
+        services.engines.restorePreview = [this](AppState&, const std::vector<std::uint8_t>& grant) {
             restores.push_back(grant);
         };
-        services.expressionScan = [this](AppState&, const Uuid& id) { scans.push_back(id); };
-        services.thumbnailPass = [this](AppState&, const Uuid& id, std::vector<ThumbnailPassEntry> entries) {
+        services.engines.expressionScan = [this](AppState&, const Uuid& id) { scans.push_back(id); };
+        services.engines.thumbnailPass = [this](AppState&, const Uuid& id,
+                                                std::vector<ThumbnailPassEntry> entries) {
             thumbnailPasses.emplace_back(id, std::move(entries));
         };
-        services.applyApplicationAppearance = [this](bool dark) { appearances.push_back(dark); };
-        services.maskedImageEditKey = [] { return std::optional<std::string>("sk-…abcd"); };
+        services.engines.applyApplicationAppearance = [this](bool dark) { appearances.push_back(dark); };
+        services.engines.maskedImageEditKey = [] { return std::optional<std::string>("sk-…abcd"); };
         return services;
     }
 };
@@ -93,18 +95,18 @@ TEST_F(AppStateTest, SelectingAProjectResetsThePlayheadAndStartsItsFollowUps) {
     EXPECT_EQ(entries, expected);
 
     // The same id again changes nothing.
-    model.review.playheadSeconds = 12;
+    AppStateTestAccess::review(model).playheadSeconds = 12;
     model.setSelectedProjectID(withMaster.id);
-    EXPECT_EQ(model.review.playheadSeconds, 12);
+    EXPECT_EQ(model.review().playheadSeconds, 12);
     EXPECT_EQ(calls.restores.size(), 1u);
 
     // A project without master or stills: the master's access is let go, no pass starts.
-    model.master.resolvedPreviewURL = temp.home() / "master.mov";
-    model.master.sourceAccessBookmark = withMaster.sourceBookmark;
+    AppStateTestAccess::master(model).resolvedPreviewURL = temp.home() / "master.mov";
+    AppStateTestAccess::master(model).sourceAccessBookmark = withMaster.sourceBookmark;
     model.setSelectedProjectID(plain.id);
-    EXPECT_EQ(model.review.playheadSeconds, 0);
-    EXPECT_FALSE(model.master.resolvedPreviewURL);
-    EXPECT_FALSE(model.master.sourceAccessBookmark);
+    EXPECT_EQ(model.review().playheadSeconds, 0);
+    EXPECT_FALSE(model.masterAccess().resolvedPreviewURL);
+    EXPECT_FALSE(model.masterAccess().sourceAccessBookmark);
     EXPECT_EQ(calls.restores.size(), 1u);
     EXPECT_EQ(calls.thumbnailPasses.size(), 1u);
     EXPECT_EQ(calls.scans.size(), 2u);
@@ -114,19 +116,20 @@ TEST_F(AppStateTest, AMasterWhoseRestoreFailedIsNotTriedAgainAndItsMessageComesB
     writeTwoProjects();
     AppState& model = harness.startLoaded(calls.services());
     model.setSelectedProjectID(plain.id);
-    model.master.failedPreviewBookmark = withMaster.sourceBookmark;
-    model.master.lastPreviewRestoreMessage = "The master file is no longer at the saved location.";
+    AppStateTestAccess::master(model).failedPreviewBookmark = withMaster.sourceBookmark;
+    AppStateTestAccess::master(model).lastPreviewRestoreMessage =
+        "The master file is no longer at the saved location.";
     model.setStatusMessage("");
 
     model.setSelectedProjectID(withMaster.id);
     EXPECT_EQ(calls.restores.size(), 1u) << "only the restore at start-up";
     EXPECT_EQ(model.statusMessage(), "The master file is no longer at the saved location.");
-    EXPECT_TRUE(model.master.previewRestoreFailed);
+    EXPECT_TRUE(model.masterAccess().previewRestoreFailed);
 
     model.setSelectedProjectID(std::nullopt);
     EXPECT_EQ(model.statusMessage(), "");
-    EXPECT_FALSE(model.master.previewRestoreFailed);
-    EXPECT_FALSE(model.master.failedPreviewBookmark);
+    EXPECT_FALSE(model.masterAccess().previewRestoreFailed);
+    EXPECT_FALSE(model.masterAccess().failedPreviewBookmark);
 }
 
 TEST_F(AppStateTest, NewAndDeletedProjectsAreSavedAtOnce) {
@@ -139,6 +142,7 @@ TEST_F(AppStateTest, NewAndDeletedProjectsAreSavedAtOnce) {
     ASSERT_TRUE(model.library().exportBookmark);
     EXPECT_EQ(created.outputBookmark, model.library().exportBookmark);
     EXPECT_EQ(created.outputDisplayName, "Quillmark Exports");
+    harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects.size(), 1u);
 
     model.ensureSelectedProject();
@@ -146,7 +150,7 @@ TEST_F(AppStateTest, NewAndDeletedProjectsAreSavedAtOnce) {
 
     // A running job of the project is stopped by the delete.
     std::atomic<bool> stopped = false;
-    model.tasks.activeTask.start(
+    AppStateTestAccess::tasks(model).activeTask.start(
         [&](const TaskTicket& ticket) {
             while (!ticket.stopRequested())
                 std::this_thread::sleep_for(1ms);
@@ -155,8 +159,9 @@ TEST_F(AppStateTest, NewAndDeletedProjectsAreSavedAtOnce) {
         [] {});
     model.deleteSelectedProject();
     EXPECT_FALSE(model.selectedProjectID());
-    EXPECT_FALSE(model.tasks.activeTask.isActive());
+    EXPECT_FALSE(model.tasks().activeTask.isActive());
     EXPECT_TRUE(test::runEventsUntil([&] { return stopped.load(); }));
+    harness.waitForWrites();
     EXPECT_TRUE(test::readLibrary().projects.empty());
 }
 
@@ -189,7 +194,8 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
         }
         EXPECT_EQ(model.statusMessage(), message);
         if (!c.projectID) {
-            EXPECT_TRUE(model.tasks.saveTask.isActive()) << "without an id the save waits for the debounce";
+            EXPECT_TRUE(model.tasks().saveTask.isActive()) << "without an id the save waits for the debounce";
+            harness.waitForWrites();
             EXPECT_EQ(test::readLibrary().projects[0].lastError, std::nullopt);
         }
         const std::string lastAfter = StudioLog::memoryLines().back();
@@ -211,6 +217,7 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
         return line.find("Broke: selected.") != std::string::npos;
     }));
     // With an id the failure is saved at once.
+    harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects[1].lastError, "Broke: already logged.");
 }
 
@@ -237,7 +244,7 @@ TEST_F(AppStateTest, TheInterruptedJobBannerFollowsTheSelectedProject) {
     EXPECT_EQ(model.resumableProject()->id, withMaster.id);
 
     // A busy project never shows the banner, whatever the status line says.
-    model.setStatusMessage(interrupted);
+    model.setStatusMessage(interrupted, StatusNotice::interruptedJob);
     EXPECT_TRUE(model.hasInterruptedJob());
     model.updateSelectedProject([](QuillmarkProject& project) { project.phase = JobPhase::analyzing; });
     EXPECT_FALSE(model.hasInterruptedJob());
@@ -265,14 +272,14 @@ TEST_F(AppStateTest, ChangingTheUpscalerForgetsTheFourKNoticeDismissals) {
         model.setExportOptions(options);
         auto defaults = UserDefaults::standard();
         dismissDeskNotice(project, true, "3840x2160|original", defaults);
-        const auto revision = model.review.deskNoticeRevision;
+        const auto revision = model.review().deskNoticeRevision;
 
         options.stillUpscale = c.to;
         options.watermarkText = "changed too";
         model.setExportOptions(options);
         EXPECT_EQ(!isDeskNoticeDismissed(project, true, "3840x2160|original", UserDefaults::standard()),
                   c.clears);
-        EXPECT_EQ(model.review.deskNoticeRevision, revision + (c.clears ? 1 : 0));
+        EXPECT_EQ(model.review().deskNoticeRevision, revision + (c.clears ? 1 : 0));
     }
 }
 
@@ -305,7 +312,8 @@ TEST_F(AppStateTest, ProgressIsClampedAndTheDiagnosticsDescribeTheSelection) {
     }
     model.setProgress(0.5, Uuid::random());
 
-    model.master.sourceAccess = PersistentBookmarkAccess::open(temp.home() / "master.mov");
+    AppStateTestAccess::master(model).sourceAccess =
+        PersistentBookmarkAccess::open(temp.home() / "master.mov");
     const std::string text = model.diagnosticsText();
     for (const char* part :
          {"Quillmark Diagnostics\nVersion: ", "\nProjects: 2\n", "\nActive task: false\n",
@@ -321,8 +329,8 @@ TEST_F(AppStateTest, AHeldPreviewServerIsStoppedWithTheModel) {
     };
     bool stopped = false;
     AppState& model = harness.startLoaded();
-    EXPECT_EQ(model.share.shareOptions, (ShareOptions{"", ShareExpiry::never}));
-    model.share.shareServer = std::make_unique<Server>(stopped);
+    EXPECT_EQ(model.share().shareOptions, (ShareOptions{"", ShareExpiry::never}));
+    AppStateTestAccess::share(model).shareServer = std::make_unique<Server>(stopped);
     harness.model.reset();
     EXPECT_TRUE(stopped);
 }

@@ -1,10 +1,11 @@
 #include "support/AppStateHarness.h"
 
-#include <thread>
-
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "platform/foundation/AtomicFile.h"
+#include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
 
@@ -13,8 +14,8 @@ namespace quillmark::test {
 namespace fs = std::filesystem;
 
 AppState& AppStateHarness::start(AppServices services) {
-    services.clock = &clock;
-    services.dialogs = &dialogs;
+    services.seams.clock = &clock;
+    services.seams.dialogs = &dialogs;
     model = std::make_unique<AppState>(std::move(services));
     return *model;
 }
@@ -26,19 +27,30 @@ AppState& AppStateHarness::startLoaded(AppServices services) {
 }
 
 bool AppStateHarness::waitLoaded() {
-    return runEventsUntil([&] { return model->libraryFile.libraryLoaded; });
+    if (!runEventsUntil([&] { return model->libraryFile().libraryLoaded; }))
+        return false;
+    // What applying the load saved is on disk too.
+    waitForWrites();
+    return true;
 }
 
 bool AppStateHarness::waitForSaveSleeper() {
-    // A replaced save wakes at once on its stop request; give it that moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The clock counts only sleepers that were not asked to stop, so a save
+    // that was just replaced does not count.
     return clock.waitForSleepers(1);
 }
 
 void AppStateHarness::runDebouncedSave() {
     ASSERT_TRUE(waitForSaveSleeper());
     clock.advance(std::chrono::milliseconds(350));
-    ASSERT_TRUE(runEventsUntil([&] { return !model->tasks.saveTask.isActive(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !model->tasks().saveTask.isActive(); }));
+    waitForWrites();
+}
+
+void AppStateHarness::waitForWrites() {
+    AppStateTestAccess::flushWrites(*model);
+    // A failed write reports itself through the event queue.
+    QCoreApplication::sendPostedEvents();
 }
 
 fs::path writeLibrary(const PersistedState& state, const fs::path& file) {

@@ -28,12 +28,15 @@ class AppStateHarness {
     // Runs the event loop until the load is applied.
     bool waitLoaded();
 
-    // Waits (for real, briefly) until the newest debounced save sleeps on the
-    // clock, after any save it replaced has let go of the clock.
+    // Waits until the newest debounced save sleeps on the clock.
     bool waitForSaveSleeper();
 
-    // Lets the pending debounced save run and waits until it wrote.
+    // Lets the pending debounced save run and waits until it was written.
     void runDebouncedSave();
+
+    // Waits until the save worker has written every save handed to it, and
+    // applies the failure it reported, if any.
+    void waitForWrites();
 };
 
 // Writes a library file with these contents (at the library's own place

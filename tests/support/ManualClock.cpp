@@ -1,5 +1,7 @@
 #include "support/ManualClock.h"
 
+#include <algorithm>
+
 namespace quillmark::test {
 
 Clock::TimePoint ManualClock::now() const {
@@ -9,10 +11,10 @@ Clock::TimePoint ManualClock::now() const {
 
 bool ManualClock::sleepUntil(TimePoint deadline, std::stop_token stop) const {
     std::unique_lock lock(mutex_);
-    ++sleepers_;
+    const auto sleeper = sleepers_.insert(sleepers_.end(), stop);
     changed_.notify_all();
     const bool reached = changed_.wait(lock, stop, [&] { return now_ >= deadline; });
-    --sleepers_;
+    sleepers_.erase(sleeper);
     changed_.notify_all();
     return reached;
 }
@@ -25,7 +27,11 @@ void ManualClock::advance(Duration duration) {
 
 bool ManualClock::waitForSleepers(int count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return sleepers_ >= count; });
+    // A sleeper asked to stop is on its way out: it is not counted.
+    return changed_.wait_for(lock, limit, [&] {
+        return std::count_if(sleepers_.begin(), sleepers_.end(),
+                             [](const std::stop_token& token) { return !token.stop_requested(); }) >= count;
+    });
 }
 
 } // namespace quillmark::test

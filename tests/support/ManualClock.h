@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <list>
 #include <mutex>
 
 #include "platform/foundation/Clock.h"
@@ -18,14 +19,15 @@ class ManualClock final : public Clock {
     void advance(Duration duration);
 
     // Blocks (for real, up to `limit`) until `count` callers sleep on this
-    // clock, so a test advances time only once the sleeper is waiting.
+    // clock and were not asked to stop, so a test advances time only once
+    // the sleeper is waiting.
     bool waitForSleepers(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
   private:
     mutable std::mutex mutex_;
     mutable std::condition_variable_any changed_;
     TimePoint now_{std::chrono::hours(1)};
-    mutable int sleepers_ = 0;
+    mutable std::list<std::stop_token> sleepers_;
 };
 
 } // namespace quillmark::test

@@ -1,7 +1,7 @@
 #pragma once
 
-// Status-line sentences that the master hand-off and the lyric audio check
-// both look for.
+// Status-line notices of the master hand-off and the lyric audio check (the
+// model marks them with their StatusNotice when it shows them).
 
 #include <string_view>
 
@@ -11,8 +11,5 @@ inline constexpr std::string_view noAudioNotice =
     "This file has no audio Quillmark can hear, so lyrics cannot be transcribed.";
 inline constexpr std::string_view fourKUpscaleNotice =
     "2× upscale stays off on a 4K master until you turn it on.";
-
-// The sentences of a master's audio repair, which win over the no-audio notice.
-bool isAudioRepairText(std::string_view text);
 
 } // namespace quillmark

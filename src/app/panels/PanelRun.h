@@ -12,9 +12,9 @@ namespace quillmark {
 // Runs one open panel: a dismissed panel ends silently, any other failure goes
 // to the common failure sink. None in both cases, and without panels.
 template <class Result> std::optional<Result> runPanel(AppState& model, Result (FilePanels::*choose)()) {
-    if (model.services().dialogs == nullptr)
+    if (model.services().seams.dialogs == nullptr)
         return std::nullopt;
-    FilePanels panels(*model.services().dialogs);
+    FilePanels panels(*model.services().seams.dialogs);
     try {
         return (panels.*choose)();
     } catch (const BookmarkError& error) {

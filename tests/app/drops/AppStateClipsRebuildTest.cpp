@@ -7,8 +7,10 @@
 #include "app/AppState.h"
 #include "app/drops/ClipFilesFixture.h"
 #include "app/drops/ProjectClipFiles.h"
+#include "app/intake/ClipFileRuns.h"
 #include "app/tasks/MainThread.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -22,8 +24,12 @@ class AppStateClipsRebuildTest : public test::ClipFilesFixture {
 
     void rebuild(AppState& model) {
         ASSERT_TRUE(test::runOnWorker(
-            [&](std::stop_token token) { model.rebuildClipsAtFullSize(projectID, "/m/master.mp4", token); },
+            [&](std::stop_token token) {
+                rebuildClipsAtFullSize(&model, projectID, "/m/master.mp4",
+                                       model.services().engines.cachedMotionClip, token);
+            },
             stop));
+        AppStateTestAccess::flushWrites(model);
     }
 
     fs::path clipFile(const std::string& name, const std::string& body) {

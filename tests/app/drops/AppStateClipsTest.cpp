@@ -6,8 +6,10 @@
 
 #include "app/AppState.h"
 #include "app/drops/ClipFilesFixture.h"
+#include "app/intake/ClipFileRuns.h"
 #include "app/tasks/MainThread.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -21,7 +23,12 @@ class AppStateClipsTest : public test::ClipFilesFixture {
 
     void build(AppState& model, bool announce) {
         ASSERT_TRUE(test::runOnWorker(
-            [&](std::stop_token token) { model.buildClipFiles(projectID, master, announce, token); }, stop));
+            [&](std::stop_token token) {
+                buildClipFiles(&model, projectID, master, announce, model.services().engines.cachedMotionClip,
+                               token);
+            },
+            stop));
+        AppStateTestAccess::flushWrites(model);
     }
 
     fs::path master = "/masters/master.mp4";
@@ -42,7 +49,7 @@ TEST_F(AppStateClipsTest, EveryClipIsCutWithProgressAndItsPathIsSaved) {
         EXPECT_NEAR(progress[index], expected[index], 1e-12);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Building clips  1 / 4", "Building clips  2 / 4",
                                                   "Building clips  3 / 4", "Building clips  4 / 4"}));
-    EXPECT_FALSE(model.packJob.skippableStep);
+    EXPECT_FALSE(model.packJob().skippableStep);
     const auto saved = test::readLibrary().projects.at(0).motions;
     ASSERT_EQ(saved.size(), 4u);
     for (const auto& motion : saved) {
@@ -87,9 +94,9 @@ TEST_F(AppStateClipsTest, SkippingThePackClipStepKeepsTheClipsWrittenSoFar) {
     std::vector<std::optional<PackStepSkip>> skippable;
     writer.beforeWrite = [&](int call) {
         callOnMainBlocking(&model, stop.get_token(), [&] {
-            skippable.push_back(model.packJob.skippableStep);
+            skippable.push_back(model.packJob().skippableStep);
             if (call == 1)
-                model.packJob.clipsSkipped = true;
+                AppStateTestAccess::packJob(model).clipsSkipped = true;
         });
     };
     build(model, true);
@@ -97,7 +104,7 @@ TEST_F(AppStateClipsTest, SkippingThePackClipStepKeepsTheClipsWrittenSoFar) {
     EXPECT_EQ(writer.calls().size(), 2u);
     EXPECT_EQ(skippable,
               (std::vector<std::optional<PackStepSkip>>{PackStepSkip::clips, PackStepSkip::clips}));
-    EXPECT_FALSE(model.packJob.skippableStep);
+    EXPECT_FALSE(model.packJob().skippableStep);
     EXPECT_EQ(model.statusMessage(), "Skipped clips. Continuing the pack.");
     const auto motions = model.motions(projectID);
     EXPECT_FALSE(motions[0].filePath.empty());

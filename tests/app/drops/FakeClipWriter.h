@@ -36,9 +36,9 @@ class FakeClipWriter {
     }
 
     void install(AppServices& services) {
-        services.cachedMotionClip = [this](const std::filesystem::path&, const Uuid& id, double, double,
-                                           const std::optional<std::filesystem::path>& folder,
-                                           std::stop_token) -> std::optional<std::string> {
+        services.engines.cachedMotionClip = [this](const std::filesystem::path&, const Uuid& id, double,
+                                                   double, const std::optional<std::filesystem::path>& folder,
+                                                   std::stop_token) -> std::optional<std::string> {
             int call = 0;
             {
                 std::lock_guard lock(mutex_);

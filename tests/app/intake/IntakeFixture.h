@@ -12,6 +12,7 @@
 #include "app/drops/FakeClipWriter.h"
 #include "app/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
@@ -34,7 +35,7 @@ class IntakeTest : public TempHomeTest {
     // Restores go through the model's own restore; clips through the fake writer.
     AppServices services() {
         AppServices services;
-        services.restorePreview = [](AppState& model, const std::vector<std::uint8_t>& grant) {
+        services.engines.restorePreview = [](AppState& model, const std::vector<std::uint8_t>& grant) {
             model.resolvePreviewAccess(grant);
         };
         clips.install(services);
@@ -50,14 +51,15 @@ class IntakeTest : public TempHomeTest {
     bool settle() {
         AppState& state = *harness.model;
         auto idle = [&] {
-            return state.attachTasks.runningCount() == 0 && !state.tasks.readablePreviewTask.isActive() &&
-                   !state.tasks.motionRebuildTask.isActive() && !state.tasks.lyricAudioTask.isActive();
+            return state.attachTasks().runningCount() == 0 && !state.tasks().readablePreviewTask.isActive() &&
+                   !state.tasks().motionRebuildTask.isActive() && !state.tasks().lyricAudioTask.isActive();
         };
         do {
             if (!runEventsUntil(idle, std::chrono::seconds(60)))
                 return false;
             runEventsFor(std::chrono::milliseconds(50));
         } while (!idle());
+        harness.waitForWrites();
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/grants/BookmarkError.h"
+#include "app/intake/AudibleAudio.h"
 #include "app/intake/IntakeFixture.h"
 
 namespace quillmark {
@@ -39,7 +40,7 @@ TEST_F(LyricAudioCheckTest, SongWithoutSoundIsMarkedAndTold) {
     // A repair sentence in the status line wins over the notice.
     state.updateSelectedProject(
         [](QuillmarkProject& project) { project.transcriptStatus = TranscriptStatus::none; });
-    state.setStatusMessage(repairedText);
+    state.setStatusMessage(repairedText, StatusNotice::audioRepair);
     state.refreshLyricAudioCheck();
     ASSERT_TRUE(settle());
     EXPECT_EQ(state.selectedProject()->transcriptStatus, TranscriptStatus::noAudio);
@@ -54,7 +55,7 @@ TEST_F(LyricAudioCheckTest, AnAudibleVocalStemTakesTheMarkBack) {
         project.transcriptStatus = TranscriptStatus::noAudio;
         project.vocalStemPath = vocals.string();
     });
-    state.setStatusMessage(noAudioText);
+    state.setStatusMessage(noAudioText, StatusNotice::noAudio);
     state.refreshLyricAudioCheck();
     ASSERT_TRUE(settle());
     EXPECT_EQ(state.selectedProject()->transcriptStatus, TranscriptStatus::none);
@@ -76,16 +77,16 @@ TEST_F(LyricAudioCheckTest, NoCheckStartsWhileLyricsExistOrWorkIsUnderWay) {
         const QuillmarkProject before = *state.selectedProject();
         state.updateSelectedProject(block);
         state.refreshLyricAudioCheck();
-        EXPECT_FALSE(state.tasks.lyricAudioTask.isActive());
+        EXPECT_FALSE(state.tasks().lyricAudioTask.isActive());
         state.updateSelectedProject([&](QuillmarkProject& project) { project = before; });
     }
-    state.master.masterPrepareActive = true;
+    AppStateTestAccess::master(state).masterPrepareActive = true;
     state.refreshLyricAudioCheck();
-    EXPECT_FALSE(state.tasks.lyricAudioTask.isActive());
-    state.master.masterPrepareActive = false;
+    EXPECT_FALSE(state.tasks().lyricAudioTask.isActive());
+    AppStateTestAccess::master(state).masterPrepareActive = false;
 
     // A stale notice goes when the project is not marked.
-    state.setStatusMessage(noAudioText);
+    state.setStatusMessage(noAudioText, StatusNotice::noAudio);
     state.updateSelectedProject([&](QuillmarkProject& project) { project.transcript = {line}; });
     state.refreshLyricAudioCheck();
     EXPECT_EQ(state.statusMessage(), "");
@@ -119,13 +120,12 @@ TEST_F(IntakeTest, AudibleVerdictTakesTheFirstCandidateThatCanBeHeard) {
     const fs::path gone = media / "gone.wav";
 
     using Verdict = std::pair<fs::path, std::optional<bool>>;
-    EXPECT_EQ(AppState::audibleAudioVerdict(std::nullopt, "", gone, std::nullopt), (Verdict{gone, false}));
-    EXPECT_EQ(AppState::audibleAudioVerdict(std::nullopt, "", silent, silent), (Verdict{silent, false}));
-    EXPECT_EQ(AppState::audibleAudioVerdict(std::nullopt, garbage.string(), silent, std::nullopt),
+    EXPECT_EQ(audibleAudioVerdict(std::nullopt, "", gone, std::nullopt), (Verdict{gone, false}));
+    EXPECT_EQ(audibleAudioVerdict(std::nullopt, "", silent, silent), (Verdict{silent, false}));
+    EXPECT_EQ(audibleAudioVerdict(std::nullopt, garbage.string(), silent, std::nullopt),
               (Verdict{silent, std::nullopt}));
-    EXPECT_EQ(AppState::audibleAudioVerdict(std::nullopt, garbage.string(), silent, tone),
-              (Verdict{silent, true}));
-    EXPECT_EQ(AppState::audibleAudioVerdict(tone, "", silent, std::nullopt), (Verdict{silent, true}));
+    EXPECT_EQ(audibleAudioVerdict(std::nullopt, garbage.string(), silent, tone), (Verdict{silent, true}));
+    EXPECT_EQ(audibleAudioVerdict(tone, "", silent, std::nullopt), (Verdict{silent, true}));
 }
 
 TEST_F(IntakeTest, AudioSourceIsTheSongElseTheMaster) {
@@ -137,7 +137,7 @@ TEST_F(IntakeTest, AudioSourceIsTheSongElseTheMaster) {
     auto source = [](const std::optional<std::vector<std::uint8_t>>& master,
                      const std::optional<std::vector<std::uint8_t>>& song) {
         Source seen;
-        AppState::withAudioSource(master, song, [&](const std::optional<fs::path>& m, const fs::path& audio) {
+        withAudioSource(master, song, [&](const std::optional<fs::path>& m, const fs::path& audio) {
             seen = {m, audio};
         });
         return seen;
@@ -149,8 +149,8 @@ TEST_F(IntakeTest, AudioSourceIsTheSongElseTheMaster) {
 
     fs::remove(songFile);
     bool ran = false;
-    EXPECT_ANY_THROW(AppState::withAudioSource(
-        masterGrant, songGrant, [&](const std::optional<fs::path>&, const fs::path&) { ran = true; }));
+    EXPECT_ANY_THROW(withAudioSource(masterGrant, songGrant,
+                                     [&](const std::optional<fs::path>&, const fs::path&) { ran = true; }));
     EXPECT_FALSE(ran);
 }
 

@@ -7,8 +7,8 @@
 
 #include "app/grants/BookmarkError.h"
 #include "app/intake/IntakeFixture.h"
-#include "log/StudioLog.h"
 #include "ingest/MasterProbe.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace quillmark {
@@ -31,25 +31,25 @@ TEST_F(IntakeTest, WebMMasterIsReadThroughItsProxyWithProgress) {
     state.addEmptyProject();
 
     state.attachMaster(master, makeBookmark(master));
-    EXPECT_TRUE(state.master.masterPrepareActive);
+    EXPECT_TRUE(state.masterAccess().masterPrepareActive);
     std::set<std::string> messages;
     double largestFraction = 0;
     ASSERT_TRUE(test::runEventsUntil(
         [&] {
-            if (!state.master.masterPrepareMessage.empty())
-                messages.insert(state.master.masterPrepareMessage);
-            largestFraction = std::max(largestFraction, state.master.masterPrepareProgress);
-            return !state.master.masterPrepareActive;
+            if (!state.masterAccess().masterPrepareMessage.empty())
+                messages.insert(state.masterAccess().masterPrepareMessage);
+            largestFraction = std::max(largestFraction, state.masterAccess().masterPrepareProgress);
+            return !state.masterAccess().masterPrepareActive;
         },
         60s));
-    ASSERT_TRUE(state.master.resolvedPreviewURL.has_value()) << state.statusMessage();
+    ASSERT_TRUE(state.masterAccess().resolvedPreviewURL.has_value()) << state.statusMessage();
     EXPECT_EQ(messages, std::set<std::string>{convertingText});
     EXPECT_GT(largestFraction, 0.0);
-    EXPECT_FALSE(state.master.masterPrepareActive);
-    EXPECT_EQ(state.master.masterPrepareMessage, "");
-    EXPECT_EQ(state.master.masterPrepareProgress, 0.0);
+    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
+    EXPECT_EQ(state.masterAccess().masterPrepareMessage, "");
+    EXPECT_EQ(state.masterAccess().masterPrepareProgress, 0.0);
 
-    const fs::path proxy = *state.master.resolvedPreviewURL;
+    const fs::path proxy = *state.masterAccess().resolvedPreviewURL;
     EXPECT_EQ(proxy.parent_path(), state.cacheFolder() / "Proxies");
     const MasterProbe readable = probeMaster(proxy);
     EXPECT_EQ(readable.width, 160);
@@ -78,15 +78,16 @@ TEST_F(IntakeTest, SelectionChangeMidwayDropsTheRestOfThePreparation) {
     const Uuid first = *state.selectedProjectID();
 
     state.attachMaster(master, makeBookmark(master));
-    ASSERT_TRUE(test::runEventsUntil([&] { return !state.master.masterPrepareMessage.empty(); }, 60s));
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return !state.masterAccess().masterPrepareMessage.empty(); }, 60s));
     state.setSelectedProjectID(other);
-    const std::string message = state.master.masterPrepareMessage;
-    const double fraction = state.master.masterPrepareProgress;
+    const std::string message = state.masterAccess().masterPrepareMessage;
+    const double fraction = state.masterAccess().masterPrepareProgress;
 
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(state.master.resolvedPreviewURL.has_value());
-    EXPECT_EQ(state.master.masterPrepareMessage, message);
-    EXPECT_EQ(state.master.masterPrepareProgress, fraction);
+    EXPECT_FALSE(state.masterAccess().resolvedPreviewURL.has_value());
+    EXPECT_EQ(state.masterAccess().masterPrepareMessage, message);
+    EXPECT_EQ(state.masterAccess().masterPrepareProgress, fraction);
     EXPECT_EQ(state.statusMessage(), "");
     // The probe still measured the project it was started for.
     for (const auto& project : state.projects()) {
@@ -108,12 +109,12 @@ TEST_F(IntakeTest, PreparationFailureIsShownAndClearedWhenTheMasterIsPreparedAga
     ASSERT_NE(failure, "");
     EXPECT_EQ(state.selectedProject()->lastError, failure);
     EXPECT_TRUE(state.masterFailedToOpen());
-    EXPECT_FALSE(state.master.masterPrepareActive);
+    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
     EXPECT_NE(StudioLog::logFileTail(5).find("broken.mp4"), std::string::npos);
     ASSERT_TRUE(StudioLog::isOpenFailureMessage(failure));
 
     // The next preparation starts clean: open-failure sentence and repair text go.
-    state.setStatusMessage(repairedText);
+    state.setStatusMessage(repairedText, StatusNotice::audioRepair);
     const fs::path master = masterWithAudio();
     state.makeMasterReadable(master, *state.selectedProject()->sourceBookmark);
     EXPECT_EQ(state.statusMessage(), "");
@@ -151,7 +152,8 @@ TEST_F(IntakeTest, FourKMasterTurnsTheTwoTimesUpscaleOff) {
         ExportOptions options = state.exportOptions();
         options.stillUpscale = c.before;
         state.setExportOptions(options);
-        state.setStatusMessage(std::string("2× upscale stays off on a 4K master until you turn it on."));
+        state.setStatusMessage(std::string("2× upscale stays off on a 4K master until you turn it on."),
+                               StatusNotice::fourKUpscale);
         state.addEmptyProject();
         state.attachMaster(master, makeBookmark(master));
         ASSERT_TRUE(settle());
@@ -172,7 +174,7 @@ struct HangingResolver {
     int calls = 0;
 
     void install(AppServices& services) {
-        services.resolveMasterGrant = [this](const std::vector<std::uint8_t>& grant) {
+        services.seams.resolveMasterGrant = [this](const std::vector<std::uint8_t>& grant) {
             {
                 std::lock_guard lock(mutex);
                 ++calls;
@@ -206,24 +208,24 @@ TEST_F(IntakeTest, RestoreGivesUpWhenItsTimeLimitPassesAndDropsALateResolution) 
     resolver.install(seams);
     AppState& state = harness.startLoaded(std::move(seams));
     ASSERT_EQ(state.selectedProjectID(), hung.id);
-    ASSERT_TRUE(state.tasks.previewResolutionTask.isActive());
+    ASSERT_TRUE(state.tasks().previewResolutionTask.isActive());
 
     // The limit passes while the resolution still hangs: the outcome is shown now.
     ASSERT_TRUE(test::runEventsUntil([&] {
         harness.clock.advance(AppState::previewRestoreLimit);
         return state.statusMessage() == tooLongText;
     }));
-    EXPECT_TRUE(state.master.previewRestoreFailed);
-    EXPECT_EQ(state.master.lastPreviewRestoreMessage, tooLongText);
-    EXPECT_EQ(state.master.failedPreviewBookmark, hung.sourceBookmark);
-    EXPECT_FALSE(state.master.sourceAccess);
+    EXPECT_TRUE(state.masterAccess().previewRestoreFailed);
+    EXPECT_EQ(state.masterAccess().lastPreviewRestoreMessage, tooLongText);
+    EXPECT_EQ(state.masterAccess().failedPreviewBookmark, hung.sourceBookmark);
+    EXPECT_FALSE(state.masterAccess().sourceAccess);
 
     // The late resolution changes nothing.
     resolver.release.set_value();
     test::runEventsFor(300ms);
-    EXPECT_FALSE(state.master.sourceAccess);
-    EXPECT_FALSE(state.master.resolvedPreviewURL.has_value());
-    EXPECT_FALSE(state.master.masterPrepareActive);
+    EXPECT_FALSE(state.masterAccess().sourceAccess);
+    EXPECT_FALSE(state.masterAccess().resolvedPreviewURL.has_value());
+    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
     EXPECT_EQ(state.statusMessage(), tooLongText);
 
     // Restoring the same grant again shows the failure without a retry.
@@ -235,11 +237,12 @@ TEST_F(IntakeTest, RestoreGivesUpWhenItsTimeLimitPassesAndDropsALateResolution) 
 
     // Another master restores and becomes readable.
     state.setSelectedProjectID(fine.id);
-    ASSERT_TRUE(test::runEventsUntil([&] { return state.master.resolvedPreviewURL.has_value(); }, 30s));
-    EXPECT_EQ(*state.master.resolvedPreviewURL, fineFile);
-    ASSERT_TRUE(state.master.sourceAccess);
-    EXPECT_EQ(state.master.sourceAccess->url, fineFile);
-    EXPECT_FALSE(state.master.previewRestoreFailed);
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return state.masterAccess().resolvedPreviewURL.has_value(); }, 30s));
+    EXPECT_EQ(*state.masterAccess().resolvedPreviewURL, fineFile);
+    ASSERT_TRUE(state.masterAccess().sourceAccess);
+    EXPECT_EQ(state.masterAccess().sourceAccess->url, fineFile);
+    EXPECT_FALSE(state.masterAccess().previewRestoreFailed);
 }
 
 TEST_F(IntakeTest, RestoreOfAFolderOrAGoneFileFails) {
@@ -252,9 +255,9 @@ TEST_F(IntakeTest, RestoreOfAFolderOrAGoneFileFails) {
     test::writeLibrary(library);
 
     AppState& state = harness.startLoaded(services());
-    ASSERT_TRUE(test::runEventsUntil([&] { return state.master.previewRestoreFailed; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return state.masterAccess().previewRestoreFailed; }));
     EXPECT_EQ(state.statusMessage(), "Quillmark could not access the selected item.");
-    EXPECT_FALSE(state.master.sourceAccessBookmark.has_value());
+    EXPECT_FALSE(state.masterAccess().sourceAccessBookmark.has_value());
 }
 
 } // namespace

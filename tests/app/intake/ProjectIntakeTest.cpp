@@ -32,7 +32,7 @@ TEST_F(IntakeTest, SheetWithAMasterKeepsTheSheetTitlesAndEndsMeasuredAndReadable
     AppState& state = start();
     const fs::path master = masterWithAudio("03 - Other - Title (Official Video).mp4");
 
-    state.sheets.isShowingNewProject = true;
+    AppStateTestAccess::sheets(state).isShowingNewProject = true;
     state.createProject("  Artist  ", "", test::IntakeTest::picked(master), std::nullopt, std::nullopt);
 
     ASSERT_EQ(state.projects().size(), 1u);
@@ -41,7 +41,7 @@ TEST_F(IntakeTest, SheetWithAMasterKeepsTheSheetTitlesAndEndsMeasuredAndReadable
     EXPECT_EQ(state.projects().front().artist, "Artist");
     EXPECT_EQ(state.projects().front().song, "");
     EXPECT_EQ(state.projects().front().sourceDisplayName, master.filename().string());
-    EXPECT_FALSE(state.sheets.isShowingNewProject);
+    EXPECT_FALSE(state.sheets().isShowingNewProject);
     EXPECT_TRUE(state.library().exportBookmark.has_value()); // the default export folder was pinned
 
     ASSERT_TRUE(settle());
@@ -51,9 +51,9 @@ TEST_F(IntakeTest, SheetWithAMasterKeepsTheSheetTitlesAndEndsMeasuredAndReadable
     EXPECT_EQ(project.sourceHeight, 120);
     EXPECT_NEAR(project.sourceFrameRate, 25.0, 0.01);
     EXPECT_FALSE(project.audioEnergy.empty()); // measured from the master's own sound
-    ASSERT_TRUE(state.master.resolvedPreviewURL.has_value());
-    EXPECT_EQ(*state.master.resolvedPreviewURL, master);
-    EXPECT_FALSE(state.master.masterPrepareActive);
+    ASSERT_TRUE(state.masterAccess().resolvedPreviewURL.has_value());
+    EXPECT_EQ(*state.masterAccess().resolvedPreviewURL, master);
+    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
     EXPECT_EQ(state.statusMessage(), "");
 
     // The saved library holds the measured master.
@@ -221,7 +221,7 @@ TEST_F(IntakeTest, VideosBecomeProjectsOfTheirOwn) {
 
     state.addEmptyProject();
     const Uuid empty = *state.selectedProjectID();
-    const auto token = state.review.deskBindingToken;
+    const auto token = state.review().deskBindingToken;
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{a, b, c});
     state.newProjectsFromVideos();
     ASSERT_EQ(state.projects().size(), 3u);
@@ -230,7 +230,7 @@ TEST_F(IntakeTest, VideosBecomeProjectsOfTheirOwn) {
     EXPECT_EQ(state.projects()[1].sourceDisplayName, "c.mp4");
     EXPECT_EQ(state.projects()[2].id, empty);
     EXPECT_EQ(state.projects()[2].sourceDisplayName, "a.mp4");
-    EXPECT_EQ(state.review.deskBindingToken, token + 2); // staged by its attach and again
+    EXPECT_EQ(state.review().deskBindingToken, token + 2); // staged by its attach and again
     EXPECT_EQ(state.statusMessage(), "Imported 3 videos as separate projects.");
     ASSERT_TRUE(settle());
     for (const auto& project : state.projects())
@@ -243,7 +243,7 @@ TEST_F(IntakeTest, VideosBecomeProjectsOfTheirOwn) {
     EXPECT_EQ(state.selectedProjectID(), state.projects().front().id);
     EXPECT_EQ(state.statusMessage(), "");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(state.master.resolvedPreviewURL, c);
+    EXPECT_EQ(state.masterAccess().resolvedPreviewURL, c);
 }
 
 TEST_F(IntakeTest, PanelsThatAreDismissedOrFailChangeNothing) {

@@ -1,0 +1,33 @@
+#pragma once
+
+// Cutting a project's motion clips into their cached clip files, on a worker
+// thread. Both runs wait for one clip at a time and hop to the main thread
+// for every look at the model; they return when done, skipped, stopped or
+// when the model goes away.
+
+#include <filesystem>
+#include <stop_token>
+
+#include <QPointer>
+
+#include "app/AppServices.h"
+#include "platform/foundation/Uuid.h"
+
+namespace quillmark {
+
+class AppState;
+
+// Cuts every motion clip of the project into its cached clip file, with
+// progress in the status line; `announce` when run as the pack's skippable
+// clip step. Without `makeClip` no clip is made.
+void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID,
+                    const std::filesystem::path& master, bool announce, const CachedMotionClip& makeClip,
+                    std::stop_token stop);
+
+// Writes every clip again at the master's picture size, with audio, while
+// the project stays selected and idle.
+void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& projectID,
+                            const std::filesystem::path& master, const CachedMotionClip& makeClip,
+                            std::stop_token stop);
+
+} // namespace quillmark

@@ -1,0 +1,121 @@
+#include "app/intake/MasterAttach.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "analysis/audio/AudioActionAnalyzer.h"
+#include "app/AppState.h"
+#include "app/intake/ClipFileRuns.h"
+#include "app/intake/ModelHop.h"
+#include "ingest/MasterPreparation.h"
+#include "ingest/MasterProbe.h"
+#include "model/SongSection.h"
+#include "platform/foundation/Cancelled.h"
+
+namespace quillmark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The energy map of a master's own sound; empty when it has none or it
+// cannot be read.
+std::vector<AudioEnergySample> masterEnergy(const fs::path& url, double duration, std::stop_token stop) {
+    const AudioActionAnalyzer analyzer(30, 1, 0.25);
+    fs::path extracted;
+    try {
+        extracted = analyzer.extractAudio(url, stop);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::vector<AudioEnergySample> energy;
+    try {
+        energy = AudioActionAnalyzer::energySamples(extracted, std::max(duration, 1.0), stop);
+    } catch (const std::exception&) {
+        energy.clear();
+    }
+    AudioActionAnalyzer::removeExtractedAudio(extracted);
+    if (stop.stop_requested())
+        throw Cancelled();
+    return energy;
+}
+
+// The readable copy of a master, none when it cannot be made (the preview
+// reports that failure itself). Single flight: this awaits the preparation
+// the preview has already started.
+std::optional<fs::path> readableCopy(const fs::path& url, const fs::path& folder, std::stop_token stop) {
+    try {
+        return MasterOpen::readableURL(url, folder, {}, MasterOpen::Converters::standard(), stop);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void completeMasterAttach(const QPointer<AppState>& model, const fs::path& url, const Uuid& projectID,
+                          bool hasSong, const CachedMotionClip& makeClip, std::stop_token stop) {
+    try {
+        MasterProbe probe = probeMaster(url, stop);
+        fs::path soundSource = url;
+        if (probe.width <= 0 || probe.height <= 0) {
+            // The media stack lists no picture in a Matroska or WebM master, so it
+            // is measured (and its sound read) through the copy that makes it readable.
+            const fs::path folder = onModel(model, stop, [](AppState& state) { return state.cacheFolder(); });
+            if (const std::optional<fs::path> readable = readableCopy(url, folder, stop);
+                readable && *readable != url) {
+                const MasterProbe copy = probeMaster(*readable, stop);
+                if (copy.width > 0 && copy.height > 0) {
+                    probe.width = copy.width;
+                    probe.height = copy.height;
+                    probe.frameRate = copy.frameRate;
+                    if (!(probe.duration > 0))
+                        probe.duration = copy.duration;
+                }
+                soundSource = *readable;
+            }
+        }
+
+        onModel(model, stop, [&](AppState& state) {
+            state.updateProject(projectID, [&](QuillmarkProject& project) {
+                project.sourceDuration = probe.duration;
+                project.sourceWidth = probe.width;
+                project.sourceHeight = probe.height;
+                project.sourceFrameRate = probe.frameRate;
+                project.sourceIsAV1 = probe.isAV1;
+                project.socialSections =
+                    SongSection::detectSections(project.audioEnergy, project.transcript,
+                                                project.socialSections, project.preset, probe.duration);
+            });
+        });
+
+        if (std::max(probe.width, probe.height) >= 3840)
+            onModel(model, stop, [](AppState& state) { state.keepUpscaleOffForLargeMaster(); });
+
+        if (hasSong) {
+            buildClipFiles(model, projectID, url, false, makeClip, stop);
+            onModel(model, stop, [&](AppState& state) { state.announceClipCount(projectID); });
+            return;
+        }
+
+        const std::vector<AudioEnergySample> energy = masterEnergy(soundSource, probe.duration, stop);
+        if (energy.empty())
+            return;
+        onModel(model, stop, [&](AppState& state) {
+            state.updateProject(projectID, [&](QuillmarkProject& project) {
+                project.audioEnergy = energy;
+                project.socialSections = SongSection::detectSections(
+                    energy, project.transcript, project.socialSections, project.preset,
+                    std::max({probe.duration, project.sourceDuration, 1.0}));
+            });
+        });
+    } catch (const Cancelled&) {
+    }
+}
+
+} // namespace quillmark

@@ -1,0 +1,26 @@
+#pragma once
+
+// The tests' way into the application model's private state: setting up a
+// situation directly and waiting for the save worker.
+
+#include "app/AppState.h"
+
+namespace quillmark {
+
+struct AppStateTestAccess {
+    static SheetState& sheets(AppState& model) { return model.sheets_; }
+    static ShareState& share(AppState& model) { return model.share_; }
+    static ReviewState& review(AppState& model) { return model.review_; }
+    static PackJobState& packJob(AppState& model) { return model.packJob_; }
+    static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
+    static AppTasks& tasks(AppState& model) { return model.tasks_; }
+
+    // Blocks until the save worker has written everything handed to it.
+    static void flushWrites(AppState& model) { model.saver_.flush(); }
+};
+
+namespace test {
+using quillmark::AppStateTestAccess;
+} // namespace test
+
+} // namespace quillmark
