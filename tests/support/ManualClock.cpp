@@ -10,8 +10,11 @@ Clock::TimePoint ManualClock::now() const {
 bool ManualClock::sleepUntil(TimePoint deadline, std::stop_token stop) const {
     std::unique_lock lock(mutex_);
     ++sleepers_;
+    ++sleepsBegun_;
+    const auto entry = deadlines_.insert(deadline);
     changed_.notify_all();
     const bool reached = changed_.wait(lock, stop, [&] { return now_ >= deadline; });
+    deadlines_.erase(entry);
     --sleepers_;
     changed_.notify_all();
     return reached;
@@ -26,6 +29,18 @@ void ManualClock::advance(Duration duration) {
 bool ManualClock::waitForSleepers(int count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return sleepers_ >= count; });
+}
+
+bool ManualClock::waitForSleepsBegun(int count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return sleepsBegun_ >= count; });
+}
+
+std::optional<Clock::TimePoint> ManualClock::nextDeadline() const {
+    std::lock_guard lock(mutex_);
+    if (deadlines_.empty())
+        return std::nullopt;
+    return *deadlines_.begin();
 }
 
 } // namespace quillmark::test
