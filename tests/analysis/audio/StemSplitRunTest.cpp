@@ -233,7 +233,7 @@ TEST_F(StemSplitRunTest, CancellingAHangingToolStopsItAndCleansUp) {
     // Cancelled as soon as the log follower has read the tool's progress.
     const UpdateHandler recordAndCancel = [&](const StemSplitSignal& signal) {
         record(signal);
-        if (std::holds_alternative<StemSplitMediaTime>(signal))
+        if (signal == StemSplitSignal{StemSplitMediaTime{3.0, 25.0}})
             stop.request_stop();
     };
     EXPECT_THROW(split(project, source, recordAndCancel, stop.get_token(), tools(hang, "STEMS")), Cancelled);
