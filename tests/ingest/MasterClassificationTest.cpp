@@ -4,8 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
-#include <thread>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -91,18 +90,18 @@ TEST(MasterClassification, AProbeThatStallsGivesUpAfterEightSeconds) {
     const auto pipe = dir.path() / "stalled.mp4";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     test::ManualClock clock;
-    std::optional<MasterOpen::VideoCodecProbe> probe;
-    std::jthread caller([&] { probe = MasterOpen::probeVideoCodec(pipe, clock); });
+    const auto started = clock.now();
+    std::future<MasterOpen::VideoCodecProbe> running =
+        std::async(std::launch::async, [&] { return MasterOpen::probeVideoCodec(pipe, clock); });
     ASSERT_TRUE(clock.waitForSleepers(1));
+    EXPECT_EQ(clock.nextDeadline(), started + std::chrono::seconds(8));
     clock.advance(std::chrono::milliseconds(7900));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(probe.has_value());
+    EXPECT_EQ(running.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     clock.advance(std::chrono::milliseconds(100));
-    caller.join();
-    ASSERT_TRUE(probe.has_value());
-    EXPECT_FALSE(probe->codec);
+    const MasterOpen::VideoCodecProbe probe = running.get();
+    EXPECT_FALSE(probe.codec);
     try {
-        std::rethrow_exception(probe->error);
+        std::rethrow_exception(probe.error);
     } catch (const MediaCompatibilityError& error) {
         EXPECT_EQ(error, MediaCompatibilityError::probeTimedOut());
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <thread>
 
 #include "ingest/ConversionMessage.h"
@@ -28,7 +29,14 @@ class FakeInput : public MatroskaAccess::WriterInput {
         std::lock_guard guard(lock_);
         handler_ = std::move(changed);
         ++liveObservations;
+        observed_.notify_all();
         return std::make_unique<Observation>(*this);
+    }
+
+    // Blocks until a wait observes this input.
+    bool waitUntilObserved() {
+        std::unique_lock guard(lock_);
+        return observed_.wait_for(guard, 5s, [this] { return handler_ != nullptr; });
     }
 
     void becomeReady() {
@@ -49,6 +57,7 @@ class FakeInput : public MatroskaAccess::WriterInput {
         FakeInput& input;
     };
     std::mutex lock_;
+    std::condition_variable observed_;
     std::function<void(bool)> handler_;
 };
 
@@ -78,13 +87,11 @@ TEST(ReadyWaitTest, ReturnsWhenTheInputBecomesReady) {
 
     input.ready = false;
     std::thread other([&] {
-        std::this_thread::sleep_for(30ms);
+        ASSERT_TRUE(input.waitUntilObserved());
         input.becomeReady();
     });
-    const auto start = std::chrono::steady_clock::now();
     MatroskaAccess::waitUntilReady(input, writer);
     other.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_EQ(input.liveObservations, 0) << "the observation ends with the wait";
 }
 
@@ -93,14 +100,12 @@ TEST(ReadyWaitTest, AWriterThatFailsEndsTheWaitWithItsError) {
     FakeWriter writer;
     writer.error = "The disk is full.";
     std::thread other([&] {
-        std::this_thread::sleep_for(40ms);
+        ASSERT_TRUE(input.waitUntilObserved());
         writer.failed = true;
     });
-    const auto start = std::chrono::steady_clock::now();
     const auto message = messageOf([&] { MatroskaAccess::waitUntilReady(input, writer); });
     other.join();
     EXPECT_EQ(message, conversionMessage("The disk is full."));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(input.liveObservations, 0);
 
     FakeWriter silent;

@@ -18,6 +18,11 @@ bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds
     return true;
 }
 
+void runPendingEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void runEventsFor(std::chrono::milliseconds duration) {
     const auto deadline = std::chrono::steady_clock::now() + duration;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -10,6 +10,10 @@ namespace quillmark::test {
 bool runEventsUntil(const std::function<bool()>& done,
                     std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// Delivers every event posted to the main thread so far, so queued calls
+// that should be dropped get their chance to (wrongly) run.
+void runPendingEvents();
+
 // Runs the event loop for `duration`, so queued calls that should be
 // dropped get their chance to (wrongly) run.
 void runEventsFor(std::chrono::milliseconds duration);

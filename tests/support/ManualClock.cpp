@@ -12,8 +12,11 @@ Clock::TimePoint ManualClock::now() const {
 bool ManualClock::sleepUntil(TimePoint deadline, std::stop_token stop) const {
     std::unique_lock lock(mutex_);
     const auto sleeper = sleepers_.insert(sleepers_.end(), stop);
+    ++sleepsBegun_;
+    const auto entry = deadlines_.insert(deadline);
     changed_.notify_all();
     const bool reached = changed_.wait(lock, stop, [&] { return now_ >= deadline; });
+    deadlines_.erase(entry);
     sleepers_.erase(sleeper);
     changed_.notify_all();
     return reached;
@@ -32,6 +35,18 @@ bool ManualClock::waitForSleepers(int count, std::chrono::milliseconds limit) co
         return std::count_if(sleepers_.begin(), sleepers_.end(),
                              [](const std::stop_token& token) { return !token.stop_requested(); }) >= count;
     });
+}
+
+bool ManualClock::waitForSleepsBegun(int count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return sleepsBegun_ >= count; });
+}
+
+std::optional<Clock::TimePoint> ManualClock::nextDeadline() const {
+    std::lock_guard lock(mutex_);
+    if (deadlines_.empty())
+        return std::nullopt;
+    return *deadlines_.begin();
 }
 
 } // namespace quillmark::test

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <optional>
+#include <set>
 
 #include "platform/foundation/Clock.h"
 
@@ -23,11 +25,21 @@ class ManualClock final : public Clock {
     // the sleeper is waiting.
     bool waitForSleepers(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
 
+    // Blocks (for real, up to `limit`) until `count` sleeps have begun since
+    // the clock was made, so a test knows that a loop came round again after
+    // an advance.
+    bool waitForSleepsBegun(int count, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
+    // The earliest deadline a sleeper waits for, if any sleeps.
+    std::optional<TimePoint> nextDeadline() const;
+
   private:
     mutable std::mutex mutex_;
     mutable std::condition_variable_any changed_;
     TimePoint now_{std::chrono::hours(1)};
     mutable std::list<std::stop_token> sleepers_;
+    mutable int sleepsBegun_ = 0;
+    mutable std::multiset<TimePoint> deadlines_;
 };
 
 } // namespace quillmark::test

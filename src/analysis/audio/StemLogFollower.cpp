@@ -1,9 +1,7 @@
 #include "analysis/audio/VocalStemSplitter.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 
 #include "analysis/audio/StemProgressParser.h"
 #include "platform/foundation/Text.h"
@@ -38,14 +36,6 @@ std::optional<StemSplitSignal> signalOf(const DemucsProgressParser::Reading& rea
     return std::nullopt;
 }
 
-// Sleeps for `duration` unless a stop is requested first.
-void pause(std::stop_token stop, std::chrono::milliseconds duration) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, duration, [] { return false; });
-}
-
 } // namespace
 
 std::string readTail(const fs::path& file, std::size_t maxBytes) {
@@ -65,7 +55,7 @@ std::string readTail(const fs::path& file, std::size_t maxBytes) {
 }
 
 void followLogs(const fs::path& stdoutFile, const fs::path& stderrFile, const UpdateHandler& onUpdate,
-                std::stop_token stop) {
+                std::stop_token stop, const Clock& clock) {
     std::size_t lastLength = 0;
     while (!stop.stop_requested()) {
         const std::string text = readTail(stderrFile, 12000) + "\n" + readTail(stdoutFile, 12000);
@@ -80,7 +70,7 @@ void followLogs(const fs::path& stdoutFile, const fs::path& stderrFile, const Up
                 if (auto signal = signalOf(*newest))
                     onUpdate(*signal);
         }
-        pause(stop, std::chrono::milliseconds(400));
+        clock.sleepFor(std::chrono::milliseconds(400), stop);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "analysis/audio/StemMeasure.h"
 #include "analysis/audio/StemSplitSignal.h"
 #include "model/QuillmarkProject.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark::VocalStemSplitter {
@@ -100,10 +101,10 @@ StemFileChecks fileChecks();
 // replacement characters); empty when it cannot be read.
 std::string readTail(const std::filesystem::path& file, std::size_t maxBytes);
 
-// Reads the tails of the two log files every 0.4 s and sends the newest
-// progress reading until `stop` is requested. Never fails.
+// Reads the tails of the two log files every 0.4 s on `clock` and sends the
+// newest progress reading until `stop` is requested. Never fails.
 void followLogs(const std::filesystem::path& stdoutFile, const std::filesystem::path& stderrFile,
-                const UpdateHandler& onUpdate, std::stop_token stop);
+                const UpdateHandler& onUpdate, std::stop_token stop, const Clock& clock = systemClock());
 
 // --- mix writers ---
 

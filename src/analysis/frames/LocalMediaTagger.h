@@ -17,6 +17,7 @@
 
 #include <QImage>
 
+#include "analysis/frames/LocalMediaTaggerDeadlines.h"
 #include "model/QuillmarkProject.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/vision/FaceDetector.h"
@@ -106,9 +107,10 @@ std::vector<std::string> searchTags(const QImage& picture, double within,
                                     const vision::KnownFaces& faces = std::nullopt);
 
 // Stores the continuation in `resume`, then starts the tag task and the
-// time-out task and returns at once.
+// time-out task on `deadlines` and returns at once.
 void startTagTask(TagContinuation continuation, const std::shared_ptr<TagResume>& resume,
-                  const QImage& picture, double limit, const vision::KnownFaces& faces = std::nullopt);
+                  const QImage& picture, double limit, const vision::KnownFaces& faces = std::nullopt,
+                  TagDeadlines& deadlines = TagDeadlines::shared());
 
 // Waits for tag tasks that outlived their searches. Called before the
 // application object goes away: the tasks scale pictures on its thread pool.

@@ -16,12 +16,13 @@ TagDeadlines& TagDeadlines::shared() {
     return deadlines;
 }
 
-TagDeadlines::TagDeadlines() : thread_([this] { run(); }) {}
+TagDeadlines::TagDeadlines(const Clock& clock) : clock_(clock), thread_([this] { run(); }) {}
 
 TagDeadlines::~TagDeadlines() {
     {
         std::lock_guard guard(mutex_);
         stopping_ = true;
+        interruptSleep_.request_stop();
     }
     wake_.notify_all();
     thread_.join();
@@ -30,9 +31,11 @@ TagDeadlines::~TagDeadlines() {
 void TagDeadlines::after(double seconds, std::function<void()> action) {
     const double wait = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, longestWait);
     const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+        clock_.now() + std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(wait));
     {
         std::lock_guard guard(mutex_);
+        if (due_.empty() || deadline < due_.begin()->first)
+            interruptSleep_.request_stop();
         due_.emplace(deadline, std::move(action));
     }
     wake_.notify_all();
@@ -46,8 +49,12 @@ void TagDeadlines::run() {
             continue;
         }
         const auto next = due_.begin()->first;
-        if (Clock::now() < next) {
-            wake_.wait_until(lock, next);
+        if (clock_.now() < next) {
+            interruptSleep_ = std::stop_source();
+            const std::stop_token interrupted = interruptSleep_.get_token();
+            lock.unlock();
+            clock_.sleepUntil(next, interrupted);
+            lock.lock();
             continue;
         }
         std::function<void()> action = std::move(due_.begin()->second);

@@ -3,12 +3,14 @@
 // One timer thread that runs short actions at their deadlines, so that a tag
 // search's time-out costs a queue entry, not a sleeping thread of its own.
 
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <thread>
+
+#include "platform/foundation/Clock.h"
 
 namespace quillmark::LocalMediaTagger {
 
@@ -16,7 +18,8 @@ class TagDeadlines {
   public:
     static TagDeadlines& shared();
 
-    TagDeadlines();
+    // Deadlines on `clock`, which must outlive this object.
+    explicit TagDeadlines(const Clock& clock = systemClock());
     ~TagDeadlines();
     TagDeadlines(const TagDeadlines&) = delete;
     TagDeadlines& operator=(const TagDeadlines&) = delete;
@@ -28,10 +31,13 @@ class TagDeadlines {
   private:
     void run();
 
-    using Clock = std::chrono::steady_clock;
+    const Clock& clock_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::multimap<Clock::time_point, std::function<void()>> due_;
+    std::multimap<Clock::TimePoint, std::function<void()>> due_;
+    // Ends the timer thread's sleep on the clock when an earlier deadline
+    // comes in or the timer stops.
+    std::stop_source interruptSleep_;
     bool stopping_ = false;
     std::thread thread_;
 };

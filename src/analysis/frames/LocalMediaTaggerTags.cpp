@@ -56,14 +56,15 @@ void TagResume::finish(std::vector<std::string> tags) {
 }
 
 void startTagTask(TagContinuation continuation, const std::shared_ptr<TagResume>& resume,
-                  const QImage& picture, double limit, const vision::KnownFaces& faces) {
+                  const QImage& picture, double limit, const vision::KnownFaces& faces,
+                  TagDeadlines& deadlines) {
     {
         std::lock_guard guard(resume->lock);
         resume->continuation = std::move(continuation);
     }
     tagPool().start([resume, picture, faces] { resume->finish(imageTags(picture, faces)); });
     const double wait = std::isnan(limit) ? shortestWait : std::max(limit, shortestWait);
-    TagDeadlines::shared().after(wait, [resume] { resume->finish({}); });
+    deadlines.after(wait, [resume] { resume->finish({}); });
 }
 
 std::vector<std::string> searchTags(const QImage& picture, double within, const vision::KnownFaces& faces) {

@@ -1,5 +1,6 @@
 #include "platform/system/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -78,7 +79,7 @@ void checked(int code, const char* what) {
 
 } // namespace
 
-ChildProcess::ChildProcess(const Options& options) : grace_(options.terminateGrace) {
+ChildProcess::ChildProcess(const Options& options) : grace_(options.terminateGrace), clock_(options.clock) {
     std::vector<std::string> argumentTexts{options.executable.string()};
     argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::string> environmentTexts = environmentWith(options.environment);
@@ -170,11 +171,11 @@ void ChildProcess::terminate() {
     if (pid_ < 0 || reap(false))
         return;
     ::kill(-pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + grace_;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const Clock::TimePoint deadline = clock_->now() + grace_;
+    for (Clock::TimePoint now = clock_->now(); now < deadline; now = clock_->now()) {
         if (reap(false))
             return;
-        pause({}, pollInterval);
+        clock_->sleepUntil(std::min(deadline, now + pollInterval), {});
     }
     ::kill(-pid_, SIGKILL);
     reap(true);

@@ -15,6 +15,8 @@
 
 #include <sys/types.h>
 
+#include "platform/foundation/Clock.h"
+
 namespace quillmark {
 
 struct ChildExit {
@@ -34,6 +36,9 @@ class ChildProcess {
         int standardOutput = -1; // an open descriptor, -1 for /dev/null
         int standardError = -1;
         std::chrono::milliseconds terminateGrace{3000};
+        // Times the grace period and the checks for the end within it; it
+        // must outlive the child.
+        const Clock* clock = &systemClock();
     };
 
     // Launches the child; throws std::system_error with the reason when it
@@ -61,6 +66,7 @@ class ChildProcess {
 
     pid_t pid_ = -1;
     std::chrono::milliseconds grace_;
+    const Clock* clock_;
     bool ended_ = false;
     ChildExit exit_;
 };

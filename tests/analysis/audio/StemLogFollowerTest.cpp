@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "analysis/audio/VocalStemSplitter.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -21,17 +22,19 @@ TEST(StemLogFollowerTest, ReadTailKeepsTheLastBytesAndRepairsACutCharacter) {
     EXPECT_EQ(readTail(file, 0), "");
 }
 
+// Follows the two logs on a manual clock; each sleep of the follower marks the
+// end of one reading.
 class Follower {
   public:
-    Follower(fs::path out, fs::path err)
-        : thread_([this, out, err](std::stop_token stop) {
+    Follower(fs::path out, fs::path err, const Clock& clock)
+        : thread_([this, out, err, &clock](std::stop_token stop) {
               followLogs(
                   out, err,
                   [this](const StemSplitSignal& signal) {
                       std::lock_guard lock(mutex_);
                       signals_.push_back(signal);
                   },
-                  stop);
+                  stop, clock);
           }) {}
     std::vector<StemSplitSignal> signals() {
         std::lock_guard lock(mutex_);
@@ -48,31 +51,40 @@ class Follower {
     std::jthread thread_;
 };
 
-TEST(StemLogFollowerTest, SendsTheNewestReadingStandardOutputLast) {
+TEST(StemLogFollowerTest, SendsTheNewestReadingOnEachTickStandardOutputLast) {
     test::TempDir dir;
     const fs::path out = dir.path() / "out.txt";
     const fs::path err =
         test::writeTextFile(dir.path() / "err.txt", " 45%|####   | 58.5/128.7 [00:10<00:12]\r");
-    Follower follower(out, err);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    test::ManualClock clock;
+    Follower follower(out, err, clock);
+    ASSERT_TRUE(clock.waitForSleepsBegun(1)); // the first reading comes at once
+    EXPECT_EQ(follower.signals(), (std::vector<StemSplitSignal>{StemSplitMediaTime{58.5, 128.7}}));
+
     // Same length in characters as before: not parsed again.
     test::writeTextFile(err, " 46%|####   | 58.6/128.7 [00:10<00:12]\r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    clock.advance(std::chrono::milliseconds(400));
+    ASSERT_TRUE(clock.waitForSleepsBegun(2));
+    EXPECT_EQ(follower.signals().size(), 1u);
+
+    // Nothing is read before the next tick.
     test::writeTextFile(out, "100%\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    clock.advance(std::chrono::milliseconds(399));
+    EXPECT_EQ(clock.nextDeadline(), clock.now() + std::chrono::milliseconds(1));
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(clock.waitForSleepsBegun(3));
     follower.stop();
     EXPECT_EQ(follower.signals(),
               (std::vector<StemSplitSignal>{StemSplitMediaTime{58.5, 128.7}, StemSplitFraction{1.0}}));
 }
 
-TEST(StemLogFollowerTest, StopsPromptlyAndSendsNothingWithoutReadings) {
+TEST(StemLogFollowerTest, AStopEndsTheWaitForTheNextTickAndNothingIsSentWithoutReadings) {
     test::TempDir dir;
     const fs::path err = test::writeTextFile(dir.path() / "err.txt", "Loading model\n");
-    Follower follower(dir.path() / "none.txt", err);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto started = std::chrono::steady_clock::now();
-    follower.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    test::ManualClock clock;
+    Follower follower(dir.path() / "none.txt", err, clock);
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    follower.stop(); // returns only when the stop reaches the sleeping follower
     EXPECT_TRUE(follower.signals().empty());
 }
 

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <csignal>
 
@@ -231,14 +230,13 @@ TEST_F(StemSplitRunTest, CancellingAHangingToolStopsItAndCleansUp) {
     const std::string hang = "trap '' TERM; echo $$ > '" + work.string() +
                              "/pid'; echo ' 12%|#  | 3.0/25.0' >&2; while true; do sleep 0.05; done";
     std::stop_source stop;
-    std::jthread canceller([&] {
-        for (int i = 0; i < 400 && !fs::exists(work / "pid"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        stop.request_stop();
-    });
-    EXPECT_THROW(split(project, source, record, stop.get_token(), tools(hang, "STEMS")), Cancelled);
-    canceller.join();
+    // Cancelled as soon as the log follower has read the tool's progress.
+    const UpdateHandler recordAndCancel = [&](const StemSplitSignal& signal) {
+        record(signal);
+        if (signal == StemSplitSignal{StemSplitMediaTime{3.0, 25.0}})
+            stop.request_stop();
+    };
+    EXPECT_THROW(split(project, source, recordAndCancel, stop.get_token(), tools(hang, "STEMS")), Cancelled);
     EXPECT_FALSE(attempted("cpu"));
     EXPECT_FALSE(signalled(StemSplitPreparing{"Center channel"}));
     EXPECT_TRUE(signalled(StemSplitMediaTime{3.0, 25.0})); // the log follower read its progress

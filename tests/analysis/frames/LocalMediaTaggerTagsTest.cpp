@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <future>
-#include <thread>
+#include <mutex>
 
 #include <QImage>
 
 #include "analysis/frames/LocalMediaTagger.h"
+#include "support/ManualClock.h"
 
 namespace quillmark {
 namespace {
@@ -85,13 +89,63 @@ TEST(LocalMediaTaggerTagsTest, SearchGivesTheTagsWithinItsLimit) {
     EXPECT_EQ(LocalMediaTagger::searchTags(picture, 30.0), LocalMediaTagger::imageTags(picture));
 }
 
-TEST(LocalMediaTaggerTagsTest, SearchThatRunsOutGivesNothingAndTheLateListIsDropped) {
-    // The tag task of a large picture outlasts the shortest wait of 0.05 s.
+TEST(LocalMediaTaggerTagsTest, DeadlinesRunInTheirOrderOnceTheirTimeHasCome) {
+    test::ManualClock clock;
+    LocalMediaTagger::TagDeadlines deadlines(clock);
+    std::mutex mutex;
+    std::condition_variable_any ran;
+    std::vector<std::string> order;
+    auto note = [&](std::string name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            order.push_back(name);
+            ran.notify_all();
+        };
+    };
+    auto waitForRuns = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return ran.wait_for(lock, std::chrono::seconds(5), [&] { return order.size() >= count; });
+    };
+    deadlines.after(30, note("late"));
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    // An earlier deadline wakes the timer from its longer sleep.
+    deadlines.after(0.05, note("soon"));
+    deadlines.after(std::nan(""), note("not a number"));
+    deadlines.after(-1, note("past"));
+    ASSERT_TRUE(waitForRuns(2));
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    EXPECT_EQ(clock.nextDeadline(), clock.now() + std::chrono::milliseconds(50));
+
+    clock.advance(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitForRuns(3));
+    clock.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(waitForRuns(4));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(order.size(), 4u);
+    EXPECT_EQ(std::vector(order.begin() + 2, order.end()), (std::vector<std::string>{"soon", "late"}));
+}
+
+TEST(LocalMediaTaggerTagsTest, ASearchThatRunsOutGivesNothingAndTheLateListIsDropped) {
+    test::ManualClock clock;
+    LocalMediaTagger::TagDeadlines deadlines(clock);
+    // Tagging a large picture takes far longer than the test takes to pass the limit.
     QImage large(4000, 3000, QImage::Format_RGB32);
     large.fill(Qt::blue);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(LocalMediaTagger::searchTags(large, 0.0).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    std::atomic<int> calls = 0;
+    std::promise<std::vector<std::string>> delivered;
+    auto result = delivered.get_future();
+    LocalMediaTagger::startTagTask(
+        [&](std::vector<std::string> tags) {
+            if (++calls == 1)
+                delivered.set_value(std::move(tags));
+        },
+        std::make_shared<LocalMediaTagger::TagResume>(), large, 0.0, std::nullopt, deadlines);
+    ASSERT_TRUE(clock.waitForSleepers(1));
+    EXPECT_EQ(clock.nextDeadline(), clock.now() + std::chrono::milliseconds(50)); // the shortest wait
+    clock.advance(std::chrono::milliseconds(50));
+    EXPECT_TRUE(result.get().empty());
+    LocalMediaTagger::waitForTagTasks();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(LocalMediaTaggerTagsTest, AResumeFinishesOnce) {

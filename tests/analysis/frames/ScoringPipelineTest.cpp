@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -36,9 +38,17 @@ TEST(ScoringPipeline, StillsAreChosenAndTakenInWindowOrderHoweverLongTheyTakeToF
         previous = requested;
         return std::move(measured.front());
     };
-    steps.finish = [](const ScoredGrab& grab) {
-        // Early stills take longest, so later ones finish first.
-        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(30 - 2 * grab.seconds)));
+    // The first still of each kept pair finishes only after the second one.
+    std::mutex mutex;
+    std::condition_variable finishedOne;
+    std::set<double> finished;
+    steps.finish = [&](const ScoredGrab& grab) {
+        std::unique_lock lock(mutex);
+        if (static_cast<int>(grab.seconds) % 3 == 0)
+            EXPECT_TRUE(finishedOne.wait_for(lock, std::chrono::seconds(10),
+                                             [&] { return finished.count(grab.seconds + 1) > 0; }));
+        finished.insert(grab.seconds);
+        finishedOne.notify_all();
         AnalyzedFrame frame;
         frame.frame.timestamp = grab.seconds;
         return frame;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -19,8 +21,10 @@ TEST_F(BackgroundTasksTest, TasksRunSideBySideAndStopAllEndsThem) {
     std::atomic<int> stopped{0};
     for (int i = 0; i < 3; ++i)
         tasks.start([&](std::stop_token stop) {
-            while (!stop.stop_requested())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::mutex mutex;
+            std::condition_variable_any never;
+            std::unique_lock lock(mutex);
+            never.wait(lock, stop, [] { return false; }); // until the stop comes
             ++stopped;
         });
     tasks.start([](std::stop_token) { throw std::runtime_error("a failing task stays inside its thread"); });

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <future>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 
@@ -32,7 +33,7 @@ TEST(MainThread, PostedWorkIsDroppedWhenItsContextIsGone) {
         QObject context;
         postToMain(&context, [&] { ran = true; });
     }
-    test::runEventsFor(20ms);
+    test::runPendingEvents();
     EXPECT_FALSE(ran);
 }
 
@@ -64,13 +65,17 @@ TEST(MainThread, BlockingCallGivesUpWhenStoppedAndSkipsTheCall) {
     std::stop_source stop;
     std::atomic<bool> ran = false;
     // The main thread does not run its event loop here: it is busy stopping the worker.
+    // Whether the stop comes just before the worker's wait or during it, the
+    // call ends the same way.
+    std::latch calling(1);
     std::thread worker([&] {
+        calling.count_down();
         EXPECT_THROW(callOnMainBlocking(&context, stop.get_token(), [&] { ran = true; }), Cancelled);
     });
-    std::this_thread::sleep_for(20ms);
+    calling.wait();
     stop.request_stop();
     worker.join();
-    test::runEventsFor(20ms);
+    test::runPendingEvents();
     EXPECT_FALSE(ran);
 }
 

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/system/ChildProcess.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -75,31 +79,49 @@ TEST(ChildProcessTest, AToolThatCannotStartThrowsItsReason) {
     }
 }
 
-TEST(ChildProcessTest, StoppingTerminatesThenKillsTheWholeGroup) {
-    test::TempDir dir;
+// Waits until `pid` has ended, woken by its end rather than by polling.
+bool waitForEnd(pid_t pid) {
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (handle < 0)
+        return errno == ESRCH; // already gone
+    pollfd end{handle, POLLIN, 0};
+    const int ready = ::poll(&end, 1, 10000);
+    ::close(handle);
+    return ready == 1;
+}
+
+TEST(ChildProcessTest, StoppingTerminatesThenKillsTheWholeGroupAfterTheGrace) {
+    // Ignores the polite signal and leaves a grandchild running (which
+    // inherits the ignored signal); tells the test the grandchild's id.
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     ChildProcess::Options options;
     options.executable = "/bin/sh";
-    // Ignores the polite signal and leaves a grandchild running.
-    options.arguments = {"-c", "trap '' TERM; sleep 30 & echo $! > '" + (dir.path() / "grandchild").string() +
-                                   "'; while true; do sleep 0.05; done"};
-    options.terminateGrace = std::chrono::milliseconds(200);
+    options.arguments = {"-c", "trap '' TERM; sleep 30 & echo $!; while true; do sleep 0.05; done"};
+    options.standardOutput = pipe[1];
+    test::ManualClock clock;
+    options.clock = &clock;
+    options.terminateGrace = std::chrono::seconds(3);
     ChildProcess child(options);
-    for (int i = 0; i < 300 && contents(dir.path() / "grandchild").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(pipe[1]);
+    std::string line;
+    for (char c; ::read(pipe[0], &c, 1) == 1 && c != '\n';)
+        line += c;
+    ::close(pipe[0]);
+    const pid_t grandchild = std::stoi(line);
+
     std::stop_source stop;
-    std::jthread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        stop.request_stop();
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const ChildExit exit = child.wait(stop.get_token());
-    EXPECT_EQ(exit, (ChildExit{SIGKILL, true}));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    stop.request_stop();
+    auto exit = std::async(std::launch::async, [&] { return child.wait(stop.get_token()); });
+    ASSERT_TRUE(clock.waitForSleepers(1)); // terminated, and the grace runs
+    EXPECT_FALSE(ended(child.pid()));
+    clock.advance(std::chrono::milliseconds(2990));
+    ASSERT_TRUE(clock.waitForSleepsBegun(2));
+    EXPECT_FALSE(ended(child.pid()));
+    clock.advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(exit.get(), (ChildExit{SIGKILL, true}));
     EXPECT_FALSE(child.running());
-    const pid_t grandchild = std::stoi(contents(dir.path() / "grandchild"));
-    for (int i = 0; i < 100 && !ended(grandchild); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(ended(grandchild));
+    EXPECT_TRUE(waitForEnd(grandchild));
 }
 
 } // namespace
