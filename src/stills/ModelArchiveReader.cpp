@@ -47,6 +47,29 @@ std::vector<std::uint8_t> readArchive(const fs::path& archive) {
     return {contents.begin(), contents.end()};
 }
 
+// Where a raw deflate stream that starts the bytes ends, found by inflating
+// it into a scratch buffer; none when it does not end or would inflate past
+// the size cap.
+std::optional<std::size_t> deflatedLength(std::span<const std::uint8_t> bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -15) != Z_OK)
+        return std::nullopt;
+    std::vector<std::uint8_t> scratch(1 << 16);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), maximumBytes));
+    int result = Z_OK;
+    while (result == Z_OK && stream.total_out <= maximumBytes) {
+        stream.next_out = scratch.data();
+        stream.avail_out = static_cast<uInt>(scratch.size());
+        result = ::inflate(&stream, Z_NO_FLUSH);
+    }
+    const std::size_t consumed = stream.total_in;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        return std::nullopt;
+    return consumed;
+}
+
 } // namespace
 
 std::uint32_t uint32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -131,7 +154,21 @@ int unzip(const fs::path& archive, const fs::path& folder) {
                                      .toStdString();
         const bool describedAfter = (flags & 0x08) != 0;
         if (describedAfter && compressedSize == 0) {
-            const std::optional<DataDescriptor> descriptor = dataDescriptorSizes(all, dataStart);
+            // A deflate stream shows where it ends, so its descriptor is found
+            // with or without a signature; stored data needs the signature.
+            std::optional<DataDescriptor> descriptor;
+            const std::optional<std::size_t> length =
+                method == 8 ? deflatedLength(all.subspan(dataStart)) : std::nullopt;
+            if (length) {
+                const std::size_t at = dataStart + *length;
+                const bool signed_ = at + 16 <= all.size() && uint32(all, at) == descriptorSignature;
+                const std::size_t fields = signed_ ? at + 4 : at;
+                if (fields + 12 <= all.size())
+                    descriptor =
+                        DataDescriptor{uint32(all, fields), uint32(all, fields + 4), uint32(all, fields + 8)};
+            } else {
+                descriptor = dataDescriptorSizes(all, dataStart);
+            }
             if (!descriptor)
                 unreadable();
             compressedSize = descriptor->compressedSize;

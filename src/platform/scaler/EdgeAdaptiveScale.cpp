@@ -31,14 +31,14 @@ constexpr int taps = 16;
 // Gradient strength (Sobel on 0…255 luma) below which a pixel counts as flat,
 // and the strength from which it is sharpened fully.
 constexpr float flatStrength = 24.0F;
-constexpr float fullStrength = 160.0F;
-constexpr float sharpenAmount = 0.55F;
+constexpr float fullStrength = 96.0F;
+constexpr float sharpenAmount = 0.9F;
 // How far the sharpened value may leave the range of the 2 × 2 source pixels
 // around it.
 constexpr float overshoot = 6.0F;
 
 float cubic(float t) {
-    constexpr float a = -0.5F;
+    constexpr float a = -0.75F;
     t = std::fabs(t);
     if (t < 1.0F)
         return ((a + 2.0F) * t - (a + 3.0F)) * t * t + 1.0F;
