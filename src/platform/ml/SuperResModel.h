@@ -1,0 +1,84 @@
+#pragma once
+
+// A super-resolution network read from an ONNX file and run with OpenCV's
+// dnn module. It takes one planar RGB tile of 3 × 256 × 256 values in 0…1
+// and returns a planar RGB picture (normally twice the size). The file is
+// read once; each tile predicted at the same time gets its own network
+// instance, which runs on one thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/ErrorDetails.h"
+
+namespace quillmark::ml {
+
+class SuperResModelError : public std::runtime_error, public CodedError {
+  public:
+    enum class Kind { loadFailed, noImageInput, noImageOutput, predictionFailed };
+
+    SuperResModelError(Kind kind, const std::string& sentence) : std::runtime_error(sentence), kind_(kind) {}
+
+    Kind kind() const { return kind_; }
+    std::string errorDomain() const override { return "SuperResModel"; }
+    std::int64_t errorCode() const override { return static_cast<std::int64_t>(kind_); }
+
+  private:
+    Kind kind_;
+};
+
+// A predicted tile: 3 planes of height × width values, red, green, blue.
+struct SuperResTile {
+    int width = 0;
+    int height = 0;
+    std::vector<float> planar;
+};
+
+// What the tiled upscale needs of a network; tests stand in their own.
+class SuperResPredictor {
+  public:
+    static constexpr int tileSide = 256;
+    static constexpr std::size_t tileValues = 3 * tileSide * tileSide;
+
+    virtual ~SuperResPredictor() = default;
+    // How many tiles one predict call should be given for the best speed.
+    virtual std::size_t parallelism() const = 0;
+    // One output per input (each 3 × 256 × 256, planar, 0…1), in order.
+    // Throws SuperResModelError: noImageInput for a network without an
+    // input, noImageOutput when it gives no picture, predictionFailed for a
+    // failed run.
+    virtual std::vector<SuperResTile> predict(const std::vector<std::vector<float>>& inputs) = 0;
+};
+
+class SuperResModel final : public SuperResPredictor {
+  public:
+    // Reads and checks the file (one trial instance); throws
+    // SuperResModelError(loadFailed) with the reason.
+    static std::shared_ptr<SuperResModel> load(const std::filesystem::path& file);
+    ~SuperResModel() override;
+
+    const std::filesystem::path& file() const { return file_; }
+    // The graph's inputs, sorted; the first is fed.
+    const std::vector<std::string>& inputNames() const { return inputNames_; }
+
+    std::size_t parallelism() const override;
+    std::vector<SuperResTile> predict(const std::vector<std::vector<float>>& inputs) override;
+
+  private:
+    struct Instances;
+    SuperResModel(std::filesystem::path file, std::vector<std::uint8_t> bytes,
+                  std::vector<std::string> inputs);
+
+    std::filesystem::path file_;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<std::string> inputNames_;
+    std::unique_ptr<Instances> instances_;
+    std::mutex predictLock_;
+};
+
+} // namespace quillmark::ml

@@ -1,0 +1,81 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/ml/SuperResModel.h"
+#include "support/OnnxModels.h"
+#include "support/TempHome.h"
+
+namespace quillmark::ml {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SuperResModel, PredictsPlanarTilesOfTwiceTheSize) {
+    QM_REQUIRE_ONNX();
+    test::TempDir dir;
+    const fs::path file = test::makeResizeModel(dir.path() / "nearest.onnx", "nearest");
+    ASSERT_FALSE(file.empty());
+    const auto model = SuperResModel::load(file);
+    EXPECT_EQ(model->inputNames(), std::vector<std::string>{"image"});
+    std::vector<float> a(SuperResPredictor::tileValues, 0.25F);
+    std::vector<float> b(SuperResPredictor::tileValues, 0.0F);
+    b[0] = 1.0F;                   // red at (0, 0)
+    b[2 * 256 * 256 + 255] = 0.5F; // blue at (255, 0)
+    const std::vector<SuperResTile> tiles = model->predict({a, b, a});
+    ASSERT_EQ(tiles.size(), 3U);
+    for (const SuperResTile& tile : tiles) {
+        EXPECT_EQ(tile.width, 512);
+        EXPECT_EQ(tile.height, 512);
+        ASSERT_EQ(tile.planar.size(), 3U * 512 * 512);
+    }
+    EXPECT_FLOAT_EQ(tiles[0].planar[12345], 0.25F);
+    EXPECT_FLOAT_EQ(tiles[1].planar[513], 1.0F);
+    EXPECT_FLOAT_EQ(tiles[1].planar[2 * 512 * 512 + 511], 0.5F);
+    EXPECT_FLOAT_EQ(tiles[1].planar[512 * 512], 0.0F);
+}
+
+TEST(SuperResModel, RefusesAFileThatIsNoModel) {
+    test::TempDir dir;
+    writeFileAtomically(dir.path() / "bad.onnx", "this is not a network");
+    try {
+        SuperResModel::load(dir.path() / "bad.onnx");
+        ADD_FAILURE() << "no error";
+    } catch (const SuperResModelError& error) {
+        EXPECT_EQ(error.kind(), SuperResModelError::Kind::loadFailed);
+    }
+    EXPECT_THROW(SuperResModel::load(dir.path() / "absent.onnx"), SuperResModelError);
+}
+
+TEST(SuperResModel, AModelWithoutInputsHasNoImageInput) {
+    QM_REQUIRE_ONNX();
+    test::TempDir dir;
+    const fs::path file = dir.path() / "constant.onnx";
+    std::string script = R"(
+import onnx
+from onnx import helper, TensorProto
+value = helper.make_tensor("value", TensorProto.FLOAT, [1, 3, 2, 2], [0.5] * 12)
+node = helper.make_node("Identity", ["value"], ["out"])
+graph = helper.make_graph([node], "constant", [],
+    [helper.make_tensor_value_info("out", TensorProto.FLOAT, [1, 3, 2, 2])], [value])
+model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 13)])
+model.ir_version = 7
+onnx.save(model, r"@FILE@")
+)";
+    script.replace(script.find("@FILE@"), 6, file.string());
+    ASSERT_TRUE(test::runOnnxScript(script, dir.path()));
+    try {
+        const auto model = SuperResModel::load(file);
+        model->predict({std::vector<float>(SuperResPredictor::tileValues)});
+        ADD_FAILURE() << "no error";
+    } catch (const SuperResModelError& error) {
+        // OpenCV may already refuse such a graph when it loads.
+        if (error.kind() != SuperResModelError::Kind::loadFailed) {
+            EXPECT_STREQ(error.what(), "The model has no image input.");
+        }
+    }
+}
+
+} // namespace
+} // namespace quillmark::ml
