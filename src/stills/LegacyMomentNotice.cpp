@@ -1,28 +1,21 @@
 #include "stills/LegacyMomentNotice.h"
 
 #include <algorithm>
-#include <exception>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/foundation/Text.h"
-#include "platform/media/AssetProbe.h"
+#include "stills/VideoSizes.h"
 
 namespace fs = std::filesystem;
 
 namespace quillmark::LegacyMomentNotice {
 
 std::optional<Measurement> measure(const std::string& path) {
-    try {
-        const media::AssetInfo info = media::probeAsset(path);
-        if (info.videoTracks.empty())
-            return std::nullopt;
-        const media::VideoTrackInfo& track = info.videoTracks.front();
-        if (track.displayWidth < 2 || track.displayHeight < 2)
-            return std::nullopt;
-        return Measurement{track.displayWidth, track.displayHeight, !info.audioTracks.empty()};
-    } catch (const std::exception&) {
+    const auto measured = StillPixels::measureVideo(path);
+    if (!measured)
         return std::nullopt;
-    }
+    return Measurement{measured->size.width, measured->size.height, measured->hasAudio};
 }
 
 std::optional<std::string> measureClips(const std::vector<std::string>& paths, bool enabled,

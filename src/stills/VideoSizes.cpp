@@ -7,7 +7,7 @@
 
 namespace quillmark::StillPixels {
 
-std::optional<VideoDisplaySize> videoDisplaySize(const std::string& path) {
+std::optional<VideoMeasurement> measureVideo(const std::string& path) {
     try {
         const media::AssetInfo info = media::probeAsset(path);
         if (info.videoTracks.empty())
@@ -15,10 +15,15 @@ std::optional<VideoDisplaySize> videoDisplaySize(const std::string& path) {
         const media::VideoTrackInfo& track = info.videoTracks.front();
         if (track.displayWidth < 2 || track.displayHeight < 2)
             return std::nullopt;
-        return VideoDisplaySize{track.displayWidth, track.displayHeight};
+        return VideoMeasurement{{track.displayWidth, track.displayHeight}, !info.audioTracks.empty()};
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<VideoDisplaySize> videoDisplaySize(const std::string& path) {
+    const auto measured = measureVideo(path);
+    return measured ? std::optional(measured->size) : std::nullopt;
 }
 
 VideoSizeTable fullResolutionStillURLs(const std::vector<std::string>& paths, std::stop_token stop) {

@@ -17,6 +17,13 @@ namespace quillmark::StillPixels {
 // or with a side below 2.
 std::optional<VideoDisplaySize> videoDisplaySize(const std::string& path);
 
+// The display size as above, and whether the file has a sound track.
+struct VideoMeasurement {
+    VideoDisplaySize size;
+    bool hasAudio = false;
+};
+std::optional<VideoMeasurement> measureVideo(const std::string& path);
+
 // For each trimmed, non-empty path its "Full" sibling and then the path
 // itself, each existing file measured once, one after another: the sizes
 // keyed by standardised path. Files that cannot be measured are left out.

@@ -1,8 +1,10 @@
 #include "app/intake/BackgroundTasks.h"
 
-#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "log/StudioLog.h"
 #include "platform/foundation/Cancelled.h"
@@ -14,14 +16,7 @@ BackgroundTasks::~BackgroundTasks() {
 }
 
 void BackgroundTasks::stopAll() {
-    std::vector<Worker> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (Worker& worker : workers)
-        worker.thread.request_stop();
-    workers.clear(); // each jthread joins as it goes
+    workers_.stopAndJoinAll();
 }
 
 void BackgroundTasks::start(std::function<void(std::stop_token)> work) {
@@ -40,19 +35,11 @@ void BackgroundTasks::start(std::function<void(std::stop_token)> work) {
         }
         ended->store(true);
     });
-    std::lock_guard lock(mutex_);
-    reapEnded();
-    workers_.push_back({std::move(thread), std::move(ended)});
+    workers_.keep(std::move(thread), std::move(ended));
 }
 
 std::size_t BackgroundTasks::runningCount() const {
-    std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(
-        workers_.begin(), workers_.end(), [](const Worker& worker) { return !worker.ended->load(); }));
-}
-
-void BackgroundTasks::reapEnded() {
-    std::erase_if(workers_, [](const Worker& worker) { return worker.ended->load(); });
+    return workers_.runningCount();
 }
 
 } // namespace quillmark

@@ -5,13 +5,11 @@
 // itself. The owner keeps them only so that none outlives it: on destruction
 // every task is asked to stop and joined.
 
-#include <atomic>
+#include <cstddef>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <stop_token>
-#include <thread>
-#include <vector>
+
+#include "platform/foundation/WorkerSet.h"
 
 namespace quillmark {
 
@@ -35,14 +33,7 @@ class BackgroundTasks {
     std::size_t runningCount() const;
 
   private:
-    struct Worker {
-        std::jthread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
-    };
-    void reapEnded();
-
-    mutable std::mutex mutex_;
-    std::vector<Worker> workers_;
+    WorkerSet workers_;
 };
 
 } // namespace quillmark

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <thread>
-#include <vector>
+
+#include "platform/foundation/WorkerSet.h"
 
 namespace quillmark {
 
@@ -19,7 +19,7 @@ class AbandonedWorkers {
   public:
     AbandonedWorkers() = default;
     // Requests every kept worker to stop, then joins them all.
-    ~AbandonedWorkers();
+    ~AbandonedWorkers() = default;
     AbandonedWorkers(const AbandonedWorkers&) = delete;
     AbandonedWorkers& operator=(const AbandonedWorkers&) = delete;
 
@@ -31,16 +31,10 @@ class AbandonedWorkers {
     void adopt(std::jthread worker, std::shared_ptr<const std::atomic<bool>> ended);
 
     // Workers kept and not yet joined.
-    std::size_t count() const;
+    std::size_t count() const { return workers_.count(); }
 
   private:
-    struct Kept {
-        std::jthread worker;
-        std::shared_ptr<const std::atomic<bool>> ended;
-    };
-
-    mutable std::mutex mutex_;
-    std::vector<Kept> kept_;
+    WorkerSet workers_;
 };
 
 } // namespace quillmark
