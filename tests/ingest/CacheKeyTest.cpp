@@ -41,7 +41,7 @@ TEST(CacheKeyTest, ModificationTimesPrintAsWholeSecondsPlusTheirFraction) {
         {0, 100, "0.0000001"},           // no exponent
         {0, 0, "0.0"},
         {-1, 750000000, "-0.25"},
-        {-3153600000, 0, "-3153600000.0"},
+        {-2000000000, 0, "-2000000000.0"}, // 1906: the oldest times a file clock holds lie after 1882
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
