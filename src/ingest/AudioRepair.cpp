@@ -17,6 +17,7 @@
 #include "ingest/MpegAudio.h"
 #include "ingest/PreparationStage.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/media/AssetProbe.h"
 #include "platform/media/AudioPcmReader.h"
@@ -59,11 +60,6 @@ MovieAudioRepairError writerFailure(const std::string& stage, const media::Media
 void report(const Progress& progress, double fraction) {
     if (progress)
         progress(fraction);
-}
-
-void removeQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 // Removes a file when the scope ends, unless kept.

@@ -14,6 +14,7 @@
 #include "ingest/PrepareGate.h"
 #include "log/StudioLog.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/QuietFiles.h"
 #include "platform/system/XdgFolders.h"
 
 namespace quillmark::MasterOpen {
@@ -23,11 +24,6 @@ namespace {
 void report(const StageProgress& progress, const PreparationStage& stage, double fraction) {
     if (progress)
         progress(stage, fraction);
-}
-
-void removeQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 std::string stepOf(const std::string& modeWord) {

@@ -11,6 +11,7 @@
 #include "ingest/MatroskaFailure.h"
 #include "ingest/NalUnits.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/QuietFiles.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MovieWriter.h"
 
@@ -101,11 +102,6 @@ media::PassthroughAudio audioInput(const MatroskaTrack& track, const AudioFormat
             static_cast<std::uint8_t>(((index & 1) << 7) | ((audio.channels & 0x0F) << 3))};
     }
     return audio;
-}
-
-void removeQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 // Matroska stores ProRes frames without the frame header a movie keeps in

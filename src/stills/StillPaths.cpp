@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 
 namespace fs = std::filesystem;
@@ -16,11 +17,6 @@ fs::path withoutTrailingSeparator(fs::path path) {
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
     return fs::path(text);
-}
-
-bool existsQuietly(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(path, error);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 #include "platform/system/XdgFolders.h"
 #include "stills/StillPaths.h"
@@ -30,11 +31,6 @@ VersionMemo& memo() {
 
 std::string memoKey(const CandidateFrame& frame) {
     return frame.id.toString() + "\n" + frame.thumbnailPath + "\n" + frame.rescuedPath;
-}
-
-bool existsQuietly(const std::string& path) {
-    std::error_code error;
-    return fs::exists(path, error);
 }
 
 // Adds a path once: a path already met is skipped even when its file turned

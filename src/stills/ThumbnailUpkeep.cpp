@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 #include "stills/StillImages.h"
 #include "stills/StillPaths.h"
@@ -16,11 +17,6 @@ namespace quillmark::StillPixels {
 namespace {
 
 constexpr int regeneratedThumbnailPixels = 480;
-
-bool existsQuietly(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(path, error);
-}
 
 } // namespace
 

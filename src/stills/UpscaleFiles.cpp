@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 #include "stills/StillPaths.h"
 
@@ -44,11 +45,6 @@ long strengthPercent(double strength) {
     if (!(strength > 0))
         return 0;
     return std::lround(std::min(strength, 1.0) * 100);
-}
-
-bool existsQuietly(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(path, error);
 }
 
 fs::file_time_type modificationDate(const fs::path& path) {

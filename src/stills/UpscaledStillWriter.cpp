@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/QuietFiles.h"
 #include "platform/system/XdgFolders.h"
 #include "stills/LocalUpscaler.h"
 #include "stills/LocalUpscalerError.h"
@@ -13,15 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace quillmark::StillPixels {
-
-namespace {
-
-void removeQuietly(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-}
-
-} // namespace
 
 fs::path writeUpscaledStill(const QImage& upscaled, const QImage& source, const CandidateFrame& frame,
                             StillUpscale engine, const fs::path& cacheFolder, double strength,

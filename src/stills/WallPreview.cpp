@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "model/FileNames.h"
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 #include "stills/StillImages.h"
 #include "stills/StillPaths.h"
@@ -15,11 +16,6 @@ namespace fs = std::filesystem;
 namespace quillmark::WallPreview {
 
 namespace {
-
-bool existsQuietly(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(path, error);
-}
 
 bool isExistingFile(const std::string& standardized) {
     std::error_code error;
