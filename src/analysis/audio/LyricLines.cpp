@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Text.h"
-#include "analysis/audio/CaptionLine.h"
+#include "social/CaptionLine.h"
 
 namespace quillmark {
 

@@ -8,7 +8,7 @@
 #include "analysis/audio/LyricLines.h"
 #include "analysis/frames/MomentWindows.h"
 #include "platform/foundation/Text.h"
-#include "analysis/audio/BeatMarkers.h"
+#include "social/BeatMarkers.h"
 
 namespace quillmark {
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "analysis/audio/CaptionLine.h"
+#include "social/CaptionLine.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 
 #include "analysis/frames/DuplicateGroups.h"
 #include "analysis/frames/MomentWindows.h"
-#include "analysis/audio/BeatMarkers.h"
+#include "social/BeatMarkers.h"
 
 namespace quillmark {
 

@@ -1,4 +1,4 @@
-#include "analysis/audio/CaptionLine.h"
+#include "social/CaptionLine.h"
 
 #include <utility>
 #include <vector>

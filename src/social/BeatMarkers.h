@@ -14,4 +14,8 @@ namespace quillmark {
 // where that finds 2 peaks or fewer gives a 1.6 s grid.
 std::vector<double> energyPeakMarkers(const std::vector<AudioEnergySample>& energy, double from, double to);
 
+// from + k × step for k = 0, 1, … while below `to`; empty when from ≥ to. Each
+// time is computed from k rather than summed, so long grids do not drift.
+std::vector<double> timeGrid(double from, double to, double step);
+
 } // namespace quillmark

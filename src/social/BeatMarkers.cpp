@@ -1,12 +1,10 @@
-#include "analysis/audio/BeatMarkers.h"
+#include "social/BeatMarkers.h"
 
 #include <algorithm>
 
 namespace quillmark {
 
-namespace {
-
-std::vector<double> grid(double from, double to, double step) {
+std::vector<double> timeGrid(double from, double to, double step) {
     std::vector<double> times;
     for (long long k = 0;; ++k) {
         const double t = from + static_cast<double>(k) * step;
@@ -17,15 +15,13 @@ std::vector<double> grid(double from, double to, double step) {
     return times;
 }
 
-} // namespace
-
 std::vector<double> energyPeakMarkers(const std::vector<AudioEnergySample>& energy, double from, double to) {
     std::vector<AudioEnergySample> inRange;
     for (const auto& sample : energy)
         if (from <= sample.start && sample.start < to)
             inRange.push_back(sample);
     if (inRange.size() <= 4)
-        return grid(from, to, 2.0);
+        return timeGrid(from, to, 2.0);
 
     std::vector<double> sorted;
     sorted.reserve(inRange.size());
@@ -45,7 +41,7 @@ std::vector<double> energyPeakMarkers(const std::vector<AudioEnergySample>& ener
     }
     if (markers.size() > 2)
         return markers;
-    return grid(from, to, 1.6);
+    return timeGrid(from, to, 1.6);
 }
 
 } // namespace quillmark

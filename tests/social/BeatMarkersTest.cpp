@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "analysis/audio/BeatMarkers.h"
+#include "social/BeatMarkers.h"
 
 namespace quillmark {
 namespace {

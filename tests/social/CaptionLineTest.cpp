@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/audio/CaptionLine.h"
+#include "social/CaptionLine.h"
 
 namespace quillmark {
 namespace {
