@@ -79,6 +79,7 @@ fs::path workFolder(const SeedVR2Command& command) {
 } // namespace
 
 void run(const SeedVR2Command& command, std::stop_token stop) {
+    checkStop(stop);
     const fs::path folder = workFolder(command);
     const std::string runName = Uuid::random().toString();
     CaptureFile standardOutput(folder, "stdout", runName);
