@@ -177,10 +177,13 @@ bool ChildProcess::running() {
 }
 
 ChildExit ChildProcess::wait(std::stop_token stop) {
-    if (!reap(false) && !stop.stop_requested())
+    while (!reap(false)) {
+        if (stop.stop_requested()) {
+            terminate();
+            break;
+        }
         waitForEndOrStop(stop);
-    if (!reap(false) && stop.stop_requested())
-        terminate();
+    }
     return exit_;
 }
 
@@ -190,9 +193,7 @@ void ChildProcess::waitForEndOrStop(std::stop_token stop) {
     const Descriptor end(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
     const Descriptor stopped(::eventfd(0, EFD_CLOEXEC));
     if (end.fd < 0 || stopped.fd < 0) {
-        // A kernel without pidfds: look again at short intervals.
-        while (!reap(false) && !stop.stop_requested())
-            pause(stop, pollInterval);
+        pause(stop, pollInterval); // a kernel without pidfds: look again shortly
         return;
     }
     const std::stop_callback wake(stop, [&stopped] {
