@@ -4,13 +4,17 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +64,18 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
+// A descriptor closed when the value goes; -1 when it could not be opened.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int opened) : fd(opened) {}
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
     SpawnActions() { posix_spawn_file_actions_init(&actions); }
@@ -99,6 +115,10 @@ ChildProcess::ChildProcess(const Options& options) : grace_(options.terminateGra
             checked(posix_spawn_file_actions_addopen(&files.actions, to, "/dev/null", O_WRONLY, 0),
                     "Could not prepare the tool's output");
     }
+    // A folder the child cannot enter makes the spawn fail with its reason.
+    if (!options.workingDirectory.empty())
+        checked(posix_spawn_file_actions_addchdir_np(&files.actions, options.workingDirectory.c_str()),
+                "Could not prepare the tool's working folder");
 
     SpawnAttributes spawn;
     sigset_t noSignals;
@@ -162,9 +182,27 @@ ChildExit ChildProcess::wait(std::stop_token stop) {
             terminate();
             break;
         }
-        pause(stop, pollInterval);
+        waitForEndOrStop(stop);
     }
     return exit_;
+}
+
+void ChildProcess::waitForEndOrStop(std::stop_token stop) {
+    // The child's pidfd turns readable when it ends; an eventfd carries the
+    // stop request, so the wait sleeps until one of them happens.
+    const Descriptor end(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+    const Descriptor stopped(::eventfd(0, EFD_CLOEXEC));
+    if (end.fd < 0 || stopped.fd < 0) {
+        pause(stop, pollInterval); // a kernel without pidfds: look again shortly
+        return;
+    }
+    const std::stop_callback wake(stop, [&stopped] {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(stopped.fd, &one, sizeof one);
+    });
+    pollfd events[] = {{end.fd, POLLIN, 0}, {stopped.fd, POLLIN, 0}};
+    while (::poll(events, 2, -1) < 0 && errno == EINTR) {
+    }
 }
 
 void ChildProcess::terminate() {

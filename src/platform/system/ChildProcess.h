@@ -39,10 +39,14 @@ class ChildProcess {
         // Times the grace period and the checks for the end within it; it
         // must outlive the child.
         const Clock* clock = &systemClock();
+        // The child's current folder; empty keeps this process's own. A
+        // relative executable path is looked up from this folder.
+        std::filesystem::path workingDirectory{};
     };
 
     // Launches the child; throws std::system_error with the reason when it
-    // cannot be started (missing or not executable file…).
+    // cannot be started (missing or not executable file, a working folder
+    // it cannot enter…).
     explicit ChildProcess(const Options& options);
     // Stops a child still running (terminate, then kill) and reaps it.
     ~ChildProcess();
@@ -63,6 +67,9 @@ class ChildProcess {
 
   private:
     bool reap(bool block);
+    // Returns once the child has ended or `stop` is requested (the child may
+    // still have to be reaped).
+    void waitForEndOrStop(std::stop_token stop);
 
     pid_t pid_ = -1;
     std::chrono::milliseconds grace_;

@@ -79,6 +79,29 @@ TEST(ChildProcessTest, AToolThatCannotStartThrowsItsReason) {
     }
 }
 
+TEST(ChildProcessTest, TheToolRunsInItsWorkingFolder) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / "work";
+    fs::create_directories(folder);
+    Output out(dir.path() / "out.txt");
+    ChildProcess::Options options;
+    options.executable = "/bin/sh";
+    options.arguments = {"-c", "pwd; echo here > made.txt"};
+    options.workingDirectory = folder;
+    options.standardOutput = out.fd;
+    EXPECT_EQ(ChildProcess(options).wait(), (ChildExit{0, false}));
+    EXPECT_EQ(contents(dir.path() / "out.txt"), folder.string() + "\n");
+    EXPECT_EQ(contents(folder / "made.txt"), "here\n");
+
+    options.workingDirectory = dir.path() / "missing";
+    try {
+        ChildProcess child(options);
+        FAIL() << "a tool started in a missing folder";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+    }
+}
+
 // Waits until `pid` has ended, woken by its end rather than by polling.
 bool waitForEnd(pid_t pid) {
     const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
