@@ -63,6 +63,10 @@ int main(int argc, char* argv[]) {
     services.engines.rankFrames = [](std::vector<quillmark::CandidateFrame> frames) {
         return quillmark::rankFrames(std::move(frames));
     };
+    services.engines.thumbnailPass = [](quillmark::AppState& state, const quillmark::Uuid& projectID,
+                                        std::vector<quillmark::ThumbnailPassEntry> entries) {
+        state.refreshStaleThumbnails(std::move(entries), projectID);
+    };
     services.engines.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);
     };

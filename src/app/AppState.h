@@ -20,13 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
 #include <QObject>
 #include <QUndoStack>
 
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
-#include "app/grants/PersistentBookmarkAccess.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
 #include "app/library/LibrarySaver.h"
@@ -40,10 +40,15 @@
 #include "model/PackFolder.h"
 #include "model/Preferences.h"
 #include "model/QuillmarkProject.h"
+#include "model/StillUpscale.h"
 #include "model/StudioProfile.h"
+#include "pipeline/MasterFrame.h"
+#include "pipeline/MediaAccess.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/system/grants/PersistentBookmarkAccess.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
+#include "stills/StillGlance.h"
 #include "stills/VideoSizeTable.h"
 
 namespace quillmark {
@@ -372,6 +377,60 @@ class AppState : public QObject {
     // Whether the selected project's audio can be heard before lyrics exist.
     void refreshLyricAudioCheck();
     // --- end intake ---
+
+    // --- Still cards, crops and the thumbnail pass (main thread; the file
+    // work of the asynchronous ones runs on workers, and their handlers run
+    // back here; a handler is dropped when the model goes first) ---
+    using PictureHandler = std::function<void(std::optional<QImage>)>;
+    using FrameHandler = std::function<void(QImage)>;
+    using FailureHandler = std::function<void(std::exception_ptr)>;
+
+    // The saved picture of the selected project's still at the time (within
+    // 0.08 s), else of the focused still; none when neither decodes.
+    std::optional<QImage> frame(double atSeconds) const;
+    // The picture of a still card: the version asked for, else the rescued
+    // file, else loadStillThumbnail's.
+    void loadThumbnail(const CandidateFrame& still, const std::optional<std::string>& versionPath,
+                       PictureHandler done);
+    // The thumbnail (or its full copy), else a grab from the master that is
+    // kept as the still's on-demand thumbnail.
+    void loadStillThumbnail(const CandidateFrame& still, PictureHandler done);
+    // Writes the grab as the still's on-demand thumbnail, caches the grab
+    // under it and points the still at it; nothing for a still whose
+    // thumbnail reads, and nothing at all when the write fails.
+    void storeOnDemandThumbnail(const QImage& picture, const Uuid& stillID);
+    // Starts the stale-thumbnail pass on a worker; the re-scores it finds
+    // come back through applyDarkFrameRescores.
+    void refreshStaleThumbnails(std::vector<ThumbnailPassEntry> entries, const Uuid& projectID);
+    void applyDarkFrameRescores(const std::map<Uuid, WallPreview::Glance>& glances, const Uuid& projectID);
+    void setCropMode(FrameCropMode mode, const Uuid& frameID);
+    void setManualCrop(const FrameCropWindow& rectangle, FrameCropMode mode, const Uuid& frameID);
+
+    // --- Frame grabs and upscale files ---
+    // What masterFrame reads for a project: its grant and stills, the
+    // readable preview while it is the selected project, the focused still.
+    // Empty for an unknown project.
+    MasterFrameSource masterFrameSource(const Uuid& projectID) const;
+    // The same for a snapshot of a project.
+    MasterFrameSource masterFrameSource(const QuillmarkProject& project) const;
+    // The picture of that project's master at the time (see
+    // pipeline/MasterFrame.h), grabbed on a worker.
+    void masterFrame(const Uuid& projectID, double seconds, FrameHandler done, FailureHandler failed);
+    // One frame of a readable movie, decoded on a worker.
+    void frameImage(const std::filesystem::path& url, double seconds, FrameHandler done,
+                    FailureHandler failed);
+    // Runs `body` with the project's master and song held open (see
+    // pipeline/MediaAccess.h); blocks while it runs.
+    void withMediaAccess(const std::optional<std::vector<std::uint8_t>>& master,
+                         const std::optional<std::vector<std::uint8_t>>& song, const MediaAccessBody& body);
+    // The still's full-size picture from disk, else from its own project's
+    // master (kept as its full-resolution copy); on a worker.
+    void sourceImage(const CandidateFrame& still, const QuillmarkProject& project,
+                     const std::filesystem::path& cacheFolder, FrameHandler done, FailureHandler failed);
+    // Stores a checked local upscale under the still's upscale file name.
+    std::filesystem::path writeUpscaledStill(const QImage& upscaled, const QImage& source,
+                                             const CandidateFrame& frame, StillUpscale engine,
+                                             const std::filesystem::path& cacheFolder, double strength);
 
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }

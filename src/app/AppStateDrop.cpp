@@ -7,8 +7,8 @@
 
 #include "app/AppState.h"
 #include "app/drops/DroppedFileKind.h"
-#include "app/grants/Bookmarks.h"
 #include "app/panels/FilePanels.h"
+#include "platform/system/grants/Bookmarks.h"
 
 namespace quillmark {
 

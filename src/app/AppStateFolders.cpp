@@ -5,12 +5,12 @@
 
 #include "app/folders/CacheLocation.h"
 #include "app/folders/FolderReveal.h"
-#include "app/grants/BookmarkError.h"
-#include "app/grants/Bookmarks.h"
 #include "app/panels/FilePanels.h"
 #include "app/panels/PanelRun.h"
 #include "model/StillUpscale.h"
 #include "platform/system/XdgFolders.h"
+#include "platform/system/grants/BookmarkError.h"
+#include "platform/system/grants/Bookmarks.h"
 
 namespace quillmark {
 

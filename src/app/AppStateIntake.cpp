@@ -11,7 +11,6 @@
 #include <QPointer>
 
 #include "analysis/audio/VocalStemSplitter.h"
-#include "app/grants/BookmarkError.h"
 #include "app/intake/ExtraClips.h"
 #include "app/intake/MasterAttach.h"
 #include "app/intake/SongTitle.h"
@@ -20,6 +19,7 @@
 #include "app/tasks/MainThread.h"
 #include "ingest/MasterProbe.h"
 #include "model/SongSection.h"
+#include "platform/system/grants/BookmarkError.h"
 
 namespace quillmark {
 

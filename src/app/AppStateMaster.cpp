@@ -8,8 +8,6 @@
 
 #include <QPointer>
 
-#include "app/grants/BookmarkError.h"
-#include "app/grants/Bookmarks.h"
 #include "app/intake/ClipFileRuns.h"
 #include "app/intake/StatusTexts.h"
 #include "app/tasks/MainThread.h"
@@ -19,6 +17,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Deadline.h"
 #include "platform/system/UserDefaults.h"
+#include "platform/system/grants/BookmarkError.h"
+#include "platform/system/grants/Bookmarks.h"
 
 namespace quillmark {
 

@@ -119,6 +119,30 @@ void QuillmarkProject::setPack(const PackConfig& config) {
     pack.preset = preset;
 }
 
+void QuillmarkProject::setThumbnailPath(const std::filesystem::path& file, const Uuid& frameID) {
+    const auto frame =
+        std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.id == frameID; });
+    if (frame != frames.end())
+        frame->thumbnailPath = file.string();
+}
+
+void QuillmarkProject::setManualCrop(const FrameCropWindow& rectangle, FrameCropMode mode,
+                                     const Uuid& frameID) {
+    if (mode == FrameCropMode::autoCrop || mode == FrameCropMode::source)
+        return;
+    const auto frame =
+        std::find_if(frames.begin(), frames.end(), [&](const auto& f) { return f.id == frameID; });
+    if (frame == frames.end())
+        return;
+    FrameCropWindow window;
+    window.x = std::min(rectangle.x, rectangle.x + rectangle.width);
+    window.y = std::min(rectangle.y, rectangle.y + rectangle.height);
+    window.width = std::abs(rectangle.width);
+    window.height = std::abs(rectangle.height);
+    frame->cropMode = mode;
+    frame->manualCrops[std::string(rawValue(mode))] = window;
+}
+
 std::string QuillmarkProject::title() const {
     if (!artist.empty() && !song.empty())
         return artist + " \u2014 " + song;

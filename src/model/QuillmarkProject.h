@@ -27,15 +27,15 @@
 #include "model/PackPreset.h"
 #include "model/SongSection.h"
 #include "model/Transcript.h"
-#include "platform/foundation/IsoDate.h"
-#include "platform/foundation/JsonCoding.h"
-#include "platform/foundation/RawValues.h"
-#include "platform/foundation/Uuid.h"
 #include "model/social/BeatPacing.h"
 #include "model/social/CaptionStyle.h"
 #include "model/social/SocialFraming.h"
 #include "model/social/SocialLook.h"
 #include "model/social/SocialVersion.h"
+#include "platform/foundation/IsoDate.h"
+#include "platform/foundation/JsonCoding.h"
+#include "platform/foundation/RawValues.h"
+#include "platform/foundation/Uuid.h"
 
 namespace quillmark {
 
@@ -181,6 +181,16 @@ struct QuillmarkProject {
     // Stores a pack configuration: the project keeps its own preset and the
     // counts are clamped to 0...80 heroes, 0...240 stills and 0...40 clips.
     void setPack(const PackConfig& config);
+
+    // The first still with the id takes the file as its thumbnail; no such
+    // still leaves the project unchanged.
+    void setThumbnailPath(const std::filesystem::path& file, const Uuid& frameID);
+
+    // The first still with the id switches to a boxed crop mode and keeps the
+    // rectangle (fractions of the picture, flipped sides made positive) as
+    // that mode's manual window. Auto and source take no window: nothing
+    // changes for them, nor for an unknown id.
+    void setManualCrop(const FrameCropWindow& rectangle, FrameCropMode mode, const Uuid& frameID);
 
     // "Artist — Song", either one alone, or "Untitled Project".
     std::string title() const;

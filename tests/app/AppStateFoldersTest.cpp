@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/grants/Bookmarks.h"
 #include "model/StillUpscale.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/grants/Bookmarks.h"
 #include "ingest/CacheKey.h"
 #include "platform/system/FileRevealer.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/grants/Bookmarks.h"
 #include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"

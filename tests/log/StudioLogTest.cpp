@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/grants/BookmarkError.h"
 #include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/ErrorDetails.h"
 #include "platform/media/MediaError.h"
+#include "platform/system/grants/BookmarkError.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

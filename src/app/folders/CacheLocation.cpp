@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/grants/Bookmarks.h"
-#include "app/grants/PersistentBookmarkAccess.h"
 #include "platform/system/XdgFolders.h"
+#include "platform/system/grants/Bookmarks.h"
+#include "platform/system/grants/PersistentBookmarkAccess.h"
 
 namespace quillmark {
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "platform/system/XdgFolders.h"
-#include "app/grants/Bookmarks.h"
 #include "platform/foundation/Text.h"
+#include "platform/system/XdgFolders.h"
+#include "platform/system/grants/Bookmarks.h"
 
 namespace quillmark {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/grants/Bookmarks.h"
-#include "app/grants/PersistentBookmarkAccess.h"
+#include "platform/system/grants/Bookmarks.h"
+#include "platform/system/grants/PersistentBookmarkAccess.h"
 
 namespace quillmark {
 

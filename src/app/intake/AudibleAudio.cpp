@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "analysis/audio/AudioActionAnalyzer.h"
-#include "app/grants/BookmarkError.h"
-#include "app/grants/Bookmarks.h"
-#include "app/grants/PersistentBookmarkAccess.h"
+#include "platform/system/grants/BookmarkError.h"
+#include "platform/system/grants/Bookmarks.h"
+#include "platform/system/grants/PersistentBookmarkAccess.h"
 
 namespace quillmark {
 

@@ -1,7 +1,7 @@
 #include "app/panels/FilePanels.h"
 
-#include "app/grants/BookmarkError.h"
-#include "app/grants/Bookmarks.h"
+#include "platform/system/grants/BookmarkError.h"
+#include "platform/system/grants/Bookmarks.h"
 
 namespace quillmark {
 

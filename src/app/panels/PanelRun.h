@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "app/AppState.h"
-#include "app/grants/BookmarkError.h"
 #include "app/panels/FilePanels.h"
+#include "platform/system/grants/BookmarkError.h"
 
 namespace quillmark {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
-#include "app/grants/Bookmarks.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"

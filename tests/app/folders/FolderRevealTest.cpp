@@ -4,7 +4,7 @@
 
 #include "app/folders/FolderReveal.h"
 #include "platform/system/XdgFolders.h"
-#include "app/grants/Bookmarks.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

@@ -10,7 +10,7 @@
 
 #include "app/AppState.h"
 #include "app/drops/FakeClipWriter.h"
-#include "app/grants/Bookmarks.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/grants/BookmarkError.h"
 #include "app/intake/AudibleAudio.h"
 #include "app/intake/IntakeFixture.h"
+#include "platform/system/grants/BookmarkError.h"
 
 namespace quillmark {
 namespace {

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "app/grants/BookmarkError.h"
 #include "app/intake/IntakeFixture.h"
 #include "ingest/MasterProbe.h"
 #include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/system/grants/BookmarkError.h"
 
 namespace quillmark {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/grants/BookmarkError.h"
 #include "app/intake/IntakeFixture.h"
 #include "model/SongSection.h"
+#include "platform/system/grants/BookmarkError.h"
 
 namespace quillmark {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/grants/BookmarkError.h"
-#include "app/grants/Bookmarks.h"
 #include "app/panels/FilePanels.h"
+#include "platform/system/grants/BookmarkError.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "support/FakeFileDialogs.h"
 #include "support/TempHome.h"
 

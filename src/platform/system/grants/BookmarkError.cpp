@@ -1,4 +1,4 @@
-#include "app/grants/BookmarkError.h"
+#include "platform/system/grants/BookmarkError.h"
 
 namespace quillmark {
 

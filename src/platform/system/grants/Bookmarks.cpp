@@ -1,8 +1,8 @@
-#include "app/grants/Bookmarks.h"
+#include "platform/system/grants/Bookmarks.h"
 
 #include <system_error>
 
-#include "app/grants/BookmarkError.h"
+#include "platform/system/grants/BookmarkError.h"
 #include "platform/system/grants/Grants.h"
 
 namespace quillmark {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/ErrorDetails.h"
-#include "app/grants/BookmarkError.h"
 #include "app/grants/BookmarkedFileStatus.h"
-#include "app/grants/Bookmarks.h"
-#include "app/grants/GrabFrame.h"
+#include "platform/foundation/ErrorDetails.h"
+#include "platform/system/grants/BookmarkError.h"
+#include "platform/system/grants/Bookmarks.h"
 #include "platform/system/grants/FileAccessError.h"
+#include "platform/system/grants/GrabFrame.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

@@ -1,7 +1,7 @@
-#include "app/grants/GrabFrame.h"
+#include "platform/system/grants/GrabFrame.h"
 
-#include "app/grants/Bookmarks.h"
-#include "app/grants/PersistentBookmarkAccess.h"
+#include "platform/system/grants/Bookmarks.h"
+#include "platform/system/grants/PersistentBookmarkAccess.h"
 
 namespace quillmark {
 

@@ -1,0 +1,69 @@
+#include "app/intake/StillCardPicture.h"
+
+#include <exception>
+
+#include "pipeline/MovieFrame.h"
+#include "platform/foundation/Cancelled.h"
+#include "stills/StillPaths.h"
+#include "stills/ThumbnailCache.h"
+#include "stills/ThumbnailUpkeep.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr int cardPixels = 640;
+
+std::optional<QImage> card(const std::string& path) {
+    return loadThumbnail(path);
+}
+
+} // namespace
+
+std::optional<QImage> stillThumbnailPicture(const CandidateFrame& frame, const MasterFrameSource& master,
+                                            const OnDemandThumbnailStore& storeOnDemand,
+                                            std::stop_token stop) {
+    const std::string& path = frame.thumbnailPath;
+    if (const auto display = StillPixels::thumbnailDisplayFile(path)) {
+        if (display->stale && !path.empty())
+            thumbnailImageCache().remove(path);
+        if (auto picture = card(display->path))
+            return picture;
+    }
+    if (auto picture = card(path))
+        return picture;
+    if (!StillPixels::needsThumbnail(path))
+        return card(path);
+
+    QImage grabbed;
+    try {
+        grabbed =
+            masterFrame(master, frame.timestamp, stop, [&](const std::filesystem::path& url, double seconds) {
+                return std::optional(frameImage(url, seconds, master.cacheFolder, stop));
+            });
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return card(path);
+    }
+    if (const auto stored = storeOnDemand(grabbed))
+        if (auto picture = loadThumbnail(*stored, cardPixels, stop))
+            return picture;
+    return grabbed;
+}
+
+std::optional<QImage> cardPicture(const CandidateFrame& frame, const std::optional<std::string>& versionPath,
+                                  const MasterFrameSource& master,
+                                  const OnDemandThumbnailStore& storeOnDemand, std::stop_token stop) {
+    if (versionPath && !versionPath->empty()) {
+        const std::string version = StillPixels::standardizedPath(*versionPath);
+        if (version.empty() || version != StillPixels::standardizedPath(frame.thumbnailPath))
+            return card(*versionPath);
+    } else if (frame.hasRescuedFile()) {
+        if (auto picture = card(frame.rescuedPath))
+            return picture;
+    }
+    return stillThumbnailPicture(frame, master, storeOnDemand, stop);
+}
+
+} // namespace quillmark
