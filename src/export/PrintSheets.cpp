@@ -78,6 +78,7 @@ void drawPrintCaption(QPainter& painter, const PrintSheetHeader& header, Qt::Ali
     title.alignment = alignment;
     title.kern = titleSize / kernUnit * 1.6;
     title.elideLastLine = true;
+    title.keepFirstLine = true;
     draw::drawTextFrame(painter, qText(header.artist.empty() ? "Untitled" : header.artist), title,
                         space.rect(x, y + h - titleSize - 12, w, titleSize + 24));
 
@@ -88,6 +89,7 @@ void drawPrintCaption(QPainter& painter, const PrintSheetHeader& header, Qt::Ali
         song.alignment = alignment;
         song.kern = songSize / kernUnit * 0.4;
         song.elideLastLine = true;
+        song.keepFirstLine = true;
         draw::drawTextFrame(painter, qText(header.song), song,
                             space.rect(x, y + h - titleSize - 48 - songSize - 8, w, songSize + 16));
     }
@@ -102,6 +104,7 @@ void drawPrintCaption(QPainter& painter, const PrintSheetHeader& header, Qt::Ali
         caption.color = QColor::fromRgbF(0.72f, 0.72f, 0.72f);
         caption.alignment = alignment;
         caption.elideLastLine = true;
+        caption.keepFirstLine = true;
         draw::drawTextFrame(painter, qText(joined(captionParts, "   ·   ")), caption,
                             space.rect(x, y, w, 28));
     }

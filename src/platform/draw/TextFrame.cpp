@@ -75,7 +75,8 @@ std::vector<PlacedLine> placeLines(const QString& input, const TextFrameStyle& s
             if (!line.isValid())
                 break;
             line.setLineWidth(frame.width());
-            if (top + line.height() > frame.height() + fitTolerance) {
+            const bool kept = style.keepFirstLine && ranges.empty();
+            if (!kept && top + line.height() > frame.height() + fitTolerance) {
                 leftOver = true;
                 break;
             }

@@ -22,7 +22,10 @@ struct TextFrameStyle {
     Qt::Alignment alignment = Qt::AlignLeft;
     double kern = 0;            // extra advance after every character, in drawing units
     bool elideLastLine = false; // the last visible line ends in "…" when text is left over
-    double strokeWidth = 0;     // an outline of this width is drawn under the fill
+    // The first line is set even when it is taller than the frame, as string
+    // drawing in a rectangle does; frame layouts leave it out.
+    bool keepFirstLine = false;
+    double strokeWidth = 0; // an outline of this width is drawn under the fill
     QColor strokeColor = Qt::black;
     std::optional<QColor> lineBackground; // filled behind each line's text
     double lineBackgroundPadding = 0;
