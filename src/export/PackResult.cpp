@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -14,11 +16,8 @@ namespace quillmark::MediaExporter {
 
 namespace {
 
-std::optional<struct stat> identityOf(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return info;
+bool sameItem(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool decodes(const std::string& path) {
@@ -33,33 +32,40 @@ StagingFolder StagingFolder::create(const std::filesystem::path& path) {
         throw FileOperationError(fmt::format("The staging folder “{}” could not be created ({}).",
                                              path.filename().string(), error.message()));
     }
-    const auto info = identityOf(path);
-    if (!info)
-        throw FileOperationError(
-            fmt::format("The staging folder “{}” vanished as it was created.", path.filename().string()));
-    return StagingFolder(path, info->st_dev, info->st_ino);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        const std::error_code error(errno, std::generic_category());
+        throw FileOperationError(fmt::format("The staging folder “{}” could not be opened ({}).",
+                                             path.filename().string(), error.message()));
+    }
+    return StagingFolder(path, descriptor);
 }
 
-StagingFolder::StagingFolder(std::filesystem::path path, dev_t device, ino_t inode)
-    : path_(std::move(path)), device_(device), inode_(inode) {}
+StagingFolder::StagingFolder(std::filesystem::path path, int descriptor)
+    : path_(std::move(path)), descriptor_(descriptor) {}
 
 StagingFolder::StagingFolder(StagingFolder&& other) noexcept
-    : path_(std::move(other.path_)), device_(other.device_), inode_(other.inode_),
-      committed_(other.committed_), owned_(other.owned_) {
+    : path_(std::move(other.path_)), descriptor_(other.descriptor_), committed_(other.committed_),
+      owned_(other.owned_) {
     other.owned_ = false;
+    other.descriptor_ = -1;
 }
 
 StagingFolder::~StagingFolder() {
     removeStagingUnlessCommitted();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
 void StagingFolder::removeStagingUnlessCommitted() {
     if (!owned_ || committed_)
         return;
     owned_ = false;
-    const auto info = identityOf(path_);
+    struct stat created {};
+    struct stat current {};
     // Something else now at this path was not made by this export.
-    if (!info || !S_ISDIR(info->st_mode) || info->st_dev != device_ || info->st_ino != inode_)
+    if (::fstat(descriptor_, &created) != 0 || ::lstat(path_.c_str(), &current) != 0 ||
+        !S_ISDIR(current.st_mode) || !sameItem(created, current))
         return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 #include "model/CandidateFrame.h"
 
 namespace quillmark {
@@ -54,10 +52,11 @@ class StagingFolder {
     void removeStagingUnlessCommitted();
 
   private:
-    StagingFolder(std::filesystem::path path, dev_t device, ino_t inode);
+    StagingFolder(std::filesystem::path path, int descriptor);
     std::filesystem::path path_;
-    dev_t device_;
-    ino_t inode_;
+    // Held open for the export's life, so the folder's identity cannot pass
+    // to another folder made at the same path meanwhile.
+    int descriptor_;
     bool committed_ = false;
     bool owned_ = true;
 };

@@ -30,11 +30,11 @@ class ContactSheet : public ::testing::Test {
         return path;
     }
 
-    std::string info(const fs::path& pdf) { return test::runTool("pdfinfo", {pdf.string()}).value_or(""); }
+    std::string info(const fs::path& pdf) { return test::runTool("pdfinfo", {pdf.string()}).output; }
     std::string text(const fs::path& pdf, int page) {
         return test::runTool("pdftotext",
                              {"-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"})
-            .value_or("");
+            .output;
     }
     QImage render(const fs::path& pdf, int page) {
         const fs::path stem = dir.path() / ("page" + std::to_string(page));
@@ -55,7 +55,10 @@ TEST_F(ContactSheet, WithoutItemsIsOnePageWithTheHeadingOnly) {
     const std::string details = info(pdf);
     EXPECT_NE(details.find("Pages:           1"), std::string::npos) << details;
     EXPECT_NE(details.find("612 x 792 pts (letter)"), std::string::npos) << details;
-    EXPECT_EQ(details.find("Title:"), std::string::npos) << details;
+    // The writer always names a title entry; it stays empty.
+    EXPECT_TRUE(details.find("Title:") == std::string::npos ||
+                details.find("Title:           \n") != std::string::npos)
+        << details;
     EXPECT_EQ(details.find("Author:"), std::string::npos) << details;
     const std::string words = text(pdf, 1);
     EXPECT_NE(words.find("Lumen Works"), std::string::npos) << words;

@@ -60,7 +60,7 @@ TEST(ActionMapCsv, RowGivesTheSpanTheActionTitleAndTheLinkCounts) {
               R"(1.200,1.950,"Face close-up","we run, we ""fly""",0.8123,2,1,"Face close-up · we run")");
     EXPECT_EQ(
         MediaExporter::csvText(MediaExporter::actionMapCSVHeader, MediaExporter::actionMapCSVRows({beat}))
-            .substr(0, 87),
+            .substr(0, 88),
         "start_seconds,end_seconds,action,transcript,audio_energy,still_count,clip_count,label\n1.");
 }
 

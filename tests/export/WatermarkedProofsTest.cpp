@@ -60,11 +60,11 @@ TEST(WatermarkedProof, StampsTheMarkTheBandAndTheLogo) {
     const QImage proof = watermarkedProof(source, "PROOF", "Lumen", std::nullopt, 0.7);
     ASSERT_EQ(proof.size(), source.size());
 
-    // Band: the lower max(0.07 × 400, 36) = 36 rows, grey 0.04 at alpha 0.78 over the picture.
+    // Band: the lower max(0.07 × 400, 36) = 36 rows (364...399), grey 0.04 at alpha 0.78 over the picture.
     const int expected = static_cast<int>(std::lround(0.04 * 255 * 0.78 + 100 * 0.22));
     EXPECT_NEAR(qRed(proof.pixel(2, 398)), expected, 2);
-    EXPECT_NEAR(qRed(proof.pixel(2, 362)), expected, 2);
-    EXPECT_EQ(proof.pixel(2, 360), source.pixel(2, 360));
+    EXPECT_NEAR(qRed(proof.pixel(2, 365)), expected, 2);
+    EXPECT_EQ(proof.pixel(2, 362), source.pixel(2, 362));
     // The corners stay clear of the single centred mark, whose middle brightens the picture.
     EXPECT_EQ(proof.pixel(2, 2), source.pixel(2, 2));
     int brighter = 0;

@@ -1,18 +1,13 @@
 #pragma once
 
-// The PDF reading tools of poppler-utils, run on files the tests write.
+// The PDF reading tools of poppler-utils, run on files the tests write
+// (through the tool runner in ingest/IngestFiles.h).
 
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
+#include "ingest/IngestFiles.h"
 
 namespace quillmark::test {
 
 bool popplerToolsAvailable();
-
-// Standard output of a tool run with an argument vector; none when it fails.
-std::optional<std::string> runTool(const std::string& program, const std::vector<std::string>& arguments);
 
 } // namespace quillmark::test
 
