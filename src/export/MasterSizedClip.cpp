@@ -185,8 +185,9 @@ void writeMasterSizedClip(const std::filesystem::path& asset, const ClipTimeRang
     runWatchedWrite(clock, clipWriterStallLimit, stop,
                     [&](std::stop_token writeStop, const std::function<void()>& beat) {
                         try {
-                            pictures = media::transcodeClip(asset, to, settings, std::move(writeStop), beat);
+                            pictures = media::transcodeClip(asset, to, settings, writeStop, beat);
                         } catch (const media::MediaError& error) {
+                            checkStop(writeStop); // a read the stop interrupted
                             throw MediaExporterError::clipExportFailed(error.what());
                         }
                     });

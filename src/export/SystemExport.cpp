@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/MediaExporterError.h"
+#include "platform/foundation/Cancelled.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/media/AssetProbe.h"
 #include "platform/media/MediaError.h"
@@ -21,8 +22,9 @@ int evenAtLeastTwo(int side) {
 void transcode(const std::filesystem::path& source, const std::filesystem::path& to,
                const media::ClipTranscodeSettings& settings, std::stop_token stop) {
     try {
-        media::transcodeClip(source, to, settings, std::move(stop));
+        media::transcodeClip(source, to, settings, stop);
     } catch (const media::MediaError& error) {
+        checkStop(stop); // a read the stop interrupted
         throw MediaExporterError::clipExportFailed(error.what());
     }
 }
@@ -50,6 +52,7 @@ media::ClipTranscodeSettings exportPresetSettings(ExportPreset preset, int width
 
 void exportClip(const std::filesystem::path& asset, const ClipTimeRange& range,
                 const std::filesystem::path& to, ExportPreset preset, std::stop_token stop) {
+    checkStop(stop);
     const media::AssetInfo source = media::probeAsset(asset, stop);
     if (source.videoTracks.empty())
         throw MediaExporterError::cannotCreateExporter(); // nothing to export a clip of
@@ -70,6 +73,7 @@ void exportClip(const std::filesystem::path& asset, const ClipTimeRange& range,
 
 void reframeClip(const std::filesystem::path& from, const std::filesystem::path& to, int width, int height,
                  std::stop_token stop) {
+    checkStop(stop);
     const media::AssetInfo source = media::probeAsset(from, stop);
     if (source.videoTracks.empty())
         throw MediaExporterError::clipExportFailed("The clip has no video track.");

@@ -92,9 +92,10 @@ MovieWriter::MovieWriter(const std::filesystem::path& path, MovieFileType type, 
     quietLibraryLog();
     AVFormatContext* raw = nullptr;
     const char* format = type == MovieFileType::mp4 ? "mp4" : "mov";
-    check(avformat_alloc_output_context2(&raw, nullptr, format, nullptr), "create the movie");
-    state_->context.reset(raw);
+    // The name stays with the muxer: moving the index to the front reopens the file by it.
     const std::string url = "file:" + std::filesystem::absolute(path).string();
+    check(avformat_alloc_output_context2(&raw, nullptr, format, url.c_str()), "create the movie");
+    state_->context.reset(raw);
     check(avio_open(&raw->pb, url.c_str(), AVIO_FLAG_WRITE), "create the movie");
 }
 
