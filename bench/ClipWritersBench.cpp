@@ -86,6 +86,7 @@ std::string readAll(const fs::path& file) {
 
 // ffprobe's one-line summary of the streams that matter for the comparison.
 std::string probeSummary(const fs::path& file, const fs::path& log) {
+    fs::remove(log); // the tool's output is appended to the log
     bench::runTimed(
         {"ffprobe", "-v", "error", "-show_entries",
          "stream=codec_name,profile,width,height,avg_frame_rate,has_b_frames,sample_rate,channels:"
