@@ -14,6 +14,7 @@
 #include "app/AppServices.h"
 #include "app/AppState.h"
 #include "app/drops/OpenedFiles.h"
+#include "export/MediaExporter.h"
 #include "log/StudioLog.h"
 #include "platform/system/DesktopFileRevealer.h"
 #include "ui/panels/QtFileDialogs.h"
@@ -67,6 +68,12 @@ int main(int argc, char* argv[]) {
                                         std::vector<quillmark::ThumbnailPassEntry> entries) {
         state.refreshStaleThumbnails(std::move(entries), projectID);
     };
+    services.engines.cachedMotionClip =
+        [](const std::filesystem::path& master, const quillmark::Uuid& motionID, double start,
+           double duration, const std::optional<std::filesystem::path>& folder, std::stop_token stop) {
+            return quillmark::MediaExporter::cachedMotionClip(master, motionID, start, duration, folder,
+                                                              std::move(stop));
+        };
     services.engines.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);
     };

@@ -7,6 +7,7 @@
 
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieWriterAac.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -34,10 +35,25 @@ std::uint8_t* PictureBuffer::chroma() const {
 int PictureBuffer::chromaStride() const {
     return frame_->frame->linesize[1];
 }
+int PictureBuffer::width() const {
+    return frame_->frame->width;
+}
+int PictureBuffer::height() const {
+    return frame_->frame->height;
+}
+
+PictureBuffer PictureBuffer::shared() const {
+    PictureBuffer copy;
+    copy.frame_ = std::make_unique<Frame>(Frame{makeFrame()});
+    check(av_frame_ref(copy.frame_->frame.get(), frame_->frame.get()), "share a picture");
+    return copy;
+}
 
 struct MovieWriter::State {
     OutputContext context;
+    MovieOptions options;
     std::map<int, CodecContext> encoders; // by track
+    std::map<int, AacTrackEncoder> aac;   // by track
     // The last packet of each encoder waits for the next one to learn its
     // duration, so the movie's track runs to the end of its last picture.
     std::map<int, Packet> held;
@@ -70,14 +86,16 @@ AVCodecID codecID(const std::string& name) {
 
 } // namespace
 
-MovieWriter::MovieWriter(const std::filesystem::path& path, MovieFileType type)
+MovieWriter::MovieWriter(const std::filesystem::path& path, MovieFileType type, MovieOptions options)
     : state_(std::make_unique<State>()) {
+    state_->options = options;
     quietLibraryLog();
     AVFormatContext* raw = nullptr;
     const char* format = type == MovieFileType::mp4 ? "mp4" : "mov";
-    check(avformat_alloc_output_context2(&raw, nullptr, format, nullptr), "create the movie");
-    state_->context.reset(raw);
+    // The name stays with the muxer: moving the index to the front reopens the file by it.
     const std::string url = "file:" + std::filesystem::absolute(path).string();
+    check(avformat_alloc_output_context2(&raw, nullptr, format, url.c_str()), "create the movie");
+    state_->context.reset(raw);
     check(avio_open(&raw->pb, url.c_str(), AVIO_FLAG_WRITE), "create the movie");
 }
 
@@ -126,25 +144,46 @@ int MovieWriter::addH264(const H264Settings& settings) {
     encoder->width = settings.width;
     encoder->height = settings.height;
     encoder->pix_fmt = AV_PIX_FMT_NV12;
-    encoder->time_base = AVRational{1, 1000000};
+    encoder->time_base = AVRational{1, settings.ticksPerSecond > 0 ? settings.ticksPerSecond : 1000000};
     encoder->framerate = AVRational{settings.expectedFrameRate, 1};
-    encoder->bit_rate = settings.bitRate;
+    if (!settings.constantQuality)
+        encoder->bit_rate = settings.bitRate;
     encoder->gop_size = settings.keyFrameInterval;
     encoder->max_b_frames = settings.allowFrameReordering ? 3 : 0;
     encoder->profile = FF_PROFILE_H264_HIGH;
     encoder->thread_count = 0; // one per core
     encoder->color_range = AVCOL_RANGE_MPEG;
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(encoder.get(), codec, nullptr), "open the H.264 encoder");
+    AVDictionary* raw = nullptr;
+    if (settings.constantQuality)
+        av_dict_set_int(&raw, "crf", *settings.constantQuality, 0);
+    if (!settings.preset.empty())
+        av_dict_set(&raw, "preset", settings.preset.c_str(), 0);
+    const std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> privateOptions(&raw, av_dict_free);
+    check(avcodec_open2(encoder.get(), codec, privateOptions.get()), "open the H.264 encoder");
 
     AVStream* stream = avformat_new_stream(state_->context.get(), nullptr);
     if (stream == nullptr)
         throw MediaError("add a track", AVERROR(ENOMEM));
     check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "add a track");
     stream->time_base = encoder->time_base;
+    stream->avg_frame_rate = encoder->framerate;
     state_->timeBases.push_back(encoder->time_base);
     state_->encoders.emplace(stream->index, std::move(encoder));
     return stream->index;
+}
+
+int MovieWriter::addAac(const EncodedAudio& audio) {
+    AacTrackEncoder encoder(state_->context.get(), audio);
+    const int track = encoder.track();
+    state_->timeBases.push_back(state_->context->streams[track]->time_base);
+    state_->aac.emplace(track, std::move(encoder));
+    return track;
+}
+
+void MovieWriter::appendPcm(int track, std::span<const std::int16_t> interleaved,
+                            double presentationSeconds) {
+    state_->aac.at(track).append(interleaved, presentationSeconds);
 }
 
 PictureBuffer MovieWriter::makePicture(int track) {
@@ -177,7 +216,8 @@ void MovieWriter::drain(int track, bool last) {
             break;
         check(received, "encode a picture");
         if (held) {
-            const std::int64_t duration = packet->pts - held->pts;
+            // Decode times rise by one picture each, also when pictures are reordered.
+            const std::int64_t duration = packet->dts - held->dts;
             if (duration > 0) {
                 held->duration = duration;
                 state_->lastDuration[track] = duration;
@@ -195,15 +235,19 @@ void MovieWriter::drain(int track, bool last) {
     }
 }
 
-void MovieWriter::appendPicture(int track, PictureBuffer picture, std::int64_t presentationMicroseconds) {
+void MovieWriter::appendPicture(int track, PictureBuffer picture, std::int64_t presentationTicks) {
     AVFrame* frame = picture.frame_->frame.get();
-    frame->pts = presentationMicroseconds;
+    frame->pts = presentationTicks;
     check(avcodec_send_frame(state_->encoders.at(track).get(), frame), "encode a picture");
     drain(track);
 }
 
 void MovieWriter::start() {
-    check(avformat_write_header(state_->context.get(), nullptr), "start the movie");
+    AVDictionary* raw = nullptr;
+    if (state_->options.fastStart)
+        av_dict_set(&raw, "movflags", "+faststart", 0);
+    const std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> options(&raw, av_dict_free);
+    check(avformat_write_header(state_->context.get(), options.get()), "start the movie");
     state_->started = true;
 }
 
@@ -231,6 +275,8 @@ void MovieWriter::finish() {
         check(avcodec_send_frame(encoder.get(), nullptr), "finish the H.264 encoder");
         drain(track, true);
     }
+    for (auto& [track, encoder] : state_->aac)
+        encoder.finish();
     check(av_write_trailer(state_->context.get()), "finish the movie");
     check(avio_closep(&state_->context->pb), "finish the movie");
 }

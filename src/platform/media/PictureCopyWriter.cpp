@@ -9,6 +9,7 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaInput.h"
+#include "platform/media/MovieWriterAac.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -22,14 +23,10 @@ struct PictureCopyWriter::State {
     OutputContext output;
     int picture = -1; // output track numbers
     int sound = -1;
-    CodecContext encoder;                    // encode mode only
-    std::vector<std::vector<float>> pending; // per channel, waiting for a whole encoder frame
-    std::int64_t nextSoundTick = 0;
-    AVRational soundTicks{1, 1}; // of the packet times the caller gives
-    bool soundPlaced = false;
+    std::optional<AacTrackEncoder> encoder; // encode mode only
+    AVRational soundTicks{1, 1};            // of the packet times the caller gives
     Packet held = makePacket();
     Packet written = makePacket();
-    Frame frame = makeFrame();
     bool started = false;
 
     State(const std::filesystem::path& source, std::stop_token stop)
@@ -95,29 +92,8 @@ void PictureCopyWriter::openOutput(const std::filesystem::path& destination) {
 
 void PictureCopyWriter::create(const std::filesystem::path& destination, const EncodedAudio& audio) {
     openOutput(destination);
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (codec == nullptr)
-        throw MediaError("open the AAC encoder", AVERROR_ENCODER_NOT_FOUND);
-    CodecContext encoder(avcodec_alloc_context3(codec));
-    if (!encoder)
-        throw MediaError("open the AAC encoder", AVERROR(ENOMEM));
-    const int channels = std::clamp(audio.channels, 1, 2);
-    encoder->sample_rate = audio.sampleRate;
-    encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    av_channel_layout_default(&encoder->ch_layout, channels);
-    encoder->bit_rate = audio.bitRate;
-    encoder->time_base = AVRational{1, audio.sampleRate};
-    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(encoder.get(), codec, nullptr), "open the AAC encoder");
-
-    AVStream* stream = avformat_new_stream(state_->output.get(), nullptr);
-    if (stream == nullptr)
-        throw MediaError("add the sound track", AVERROR(ENOMEM));
-    check(avcodec_parameters_from_context(stream->codecpar, encoder.get()), "add the sound track");
-    stream->time_base = encoder->time_base;
-    state_->sound = stream->index;
-    state_->encoder = std::move(encoder);
-    state_->pending.assign(static_cast<std::size_t>(channels), {});
+    state_->encoder.emplace(state_->output.get(), audio);
+    state_->sound = state_->encoder->track();
 }
 
 void PictureCopyWriter::create(const std::filesystem::path& destination, const PassthroughAudio& audio) {
@@ -170,64 +146,10 @@ void PictureCopyWriter::writePicture() {
     check(av_interleaved_write_frame(state_->output.get(), packet), "write a picture");
 }
 
-void PictureCopyWriter::encodePending(bool last) {
-    AVCodecContext* encoder = state_->encoder.get();
-    auto& pending = state_->pending;
-    const std::size_t frameSize =
-        encoder->frame_size > 0 ? static_cast<std::size_t>(encoder->frame_size) : 1024;
-    auto receive = [&] {
-        while (true) {
-            AVPacket* packet = state_->written.get();
-            av_packet_unref(packet);
-            const int received = avcodec_receive_packet(encoder, packet);
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                return;
-            check(received, "encode the sound");
-            packet->stream_index = state_->sound;
-            av_packet_rescale_ts(packet, encoder->time_base,
-                                 state_->output->streams[state_->sound]->time_base);
-            check(av_interleaved_write_frame(state_->output.get(), packet), "write the sound");
-        }
-    };
-    while (!pending.empty() && (pending[0].size() >= frameSize || (last && !pending[0].empty()))) {
-        const std::size_t count = std::min(frameSize, pending[0].size());
-        AVFrame* frame = state_->frame.get();
-        av_frame_unref(frame);
-        frame->format = AV_SAMPLE_FMT_FLTP;
-        frame->sample_rate = encoder->sample_rate;
-        check(av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout), "encode the sound");
-        frame->nb_samples = static_cast<int>(count);
-        check(av_frame_get_buffer(frame, 0), "encode the sound");
-        for (std::size_t channel = 0; channel < pending.size(); ++channel) {
-            std::memcpy(frame->extended_data[channel], pending[channel].data(), count * sizeof(float));
-            pending[channel].erase(pending[channel].begin(),
-                                   pending[channel].begin() + static_cast<std::ptrdiff_t>(count));
-        }
-        frame->pts = state_->nextSoundTick;
-        state_->nextSoundTick += static_cast<std::int64_t>(count);
-        check(avcodec_send_frame(encoder, frame), "encode the sound");
-        receive();
-    }
-    if (last) {
-        check(avcodec_send_frame(encoder, nullptr), "encode the sound");
-        receive();
-    }
-}
-
 void PictureCopyWriter::appendPcm(std::span<const std::int16_t> interleaved, double presentationSeconds) {
     if (!state_->encoder)
         throw MediaError("encode the sound", AVERROR(EINVAL), "the copy takes sound packets");
-    auto& pending = state_->pending;
-    const std::size_t channels = pending.size();
-    if (!state_->soundPlaced) {
-        state_->soundPlaced = true;
-        state_->nextSoundTick =
-            std::llround(std::max(presentationSeconds, 0.0) * state_->encoder->sample_rate);
-    }
-    for (std::size_t i = 0; i + channels <= interleaved.size(); i += channels)
-        for (std::size_t channel = 0; channel < channels; ++channel)
-            pending[channel].push_back(static_cast<float>(interleaved[i + channel]) / 32768.0F);
-    encodePending(false);
+    state_->encoder->append(interleaved, presentationSeconds);
 }
 
 void PictureCopyWriter::appendAudioPacket(std::span<const std::uint8_t> data, std::int64_t presentationTicks,
@@ -250,7 +172,7 @@ void PictureCopyWriter::finish() {
     if (!state_->started)
         throw MediaError("finish the copy", AVERROR(EINVAL), "the copy was not started");
     if (state_->encoder)
-        encodePending(true);
+        state_->encoder->finish();
     check(av_write_trailer(state_->output.get()), "finish the copy");
     check(avio_closep(&state_->output->pb), "finish the copy");
 }

@@ -16,13 +16,6 @@
 
 namespace quillmark::media {
 
-// PCM in, AAC out.
-struct EncodedAudio {
-    int sampleRate = 44100;
-    int channels = 2; // 1 or 2
-    std::int64_t bitRate = 160000;
-};
-
 class PictureCopyWriter {
   public:
     // Opens the source; throws MediaError when it cannot be read.
@@ -61,7 +54,6 @@ class PictureCopyWriter {
 
   private:
     void openOutput(const std::filesystem::path& destination);
-    void encodePending(bool last);
     struct State;
     std::unique_ptr<State> state_;
 };

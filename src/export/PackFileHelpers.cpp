@@ -1,0 +1,175 @@
+#include "export/PackFileHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <fmt/format.h>
+
+#include "export/MediaExporterError.h"
+#include "model/FileNames.h"
+#include "platform/foundation/QuietFiles.h"
+#include "platform/image/BgraImage.h"
+#include "platform/media/FrameGrabber.h"
+#include "platform/system/grants/Grants.h"
+#include "stills/LocalUpscaler.h"
+#include "stills/LocalUpscalerError.h"
+#include "stills/StillCrop.h"
+#include "stills/StillFrames.h"
+
+namespace quillmark::MediaExporter {
+
+namespace fs = std::filesystem;
+
+std::string uniqueName(const std::string& name, const fs::path& folder) {
+    std::string candidate = name;
+    for (int number = 2; existsQuietly(folder / candidate); ++number)
+        candidate = fmt::format("{}-{}", name, number);
+    return candidate;
+}
+
+std::string slug(std::string_view text) {
+    std::string folded = fileNamePart(text);
+    return folded.empty() ? "quillmark" : folded;
+}
+
+std::string timeLabel(double seconds) {
+    constexpr double largest = 9.2e18; // within a signed 64-bit count
+    const double rounded = std::isfinite(seconds) ? std::round(seconds * 1000) : 0;
+    const std::int64_t ms = rounded <= 0 ? 0 : static_cast<std::int64_t>(std::min(rounded, largest));
+    return fmt::format("{:02}-{:02}-{:02}-{:03}", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+}
+
+std::string relativePath(const fs::path& file, const fs::path& root) {
+    std::string rootText = root.lexically_normal().generic_string();
+    while (rootText.size() > 1 && rootText.back() == '/')
+        rootText.pop_back();
+    const std::string fileText = file.lexically_normal().generic_string();
+    if (fileText.size() > rootText.size() + 1 && fileText.starts_with(rootText + "/"))
+        return fileText.substr(rootText.size() + 1);
+    fs::path last = file.lexically_normal();
+    if (!last.has_filename())
+        last = last.parent_path();
+    return last.filename().string();
+}
+
+std::string stillName(const QuillmarkProject& project, const CandidateFrame& frame, int index,
+                      const ExportOptions& options, StillUpscale upscale, int pixelWidth, int pixelHeight,
+                      const std::optional<std::string>& label) {
+    StillFileNameRequest request;
+    request.baseName = project.artist.empty() ? project.title() : project.artist;
+    request.label = label ? *label : std::string(frame.isHero ? "hero" : "still");
+    request.index = index + 1;
+    request.seconds = frame.timestamp;
+    request.cropMode = frame.cropMode;
+    request.upscale = upscale;
+    request.outputSize = FrameCropSize{pixelWidth, pixelHeight};
+    request.masterWidth = project.sourceWidth;
+    request.masterHeight = project.sourceHeight;
+    request.isPNG = options.stillFormat == StillFormat::png;
+    return stillFileName(request);
+}
+
+void writeImage(const QImage& image, const fs::path& to, bool png) {
+    QImageWriter writer(QString::fromStdString(to.string()), png ? "png" : "jpeg");
+    if (!png)
+        writer.setQuality(94);
+    if (image.isNull() || !writer.write(image))
+        throw MediaExporterError::cannotEncodeImage();
+}
+
+FrameGenerator::FrameGenerator(fs::path master) : master_(std::move(master)) {}
+FrameGenerator::~FrameGenerator() = default;
+
+void FrameGenerator::setToleranceSeconds(double seconds) {
+    if (seconds != tolerance_)
+        grabber_.reset();
+    tolerance_ = seconds;
+}
+
+std::pair<QImage, double> FrameGenerator::grab(double seconds) {
+    if (!grabber_) {
+        media::FrameGrabOptions options;
+        options.toleranceBefore = tolerance_;
+        options.toleranceAfter = tolerance_;
+        grabber_ = std::make_unique<media::FrameGrabber>(master_, options);
+    }
+    std::optional<media::BgraPicture> picture = grabber_->grab(seconds);
+    if (!picture)
+        throw std::runtime_error("The movie holds no picture at this time.");
+    const double shown = picture->seconds;
+    return {image::imageFromBgra(std::move(*picture)), shown};
+}
+
+std::optional<QImage> copyFrame(FrameGenerator& generator, const fs::path& master, double seconds,
+                                double& actualTime) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            auto [picture, shown] = generator.grab(seconds);
+            actualTime = shown;
+            return picture;
+        } catch (const std::exception&) {
+            generator.setToleranceSeconds(0.05);
+        }
+    }
+    actualTime = std::round(seconds * 600) / 600;
+    return StillPixels::readFrame(master, seconds);
+}
+
+std::string withFallbackNote(const std::string& message, bool usedPreview, bool usedSavedFullStill) {
+    if (usedPreview)
+        return message + ", using the saved preview";
+    if (usedSavedFullStill)
+        return message + ", using the saved full still";
+    return message;
+}
+
+std::optional<QImage> loadImage(const std::optional<std::vector<std::uint8_t>>& bookmark) {
+    if (!bookmark)
+        return std::nullopt;
+    try {
+        const ResolvedGrant resolved = resolveGrant(*bookmark);
+        if (resolved.isStale)
+            return std::nullopt;
+        QImageReader reader(QString::fromStdString(resolved.path.string()));
+        QImage image = reader.read();
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::pair<QImage, StillUpscale> upscaledStill(const QImage& image, const CandidateFrame& crop,
+                                              bool keepOriginal, const ExportOptions& options,
+                                              std::stop_token stop) {
+    const QImage cropped = StillPixels::applyCrop(crop, image);
+    if (keepOriginal || options.stillUpscale == StillUpscale::original)
+        return {cropped, StillUpscale::original};
+    const double intensity = options.upscaleIntensity;
+    const double strength = std::isnan(intensity) ? 0.0 : std::clamp(intensity, 0.0, 1.0);
+    QImage upscaled = LocalUpscaler::upscale(cropped, options.stillUpscale, strength, std::move(stop));
+    if (!LocalUpscaler::isAcceptableResult(upscaled, cropped, 2))
+        throw LocalUpscalerError::couldNotFinish(options.stillUpscale);
+    return {upscaled, options.stillUpscale};
+}
+
+bool copyReplacing(const std::optional<fs::path>& source, const fs::path& destination) {
+    if (!source)
+        return false;
+    std::error_code error;
+    if (existsQuietly(destination)) {
+        fs::remove_all(destination, error);
+        if (error)
+            return false;
+    }
+    fs::copy_file(*source, destination, error);
+    return !error;
+}
+
+} // namespace quillmark::MediaExporter

@@ -1,0 +1,100 @@
+#include "export/SingleClipExports.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "export/ClipRange.h"
+#include "export/MasterSizedClip.h"
+#include "export/MediaExporterError.h"
+#include "ingest/MasterPreparation.h"
+#include "platform/foundation/Cancelled.h"
+
+namespace quillmark::MediaExporter {
+
+namespace {
+
+// Removes a hidden scratch file on every way out of the scope.
+class ScratchFile {
+  public:
+    explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~ScratchFile() {
+        if (!path_.empty())
+            removeIfPresent(path_);
+    }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+void exportHighResolutionClip(const std::filesystem::path& master, double start, double duration,
+                              const std::filesystem::path& to, std::stop_token stop) {
+    std::filesystem::create_directories(to.parent_path());
+    exportMasterSizedClip(master, clampedClipRange(start, duration), to, std::move(stop));
+}
+
+std::vector<std::filesystem::path>
+exportPlannedClip(const std::filesystem::path& master, const MotionCandidate& motion,
+                  const std::vector<TranscriptSegment>& transcript, const ExportOptions& options,
+                  const std::filesystem::path& to, const ClipExportPlan& plan,
+                  const std::optional<std::filesystem::path>& cacheFolder, const PlannedClipWriters& writers,
+                  std::stop_token stop) {
+    if (plan.motionID != motion.id)
+        throw MediaExporterError::clipExportFailed("Export plan is not bound to this clip.");
+    const std::filesystem::path folder = to.parent_path();
+    std::filesystem::create_directories(folder);
+    const std::string baseName = to.stem().string();
+    const ClipTimeRange range = clampedClipRange(plan.start, plan.duration);
+    MotionCandidate working = motion;
+    working.filePath.clear(); // a cached clip is never reused here
+    working.start = range.start;
+    working.duration = range.duration;
+
+    std::filesystem::path readable = master;
+    try {
+        readable = MasterOpen::readableURL(master, cacheFolder, {}, MasterOpen::Converters::standard(), stop);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // The master itself is read when no readable copy can be made.
+    }
+
+    std::vector<std::filesystem::path> files;
+    if (plan.includeSourceMP4 || plan.includeGIF) {
+        ExportOptions chosen = options;
+        chosen.includeMP4 = plan.includeSourceMP4;
+        chosen.includeGIF = plan.includeGIF;
+        files = writers.deliverables(readable, working, range.start, range.duration, transcript, chosen,
+                                     baseName, folder, stop);
+    }
+    if (!plan.socialFormats.empty()) {
+        std::optional<std::filesystem::path> source;
+        for (const std::filesystem::path& file : files)
+            if (lowered(file.extension().string()) == ".mp4" &&
+                file.filename().string().find("-lyrics") == std::string::npos) {
+                source = file;
+                break;
+            }
+        std::optional<ScratchFile> scratch;
+        if (!source) {
+            source = folder / ("." + baseName + "-social-source.mp4");
+            scratch.emplace(*source);
+            exportMasterSizedClip(readable, range, *source, stop);
+        }
+        const std::vector<std::filesystem::path> sizes =
+            writers.socialClipSizes(*source, plan.socialFormats, folder, baseName, stop);
+        files.insert(files.end(), sizes.begin(), sizes.end());
+    }
+    return files;
+}
+
+} // namespace quillmark::MediaExporter
