@@ -43,11 +43,13 @@ void writeGIF(const std::optional<std::filesystem::path>& from, const std::files
 
 void writeGIFLoop(const std::filesystem::path& asset, const std::filesystem::path& to, double start,
                   double end, std::stop_token stop) {
+    checkStop(stop);
     std::optional<media::FrameGrabber> grabber;
     try {
         grabber.emplace(asset, media::FrameGrabOptions{kLargestSide, kLargestSide, kTolerance, kTolerance},
                         stop);
     } catch (const media::MediaError&) {
+        checkStop(stop);
         throw MediaExporterError::cannotEncodeImage();
     }
     std::optional<image::GifEncoder> encoder;

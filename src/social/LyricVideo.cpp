@@ -56,10 +56,12 @@ OutputSize lyricOutputSize(int displayWidth, int displayHeight) {
 void writeLyricVideo(const std::filesystem::path& clip, const LyricCaptions& captions, CaptionFont font,
                      const std::filesystem::path& destination, double start, double duration,
                      std::stop_token stop) {
+    checkStop(stop);
     std::optional<media::FrameGrabber> grabber;
     try {
         grabber.emplace(clip, media::FrameGrabOptions{}, stop);
     } catch (const media::MediaError& error) {
+        checkStop(stop);
         if (error.meansCannotOpen() && std::filesystem::exists(clip))
             throw SocialComposerError::cannotWrite();
         throw;

@@ -55,7 +55,9 @@ TEST(WriteGif, LoopsForEverAtTenFramesASecondInsideNineHundredSixty) {
     ASSERT_TRUE(reader.canRead());
     EXPECT_EQ(reader.loopCount(), -1); // for ever
     EXPECT_EQ(reader.imageCount(), 30);
-    EXPECT_EQ(reader.nextImageDelay(), 100);
+    QImageReader frames(QString::fromStdString(gif.string()));
+    EXPECT_EQ(frames.read().size(), QSize(960, 540));
+    EXPECT_EQ(frames.nextImageDelay(), 100);
 }
 
 TEST(WriteGif, ShortClipsAreAskedForFourTenthsAndFramesKeepTheirColour) {

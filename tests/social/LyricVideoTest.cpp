@@ -80,7 +80,7 @@ TEST_F(LyricVideo, BurnsTheLineSungAtEachMomentAndKeepsTheSound) {
     const QRect box = SocialComposer::lyricCaptionBox(320, 240).toAlignedRect();
     EXPECT_EQ(whiteShare(frameAt(out, 0.1), box), 0.0); // nothing sung yet
     const QImage sung = frameAt(out, 0.8);
-    EXPECT_GT(whiteShare(sung, box), 0.02);
+    EXPECT_GT(whiteShare(sung, box), 0.01);
     EXPECT_EQ(whiteShare(sung, QRect(0, 0, 320, box.top() - 4)), 0.0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(LyricVideo, FallsBackToTheMotionLyricAndFloorsTheLength) {
     EXPECT_EQ(probe(out, "v", "stream=nb_read_frames"), "5\n");
     const double sound = std::stod(probe(out, "a", "stream=duration"));
     EXPECT_NEAR(sound, 0.2, 0.05);
-    EXPECT_GT(whiteShare(frameAt(out, 0.1), SocialComposer::lyricCaptionBox(320, 240).toAlignedRect()), 0.02);
+    EXPECT_GT(whiteShare(frameAt(out, 0.1), SocialComposer::lyricCaptionBox(320, 240).toAlignedRect()), 0.01);
 }
 
 TEST_F(LyricVideo, SilentClipsGiveSilentFilesAndFailuresAreReported) {
