@@ -45,7 +45,7 @@ double timed(const std::function<void()>& work) {
 
 std::string probe(const fs::path& file, const std::string& stream, const std::string& entries) {
     // The tool's output goes to its log file, which is read back.
-    const fs::path out = file.string() + ".probe";
+    const fs::path out = fmt::format("{}.{}.{}.probe", file.string(), stream, entries.size());
     bench::runTimed({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries", entries, "-of",
                      "csv=p=0", file.string()},
                     out);

@@ -36,20 +36,36 @@ FrameWriter::FrameWriter(const std::filesystem::path& path, int width, int heigh
 
 FrameWriter::~FrameWriter() = default;
 
-void FrameWriter::append(const media::HeldPicture& picture) {
-    media::PictureBuffer target = writer_->makePicture(track_);
-    picture.fillEncoderPicture(target, width_, height_);
-    writer_->appendPicture(track_, std::move(target), presentationMicroseconds(frames_++));
+media::PictureBuffer FrameWriter::blankPicture() {
+    return writer_->makePicture(track_);
 }
 
-void FrameWriter::append(const QImage& picture) {
+void FrameWriter::fill(media::PictureBuffer& target, const media::HeldPicture& picture) const {
+    picture.fillEncoderPicture(target, width_, height_);
+}
+
+void FrameWriter::fill(media::PictureBuffer& target, const QImage& picture) const {
     const QImage bgra = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
                             ? picture
                             : picture.convertToFormat(QImage::Format_RGB32);
-    media::PictureBuffer target = writer_->makePicture(track_);
     media::fillEncoderPicture(target, width_, height_, bgra.constBits(),
                               static_cast<int>(bgra.bytesPerLine()), bgra.width(), bgra.height());
-    writer_->appendPicture(track_, std::move(target), presentationMicroseconds(frames_++));
+}
+
+void FrameWriter::appendFilled(media::PictureBuffer picture) {
+    writer_->appendPicture(track_, std::move(picture), presentationMicroseconds(frames_++));
+}
+
+void FrameWriter::append(const media::HeldPicture& picture) {
+    media::PictureBuffer target = blankPicture();
+    fill(target, picture);
+    appendFilled(std::move(target));
+}
+
+void FrameWriter::append(const QImage& picture) {
+    media::PictureBuffer target = blankPicture();
+    fill(target, picture);
+    appendFilled(std::move(target));
 }
 
 void FrameWriter::finish() {

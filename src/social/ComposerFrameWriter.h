@@ -13,6 +13,7 @@
 namespace quillmark::media {
 class HeldPicture;
 class MovieWriter;
+class PictureBuffer;
 } // namespace quillmark::media
 
 namespace quillmark::SocialComposer {
@@ -33,6 +34,14 @@ class FrameWriter {
     // muxer errors end the write with FFmpeg's text (MediaError).
     void append(const media::HeldPicture& picture);
     void append(const QImage& picture);
+
+    // The same in three steps, so that pictures can be filled on other
+    // threads: a blank picture of the writer's size (on the writer's
+    // thread), filled anywhere, then appended in order.
+    media::PictureBuffer blankPicture();
+    void fill(media::PictureBuffer& target, const media::HeldPicture& picture) const;
+    void fill(media::PictureBuffer& target, const QImage& picture) const;
+    void appendFilled(media::PictureBuffer picture);
 
     // Drains the encoder and closes the file; throws MediaError.
     void finish();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/foundation/Cancelled.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieWriter.h"
 #include "social/ComposerFrameWriter.h"
 #include "social/ComposerMux.h"
 #include "social/LyricCaption.h"
@@ -79,26 +83,42 @@ void writeLyricVideo(const std::filesystem::path& clip, const LyricCaptions& cap
     const double length = std::max(duration, kShortestClip);
     const int frames = std::max(1, static_cast<int>(std::lround(length * kFramesPerSecond)));
     checkStop(stop);
+    // Decoding and encoding stay in order on this thread; pictures are
+    // scaled and captioned on workers meanwhile, a few frames ahead.
+    const std::size_t ahead = std::max(2U, std::thread::hardware_concurrency());
+    std::deque<std::future<media::PictureBuffer>> pending;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kFramesPerSecond;
-        const std::optional<media::HeldPicture> picture = grabber->hold(t);
+        std::optional<media::HeldPicture> picture = grabber->hold(t);
         if (!picture)
             throw SocialComposerError::cannotWrite();
         std::string text = captions.lineAt ? captions.lineAt(start + t) : std::string{};
         if (text.empty())
             text = captions.fallback;
-        if (text.empty()) {
-            writer.append(*picture);
-        } else {
-            const QImage frame = image::imageFromBgra(picture->picture());
-            writer.append(lyricCaptionImage(
-                frame.width() == size.width && frame.height() == size.height
-                    ? frame
-                    : frame.scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                text, font));
+        pending.push_back(
+            std::async(std::launch::async, [&writer, size, font, target = writer.blankPicture(),
+                                            held = std::move(*picture), text = std::move(text)]() mutable {
+                if (text.empty()) {
+                    writer.fill(target, held);
+                } else {
+                    QImage frame = image::imageFromBgra(held.picture());
+                    if (frame.width() != size.width || frame.height() != size.height)
+                        frame = frame.scaled(size.width, size.height, Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation);
+                    writer.fill(target, lyricCaptionImage(frame, text, font));
+                }
+                return std::move(target);
+            }));
+        while (pending.size() >= ahead) {
+            writer.appendFilled(pending.front().get());
+            pending.pop_front();
         }
         if (i + 1 < frames)
             checkStop(stop);
+    }
+    while (!pending.empty()) {
+        writer.appendFilled(pending.front().get());
+        pending.pop_front();
     }
     writer.finish();
     mux(silent.path(), clip, 0, length, destination, stop);
