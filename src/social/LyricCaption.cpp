@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QFontMetricsF>
@@ -59,6 +62,23 @@ std::vector<SetLine> setLines(const QString& text, const QFont& font, double wid
     return lines;
 }
 
+// Font look-ups go through the font configuration: each font and size is
+// looked up once and shared by every frame.
+QFont captionType(CaptionFont font, double size) {
+    static std::mutex mutex;
+    static std::map<std::pair<CaptionFont, double>, QFont> fonts;
+    const std::lock_guard lock(mutex);
+    auto found = fonts.find({font, size});
+    if (found == fonts.end()) {
+        QFont type = lookUpFont(fontRequest(font, size, CaptionTypeSettings::clean));
+        // The sizes are pixels of the picture: one point is one pixel here.
+        type.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+        type.setLetterSpacing(QFont::AbsoluteSpacing, size * kKernPerPoint);
+        found = fonts.emplace(std::pair{font, size}, type).first;
+    }
+    return found->second;
+}
+
 } // namespace
 
 double lyricCaptionPointSize(int width, int height) {
@@ -76,10 +96,7 @@ QImage lyricCaptionImage(const QImage& frame, const std::string& text, CaptionFo
     const int width = frame.width();
     const int height = frame.height();
     const double size = lyricCaptionPointSize(width, height);
-    QFont type = lookUpFont(fontRequest(font, size, CaptionTypeSettings::clean));
-    // The sizes are pixels of the picture: one point is one pixel here.
-    type.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    type.setLetterSpacing(QFont::AbsoluteSpacing, size * kKernPerPoint);
+    const QFont type = captionType(font, size);
     const QRectF box = lyricCaptionBox(width, height);
 
     QImage picture = frame.convertToFormat(QImage::Format_RGB32);
