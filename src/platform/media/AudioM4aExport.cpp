@@ -8,8 +8,6 @@
 
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/MediaInput.h"
-#include "platform/media/StreamDecoder.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -133,101 +131,19 @@ class M4aWriter {
     std::int64_t nextTick_ = 0;
 };
 
-struct AudioConverter {
-    Resampler resampler;
-    AVChannelLayout layout{};
-    ~AudioConverter() { av_channel_layout_uninit(&layout); }
-};
-
 void writeAudio(const std::filesystem::path& source, const std::filesystem::path& destination,
                 const std::optional<AudioTimeRange>& range, std::stop_token stop) {
-    MediaInput input(source, std::move(stop));
-    const int streamIndex = input.firstAudioStream();
-    if (streamIndex < 0)
-        throw MediaError("read the sound", AVERROR_STREAM_NOT_FOUND, "the file has no audio track");
-    const double from = range ? std::max(range->start, 0.0) : 0.0;
-    const double to = range ? range->start + std::max(range->duration, 0.0) : INFINITY;
-    if (range && from > 1.0) {
-        // Land a little early; samples before the range are dropped below.
-        const auto target = static_cast<std::int64_t>((from - 1.0) * AV_TIME_BASE);
-        avformat_seek_file(input.context(), -1, INT64_MIN, target, target, 0);
-    }
-    StreamDecoder decoder(input, streamIndex);
-    const AVCodecContext* codec = decoder.codec();
-    if (codec->ch_layout.nb_channels <= 0 || codec->sample_rate <= 0)
-        throw MediaError("read the sound", AVERROR_INVALIDDATA, "the sound has no channels or rate");
-    const int channels = std::min(codec->ch_layout.nb_channels, 2);
-    M4aWriter writer(destination, codec->sample_rate, channels);
-
-    AudioConverter converter;
-    check(av_channel_layout_copy(&converter.layout, &writer.layout()), "prepare the sound conversion");
-    SwrContext* raw = nullptr;
-    check(swr_alloc_set_opts2(&raw, &converter.layout, AV_SAMPLE_FMT_FLTP, writer.sampleRate(),
-                              const_cast<AVChannelLayout*>(&codec->ch_layout), codec->sample_fmt,
-                              codec->sample_rate, 0, nullptr),
-          "prepare the sound conversion");
-    converter.resampler.reset(raw);
-    check(swr_init(converter.resampler.get()), "prepare the sound conversion");
-
-    Frame frame = makeFrame();
-    std::vector<std::vector<float>> planes(static_cast<std::size_t>(channels));
-    std::vector<float*> pointers(static_cast<std::size_t>(channels));
-    const double outRate = writer.sampleRate();
-    std::optional<double> position; // seconds of the next converted sample
-    bool done = false;
-    auto deliver = [&](int count) {
-        // Keep the part of the converted samples that lies in [from, to).
-        const double first = *position;
-        *position += count / outRate;
-        const auto skip = static_cast<int>(
-            std::clamp(std::ceil((from - first) * outRate - 1e-6), 0.0, static_cast<double>(count)));
-        auto end = count;
-        if (std::isfinite(to)) {
-            end = static_cast<int>(
-                std::clamp(std::ceil((to - first) * outRate - 1e-6), 0.0, static_cast<double>(count)));
-            if (end < count)
-                done = true;
-        }
-        if (end <= skip)
-            return;
-        std::vector<const float*> starts(static_cast<std::size_t>(channels));
-        for (int c = 0; c < channels; ++c)
-            starts[static_cast<std::size_t>(c)] = planes[static_cast<std::size_t>(c)].data() + skip;
-        writer.append(starts.data(), end - skip);
-    };
-    while (!done && decoder.receive(frame.get())) {
-        if (!position) {
-            const std::int64_t stamp = frame->best_effort_timestamp;
-            position = stamp == AV_NOPTS_VALUE ? 0.0 : input.seconds(streamIndex, stamp);
-        }
-        const int capacity =
-            check(swr_get_out_samples(converter.resampler.get(), frame->nb_samples), "convert the sound");
-        for (int c = 0; c < channels; ++c) {
-            planes[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(std::max(capacity, 1)));
-            pointers[static_cast<std::size_t>(c)] = planes[static_cast<std::size_t>(c)].data();
-        }
-        const int converted = check(
-            swr_convert(converter.resampler.get(), reinterpret_cast<std::uint8_t**>(pointers.data()),
-                        capacity, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples),
-            "convert the sound");
-        if (converted > 0)
-            deliver(converted);
-        av_frame_unref(frame.get());
-    }
-    if (!done && position) {
-        const int capacity = check(swr_get_out_samples(converter.resampler.get(), 0), "convert the sound");
-        if (capacity > 0) {
-            for (int c = 0; c < channels; ++c) {
-                planes[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(capacity));
-                pointers[static_cast<std::size_t>(c)] = planes[static_cast<std::size_t>(c)].data();
-            }
-            const int converted =
-                check(swr_convert(converter.resampler.get(),
-                                  reinterpret_cast<std::uint8_t**>(pointers.data()), capacity, nullptr, 0),
-                      "convert the sound");
-            if (converted > 0)
-                deliver(converted);
-        }
+    AudioRangeReader reader(source, range, std::move(stop));
+    M4aWriter writer(destination, reader.sourceSampleRate(), reader.channels());
+    reader.setOutputRate(writer.sampleRate());
+    std::vector<const float*> starts(static_cast<std::size_t>(reader.channels()));
+    while (auto planes = reader.next()) {
+        const auto count = static_cast<int>(planes->front().size());
+        if (count == 0)
+            continue;
+        for (std::size_t c = 0; c < planes->size(); ++c)
+            starts[c] = (*planes)[c].data();
+        writer.append(starts.data(), count);
     }
     writer.finish();
 }

@@ -8,14 +8,9 @@
 #include <optional>
 #include <stop_token>
 
+#include "platform/media/AudioRangeReader.h"
+
 namespace quillmark::media {
-
-struct AudioTimeRange {
-    double start = 0;    // seconds on the source's time line
-    double duration = 0; // seconds
-
-    bool operator==(const AudioTimeRange&) const = default;
-};
 
 // Throws MediaError when the source cannot be read or decoded (its
 // meansCannotOpen() is true for a file without sound) or the file cannot be

@@ -11,6 +11,8 @@
 
 namespace quillmark::media {
 
+class PictureBuffer;
+
 class HeldPicture {
   public:
     // The master time the picture shows.
@@ -21,6 +23,10 @@ class HeldPicture {
     // The same inside another box (0, 0: full size). May be called on any
     // thread, at the same time as other calls. Throws MediaError.
     BgraPicture picture(int maxWidth, int maxHeight) const;
+    // The picture upright and stretched to exactly the encoder picture's
+    // `width` × `height`, straight from the decoded planes when it needs no
+    // turn. Thread rules as above; throws MediaError.
+    void fillEncoderPicture(PictureBuffer& target, int width, int height) const;
 
   private:
     friend class FrameGrabber;

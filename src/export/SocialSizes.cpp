@@ -1,0 +1,99 @@
+#include "export/SocialSizes.h"
+
+#include <fmt/format.h>
+
+#include "stills/StillCrop.h"
+#include "stills/StillImages.h"
+
+namespace quillmark::MediaExporter {
+
+namespace {
+
+constexpr int kClipWidth = 1080;
+constexpr int kClipHeight = 1920;
+
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        result.append(text.substr(start, at - start));
+        result.append(to);
+        start = at + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+std::string dashed(std::string_view title) {
+    return replaced(replaced(std::string(title), " / ", "-"), " ", "-");
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool isVerticalClipFormat(SocialFormat format) {
+    return format == SocialFormat::igStory || format == SocialFormat::tiktok ||
+           format == SocialFormat::spotifyCanvas;
+}
+
+// The file of one format: flat in `to`, or in its own subfolder (created).
+std::filesystem::path fileFor(SocialFormat format, const std::filesystem::path& to,
+                              const std::string& baseName, bool subfolders, const std::string& extension) {
+    if (!subfolders)
+        return to / fmt::format("{}-{}.{}", baseName, flatSuffix(format), extension);
+    const std::filesystem::path folder = to / subfolderName(format);
+    std::filesystem::create_directories(folder);
+    return folder / fmt::format("{}.{}", baseName, extension);
+}
+
+} // namespace
+
+std::string flatSuffix(SocialFormat format) {
+    return dashed(asciiLower(std::string(title(format))));
+}
+
+std::string subfolderName(SocialFormat format) {
+    return fmt::format("{}-{}\u00d7{}", dashed(title(format)), pixelWidth(format), pixelHeight(format));
+}
+
+std::vector<std::filesystem::path> writeSocialSizes(const QImage& still,
+                                                    const std::vector<SocialFormat>& formats, bool png,
+                                                    const std::filesystem::path& to,
+                                                    const std::string& baseName, bool subfolders,
+                                                    const StillImageWriter& writeImage) {
+    std::filesystem::create_directories(to);
+    std::vector<std::filesystem::path> written;
+    for (SocialFormat format : formats) {
+        const int width = pixelWidth(format);
+        const int height = pixelHeight(format);
+        const QImage sized = StillPixels::resized(
+            StillPixels::autoCrop(still, static_cast<double>(width) / height), width, height);
+        const auto file = fileFor(format, to, baseName, subfolders, png ? "png" : "jpg");
+        writeImage(sized, file, png);
+        written.push_back(file);
+    }
+    return written;
+}
+
+std::vector<std::filesystem::path> writeSocialClipSizes(const std::filesystem::path& clip,
+                                                        const std::vector<SocialFormat>& formats,
+                                                        const std::filesystem::path& to,
+                                                        const std::string& baseName, bool subfolders,
+                                                        const ClipReframer& reframe, std::stop_token stop) {
+    std::filesystem::create_directories(to);
+    std::vector<std::filesystem::path> written;
+    for (SocialFormat format : formats) {
+        if (!isVerticalClipFormat(format))
+            continue;
+        const auto file = fileFor(format, to, baseName, subfolders, "mp4");
+        reframe(clip, file, kClipWidth, kClipHeight, stop);
+        written.push_back(file);
+    }
+    return written;
+}
+
+} // namespace quillmark::MediaExporter
