@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -11,21 +13,31 @@
 namespace quillmark::test {
 
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
         ++requests_;
-        std::lock_guard lock(lock_);
-        ++counts_[request.path];
-        const auto found = answers_.find(request.path);
-        if (found == answers_.end()) {
-            response.status = 404;
-            response.set_content("not here", "text/plain");
-            return;
+        ScriptedAnswer answer(404, "not here");
+        answer.contentType = "text/plain";
+        {
+            std::lock_guard lock(lock_);
+            ++counts_[request.path];
+            CapturedRequest copy{request.method, request.path, {}, request.body};
+            for (const auto& [name, value] : request.headers)
+                copy.headers.emplace_back(name, value);
+            captured_.push_back(std::move(copy));
+            if (const auto found = answers_.find(request.path); found != answers_.end())
+                answer = found->second;
         }
-        response.status = found->second.status;
-        if (!found->second.location.empty())
-            response.set_header("Location", found->second.location);
-        response.set_content(found->second.body, "application/octet-stream");
-    });
+        if (answer.held) {
+            std::unique_lock lock(holdLock_);
+            holdChanged_.wait(lock, [this] { return released_; });
+        }
+        response.status = answer.status;
+        if (!answer.location.empty())
+            response.set_header("Location", answer.location);
+        response.set_content(answer.body, answer.contentType.c_str());
+    };
+    server_->Get(R"(/.*)", handle);
+    server_->Post(R"(/.*)", handle);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("The test server could not listen on 127.0.0.1.");
@@ -38,6 +50,7 @@ LocalHttpServer::~LocalHttpServer() {
     // loop first (a moment at most: the thread was started with the value).
     while (!server_->is_running())
         std::this_thread::yield();
+    release();
     server_->stop();
     if (thread_.joinable())
         thread_.join();
@@ -56,6 +69,29 @@ int LocalHttpServer::requests(const std::string& path) const {
     std::lock_guard lock(lock_);
     const auto found = counts_.find(path);
     return found == counts_.end() ? 0 : found->second;
+}
+
+std::vector<CapturedRequest> LocalHttpServer::captured() const {
+    std::lock_guard lock(lock_);
+    return captured_;
+}
+
+void LocalHttpServer::release() {
+    {
+        std::lock_guard lock(holdLock_);
+        released_ = true;
+    }
+    holdChanged_.notify_all();
+}
+
+std::optional<std::string> CapturedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return value;
+    return std::nullopt;
 }
 
 int LocalHttpServer::closedPort() {
