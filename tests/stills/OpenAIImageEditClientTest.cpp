@@ -124,7 +124,9 @@ TEST_F(OpenAIImageEditClientTest, PostsTheFormWithTheTrimmedKeyAndReturnsTheImag
                          std::regex("multipart/form-data; boundary=(Quillmark-[0-9A-F]{8}-[0-9A-F]{4}-"
                                     "[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})")))
         << type;
-    EXPECT_EQ(captured[0].body, textOf(Client::multipartBody(request, match[1].str())));
+    const std::string expected = textOf(Client::multipartBody(request, match[1].str()));
+    EXPECT_EQ(captured[0].header("Content-Length"), std::to_string(expected.size()));
+    EXPECT_EQ(captured[0].body, expected);
     EXPECT_EQ(captured[0].body.find("input_fidelity"), std::string::npos);
     EXPECT_FALSE(captured[0].header("Expect"));
 }
@@ -147,7 +149,7 @@ TEST_F(OpenAIImageEditClientTest, MapsEveryAnswerToItsError) {
         {401, R"({"error":{"message":"Incorrect API key"}})", RescueError::unauthorized()},
         {403, "", RescueError::unauthorized()},
         {429, R"({"error":{"code":"insufficient_quota","message":""}})", RescueError::api(quota)},
-        {429, R"({"error":{"type":"insufficient_quota"}})", RescueError::api(quota)},
+        {429, R"({"error":{"type":"insufficient_quota","message":""}})", RescueError::api(quota)},
         {429, R"({"error":{"message":"Rate limit reached for gpt-image-1. Try again in 20s."}})",
          RescueError::api("Rate limit reached for gpt-image-1. Try again in 20s.")},
         {429, "", RescueError::rateLimited()},

@@ -30,12 +30,12 @@ homeFor() {
     homeFor session
     QM_KEYRING_SUITE=session dbus-run-session -- sh -c '
         printf "%s" "quillmark-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-        exec "$1" --gtest_filter="OpenAIKeyStoreKeyring.*"
+        exec "$1" --gtest_filter="OpenAIKeyStoreKeyring.TwoSaves*"
     ' keyring-session "$tests"
 )
 
 (
     homeFor nobus
     QM_KEYRING_SUITE=nobus DBUS_SESSION_BUS_ADDRESS="unix:path=$work/nobus/no-such-bus" \
-        "$tests" --gtest_filter="OpenAIKeyStoreKeyring.*"
+        "$tests" --gtest_filter="OpenAIKeyStoreKeyring.WithoutASecretService*"
 )

@@ -13,14 +13,15 @@
 namespace quillmark::test {
 
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
-    const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+    const auto handle = [this](const httplib::Request& request, httplib::Response& response,
+                               std::string body) {
         ++requests_;
         ScriptedAnswer answer(404, "not here");
         answer.contentType = "text/plain";
         {
             std::lock_guard lock(lock_);
             ++counts_[request.path];
-            CapturedRequest copy{request.method, request.path, {}, request.body};
+            CapturedRequest copy{request.method, request.path, {}, std::move(body)};
             for (const auto& [name, value] : request.headers)
                 copy.headers.emplace_back(name, value);
             captured_.push_back(std::move(copy));
@@ -36,8 +37,44 @@ LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()
             response.set_header("Location", answer.location);
         response.set_content(answer.body, answer.contentType.c_str());
     };
-    server_->Get(R"(/.*)", handle);
-    server_->Post(R"(/.*)", handle);
+    server_->Get(R"(/.*)", [handle](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, request.body);
+    });
+    // cpp-httplib always parses a form, so a form's body is written back from
+    // its parts in the standard layout; any other body is kept as it came.
+    server_->Post(R"(/.*)", [handle](const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& reader) {
+        std::string body;
+        if (request.is_multipart_form_data()) {
+            const std::string type = request.get_header_value("Content-Type");
+            const std::string boundary = type.substr(type.find("boundary=") + 9);
+            bool inPart = false;
+            reader(
+                [&](const httplib::MultipartFormData& part) {
+                    body += (inPart ? "\r\n--" : "--") + boundary + "\r\n";
+                    body += "Content-Disposition: form-data; name=\"" + part.name + "\"";
+                    if (!part.filename.empty())
+                        body += "; filename=\"" + part.filename + "\"";
+                    body += "\r\n";
+                    if (!part.content_type.empty())
+                        body += "Content-Type: " + part.content_type + "\r\n";
+                    body += "\r\n";
+                    inPart = true;
+                    return true;
+                },
+                [&body](const char* data, std::size_t length) {
+                    body.append(data, length);
+                    return true;
+                });
+            body += (inPart ? "\r\n--" : "--") + boundary + "--\r\n";
+        } else {
+            reader([&body](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        handle(request, response, std::move(body));
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("The test server could not listen on 127.0.0.1.");

@@ -39,7 +39,8 @@ struct CapturedRequest {
     std::string method;
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers; // in arrival order
-    std::string body;                                         // the exact bytes
+    // The exact bytes; a multipart form is written back from its parsed parts.
+    std::string body;
 
     // The first value of a header, its name compared without case.
     std::optional<std::string> header(const std::string& name) const;
