@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "export/MediaExporter.h"
 #include "log/StudioLog.h"
 #include "platform/system/DesktopFileRevealer.h"
+#include "stills/OpenAIKeyStore.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/MainWindow.h"
@@ -76,6 +78,16 @@ int main(int argc, char* argv[]) {
         };
     services.engines.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);
+    };
+    // The diagnostics show the stored key masked; a keyring that refuses the
+    // read (already in the failure log) shows as no key.
+    services.engines.maskedImageEditKey = []() -> std::optional<std::string> {
+        try {
+            if (const auto key = quillmark::OpenAIKeyStore::loadKey())
+                return quillmark::OpenAIKeyStore::maskedKey(*key);
+        } catch (const quillmark::OpenAIKeyStoreError&) {
+        }
+        return std::nullopt;
     };
     // What this build does not do yet is said once, so a missing step is
     // not mistaken for a failure.

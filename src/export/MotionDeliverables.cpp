@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "analysis/audio/CaptionLine.h"
+#include "social/CaptionLine.h"
 #include "analysis/audio/LyricLines.h"
 #include "export/GifLoop.h"
 #include "export/MediaExporterError.h"

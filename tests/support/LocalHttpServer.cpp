@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include <httplib.h>
@@ -11,20 +13,67 @@
 namespace quillmark::test {
 
 LocalHttpServer::LocalHttpServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto handle = [this](const httplib::Request& request, httplib::Response& response,
+                               std::string body) {
         ++requests_;
-        std::lock_guard lock(lock_);
-        ++counts_[request.path];
-        const auto found = answers_.find(request.path);
-        if (found == answers_.end()) {
-            response.status = 404;
-            response.set_content("not here", "text/plain");
-            return;
+        ScriptedAnswer answer(404, "not here");
+        answer.contentType = "text/plain";
+        {
+            std::lock_guard lock(lock_);
+            ++counts_[request.path];
+            CapturedRequest copy{request.method, request.path, {}, std::move(body)};
+            for (const auto& [name, value] : request.headers)
+                copy.headers.emplace_back(name, value);
+            captured_.push_back(std::move(copy));
+            if (const auto found = answers_.find(request.path); found != answers_.end())
+                answer = found->second;
         }
-        response.status = found->second.status;
-        if (!found->second.location.empty())
-            response.set_header("Location", found->second.location);
-        response.set_content(found->second.body, "application/octet-stream");
+        if (answer.held) {
+            std::unique_lock lock(holdLock_);
+            holdChanged_.wait(lock, [this] { return released_; });
+        }
+        response.status = answer.status;
+        if (!answer.location.empty())
+            response.set_header("Location", answer.location);
+        response.set_content(answer.body, answer.contentType.c_str());
+    };
+    server_->Get(R"(/.*)", [handle](const httplib::Request& request, httplib::Response& response) {
+        handle(request, response, request.body);
+    });
+    // cpp-httplib always parses a form, so a form's body is written back from
+    // its parts in the standard layout; any other body is kept as it came.
+    server_->Post(R"(/.*)", [handle](const httplib::Request& request, httplib::Response& response,
+                                     const httplib::ContentReader& reader) {
+        std::string body;
+        if (request.is_multipart_form_data()) {
+            const std::string type = request.get_header_value("Content-Type");
+            const std::string boundary = type.substr(type.find("boundary=") + 9);
+            bool inPart = false;
+            reader(
+                [&](const httplib::MultipartFormData& part) {
+                    body += (inPart ? "\r\n--" : "--") + boundary + "\r\n";
+                    body += "Content-Disposition: form-data; name=\"" + part.name + "\"";
+                    if (!part.filename.empty())
+                        body += "; filename=\"" + part.filename + "\"";
+                    body += "\r\n";
+                    if (!part.content_type.empty())
+                        body += "Content-Type: " + part.content_type + "\r\n";
+                    body += "\r\n";
+                    inPart = true;
+                    return true;
+                },
+                [&body](const char* data, std::size_t length) {
+                    body.append(data, length);
+                    return true;
+                });
+            body += (inPart ? "\r\n--" : "--") + boundary + "--\r\n";
+        } else {
+            reader([&body](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        handle(request, response, std::move(body));
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
@@ -38,6 +87,7 @@ LocalHttpServer::~LocalHttpServer() {
     // loop first (a moment at most: the thread was started with the value).
     while (!server_->is_running())
         std::this_thread::yield();
+    release();
     server_->stop();
     if (thread_.joinable())
         thread_.join();
@@ -56,6 +106,29 @@ int LocalHttpServer::requests(const std::string& path) const {
     std::lock_guard lock(lock_);
     const auto found = counts_.find(path);
     return found == counts_.end() ? 0 : found->second;
+}
+
+std::vector<CapturedRequest> LocalHttpServer::captured() const {
+    std::lock_guard lock(lock_);
+    return captured_;
+}
+
+void LocalHttpServer::release() {
+    {
+        std::lock_guard lock(holdLock_);
+        released_ = true;
+    }
+    holdChanged_.notify_all();
+}
+
+std::optional<std::string> CapturedRequest::header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return value;
+    return std::nullopt;
 }
 
 int LocalHttpServer::closedPort() {

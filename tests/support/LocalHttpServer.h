@@ -1,15 +1,20 @@
 #pragma once
 
-// A scripted HTTP server on 127.0.0.1 for download tests: fixed answers by
-// path (status, body, redirect), a count of requests, served on its own
-// thread until the value dies.
+// A scripted HTTP server on 127.0.0.1 for network tests: fixed answers by
+// path (status, body, type, redirect, or held until released) to GET and
+// POST, a count of requests and a copy of each request as it arrived, served
+// on its own thread until the value dies.
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -24,6 +29,21 @@ struct ScriptedAnswer {
     int status;
     std::string body;
     std::string location; // sent as Location when not empty
+    std::string contentType = "application/octet-stream";
+    // The answer waits until release() (or the server's end), for time-limit tests.
+    bool held = false;
+};
+
+// One request as the server received it.
+struct CapturedRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers; // in arrival order
+    // The exact bytes; a multipart form is written back from its parsed parts.
+    std::string body;
+
+    // The first value of a header, its name compared without case.
+    std::optional<std::string> header(const std::string& name) const;
 };
 
 class LocalHttpServer {
@@ -39,6 +59,10 @@ class LocalHttpServer {
     std::string address(const std::string& path) const;
     int requests() const { return requests_.load(); }
     int requests(const std::string& path) const;
+    std::vector<CapturedRequest> captured() const;
+
+    // Lets held answers go.
+    void release();
 
     // A loopback port on which nothing listens (bound, then closed).
     static int closedPort();
@@ -49,6 +73,10 @@ class LocalHttpServer {
     mutable std::mutex lock_;
     std::map<std::string, ScriptedAnswer> answers_;
     std::map<std::string, int> counts_;
+    std::vector<CapturedRequest> captured_;
+    std::mutex holdLock_;
+    std::condition_variable holdChanged_;
+    bool released_ = false;
     std::atomic<int> requests_{0};
     std::jthread thread_;
 };

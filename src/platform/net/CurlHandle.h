@@ -1,7 +1,8 @@
 #pragma once
 
-// The one libcurl handle type: an easy handle freed with curl_easy_cleanup,
-// made after the library's process-wide set-up has run once.
+// The libcurl handle types: an easy handle freed with curl_easy_cleanup,
+// made after the library's process-wide set-up has run once, and a header
+// list freed with curl_slist_free_all.
 
 #include <memory>
 
@@ -14,6 +15,12 @@ struct CurlEasyFree {
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyFree>;
+
+struct CurlSlistFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+using CurlSlist = std::unique_ptr<curl_slist, CurlSlistFree>;
 
 // A fresh easy handle; throws NetworkError when libcurl cannot make one.
 CurlEasy makeCurlEasy();

@@ -1,0 +1,51 @@
+#include "stills/RescueError.h"
+
+#include <fmt/format.h>
+
+#include "platform/foundation/Text.h"
+
+namespace quillmark {
+
+RescueError RescueError::api(std::string_view message) {
+    const std::string text = trimmed(message);
+    return {Kind::api, text.empty() ? "OpenAI could not rescue this still." : text};
+}
+
+RescueError RescueError::missingKey() {
+    return {Kind::missingKey, "Add your OpenAI key in Settings to rescue this still."};
+}
+
+RescueError RescueError::needsDisclosure() {
+    return {Kind::needsDisclosure, "Confirm the Rescue disclosure before uploading this still."};
+}
+
+RescueError RescueError::unauthorized() {
+    return {Kind::unauthorized, "OpenAI rejected this key. Paste another key here, or open Settings."};
+}
+
+RescueError RescueError::rateLimited() {
+    return {Kind::rateLimited,
+            "OpenAI refused this one still and asked Quillmark to wait. No other image was rendering."};
+}
+
+RescueError RescueError::timeout() {
+    return {Kind::timeout, "Rescue timed out. Check the network and try again."};
+}
+
+RescueError RescueError::unreachable(std::string_view host) {
+    return {Kind::unreachable, fmt::format("Quillmark could not reach {}.", host)};
+}
+
+RescueError RescueError::invalidStill() {
+    return {Kind::invalidStill, "Rescue needs a still JPEG or PNG."};
+}
+
+RescueError RescueError::emptyResult() {
+    return {Kind::emptyResult, "OpenAI returned no image."};
+}
+
+RescueError RescueError::insecureAddress() {
+    return {Kind::insecureAddress, "The image-edit address must use https."};
+}
+
+} // namespace quillmark
