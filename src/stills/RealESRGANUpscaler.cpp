@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <opencv2/core.hpp>
+
 #include "platform/foundation/Cancelled.h"
 #include "stills/LocalUpscalerError.h"
 #include "stills/SuperResModelStore.h"
@@ -30,30 +32,55 @@ TileAccumulator::TileAccumulator(int width, int height)
     : width(width), height(height), sums(static_cast<std::size_t>(width) * height * 3, 0.0F),
       weights(static_cast<std::size_t>(width) * height, 0.0F) {}
 
-void TileAccumulator::add(const ml::SuperResTile& tile, int x, int y) {
+void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int y, int oy) {
+    const int i = oy - y;
+    if (i < 0 || i >= tile.height || oy < 0 || oy >= height)
+        return;
     const std::size_t plane = static_cast<std::size_t>(tile.width) * tile.height;
-    for (int i = 0; i < tile.height; ++i) {
-        const int oy = y + i;
-        if (oy < 0 || oy >= height)
-            continue;
-        for (int j = 0; j < tile.width; ++j) {
-            const int ox = x + j;
-            if (ox < 0 || ox >= width)
-                continue;
-            const auto w = static_cast<float>(RealESRGANTiles::weight(j, i, tile.width, tile.height));
-            const std::size_t from = static_cast<std::size_t>(i) * tile.width + j;
-            const std::size_t p = static_cast<std::size_t>(oy) * width + ox;
-            for (std::size_t c = 0; c < 3; ++c) {
-                // Values are read as 8-bit channels would be, so a tile blends
-                // like the picture it stands for.
-                float value = tile.planar[c * plane + from];
-                value =
-                    std::isnan(value) ? 0.0F : std::clamp(std::round(value * 255.0F), 0.0F, 255.0F) / 255.0F;
-                sums[3 * p + c] += value * w;
-            }
-            weights[p] += w;
+    const std::size_t line = static_cast<std::size_t>(i) * tile.width;
+    const std::size_t row = static_cast<std::size_t>(oy) * width;
+    const int first = std::max(0, -x);
+    const int last = std::min(tile.width, width - x);
+    for (int j = first; j < last; ++j) {
+        const auto w = static_cast<float>(RealESRGANTiles::weight(j, i, tile.width, tile.height));
+        const std::size_t from = line + j;
+        const std::size_t p = row + (x + j);
+        for (std::size_t c = 0; c < 3; ++c) {
+            // Values are read as 8-bit channels would be, so a tile blends
+            // like the picture it stands for.
+            float value = tile.planar[c * plane + from];
+            value = std::isnan(value) ? 0.0F : std::clamp(std::round(value * 255.0F), 0.0F, 255.0F) / 255.0F;
+            sums[3 * p + c] += value * w;
         }
+        weights[p] += w;
     }
+}
+
+void TileAccumulator::add(const ml::SuperResTile& tile, int x, int y) {
+    for (int i = 0; i < tile.height; ++i)
+        addRow(tile, x, y, y + i);
+}
+
+void TileAccumulator::addInOrder(const std::vector<ml::SuperResTile>& tiles,
+                                 const std::vector<TileOrigin>& origins) {
+    const std::size_t count = std::min(tiles.size(), origins.size());
+    if (count == 0)
+        return;
+    int top = height;
+    int bottom = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        top = std::min(top, std::max(0, origins[k].y));
+        bottom = std::max(bottom, std::min(height, origins[k].y + tiles[k].height));
+    }
+    if (top >= bottom)
+        return;
+    // Rows are shared out, but on each row the tiles are added in order, so
+    // the sums are the same however the rows were split.
+    cv::parallel_for_(cv::Range(top, bottom), [&](const cv::Range& rows) {
+        for (int oy = rows.start; oy < rows.end; ++oy)
+            for (std::size_t k = 0; k < count; ++k)
+                addRow(tiles[k], origins[k].x, origins[k].y, oy);
+    });
 }
 
 QImage TileAccumulator::picture(int outputWidth, int outputHeight) const {
@@ -67,14 +94,16 @@ QImage TileAccumulator::picture(int outputWidth, int outputHeight) const {
             return 0;
         return static_cast<int>(std::clamp(std::round(value * 255.0F), 0.0F, 255.0F));
     };
-    for (int y = 0; y < outputHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < outputWidth; ++x) {
-            const std::size_t p = static_cast<std::size_t>(y) * width + x;
-            const float w = weights[p] > 0 ? weights[p] : 1.0F;
-            line[x] = qRgb(byte(sums[3 * p] / w), byte(sums[3 * p + 1] / w), byte(sums[3 * p + 2] / w));
+    cv::parallel_for_(cv::Range(0, outputHeight), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+            for (int x = 0; x < outputWidth; ++x) {
+                const std::size_t p = static_cast<std::size_t>(y) * width + x;
+                const float w = weights[p] > 0 ? weights[p] : 1.0F;
+                line[x] = qRgb(byte(sums[3 * p] / w), byte(sums[3 * p + 1] / w), byte(sums[3 * p + 2] / w));
+            }
         }
-    }
+    });
     return result;
 }
 
@@ -130,22 +159,22 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
     const QImage canvas = paddedCanvas(picture, paddedWidth, paddedHeight);
     TileAccumulator accumulator(2 * paddedWidth, 2 * paddedHeight);
 
-    struct Place {
-        int x = 0;
-        int y = 0;
-    };
     const std::size_t batch = std::max<std::size_t>(1, model->parallelism());
     const int tiles = tilesX * tilesY;
     for (int first = 0; first < tiles;) {
-        std::vector<std::vector<float>> inputs;
-        std::vector<Place> places;
-        for (; first < tiles && inputs.size() < batch; ++first) {
+        std::vector<TileOrigin> places;
+        for (; first < tiles && places.size() < batch; ++first) {
             checkStop(stop);
-            const Place place{(first % tilesX) * RealESRGANTiles::step,
-                              (first / tilesX) * RealESRGANTiles::step};
-            inputs.push_back(inputArray(canvas, place.x, place.y));
-            places.push_back(place);
+            places.push_back(TileOrigin{(first % tilesX) * RealESRGANTiles::step,
+                                        (first / tilesX) * RealESRGANTiles::step});
         }
+        std::vector<std::vector<float>> inputs(places.size());
+        cv::parallel_for_(cv::Range(0, static_cast<int>(places.size())), [&](const cv::Range& range) {
+            for (int k = range.start; k < range.end; ++k) {
+                const TileOrigin& place = places[static_cast<std::size_t>(k)];
+                inputs[static_cast<std::size_t>(k)] = inputArray(canvas, place.x, place.y);
+            }
+        });
         std::vector<ml::SuperResTile> outputs;
         try {
             outputs = model->predict(inputs);
@@ -157,8 +186,9 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
         }
         if (outputs.size() != inputs.size())
             throw LocalUpscalerError::realESRGANUnavailable("The model returned no image.");
-        for (std::size_t k = 0; k < outputs.size(); ++k)
-            accumulator.add(outputs[k], 2 * places[k].x, 2 * places[k].y);
+        for (TileOrigin& place : places)
+            place = TileOrigin{2 * place.x, 2 * place.y};
+        accumulator.addInOrder(outputs, places);
     }
     return accumulator.picture(2 * width, 2 * height);
 }

@@ -36,6 +36,12 @@ int weight(int j, int i, int width, int height);
 
 } // namespace RealESRGANTiles
 
+// Where a tile's top-left corner lands.
+struct TileOrigin {
+    int x = 0;
+    int y = 0;
+};
+
 // Running sums of blended tiles over an output of width × height.
 struct TileAccumulator {
     int width = 0;
@@ -47,8 +53,15 @@ struct TileAccumulator {
     // Adds a predicted tile whose top-left lands at (x, y); parts outside
     // the output are dropped.
     void add(const ml::SuperResTile& tile, int x, int y);
+    // Adds tiles[k] at origins[k] in the order given, working on output
+    // rows in parallel; the sums equal those of adding them one by one.
+    void addInOrder(const std::vector<ml::SuperResTile>& tiles, const std::vector<TileOrigin>& origins);
     // The normalised output's top-left `width` × `height` as an opaque picture.
     QImage picture(int width, int height) const;
+
+  private:
+    // Adds the row of `tile` (placed at (x, y)) that lands on output row oy.
+    void addRow(const ml::SuperResTile& tile, int x, int y, int oy);
 };
 
 class RealESRGANUpscaler {

@@ -3,8 +3,9 @@
 // A super-resolution network read from an ONNX file and run with OpenCV's
 // dnn module. It takes one planar RGB tile of 3 × 256 × 256 values in 0…1
 // and returns a planar RGB picture (normally twice the size). The file is
-// read once; each tile predicted at the same time gets its own network
-// instance, which runs on one thread.
+// read once; tiles are predicted on several workers at once, each with its
+// own network instance running on one thread, which beats one instance
+// spread over all cores for networks this small.
 
 #include <cstdint>
 #include <filesystem>
@@ -65,6 +66,11 @@ class SuperResModel final : public SuperResPredictor {
     const std::filesystem::path& file() const { return file_; }
     // The graph's inputs, sorted; the first is fed.
     const std::vector<std::string>& inputNames() const { return inputNames_; }
+
+    // Tiles worth giving one predict call per worker.
+    static constexpr std::size_t tilesPerWorker = 3;
+    // Workers that predict at once: the cores, at most 8.
+    static std::size_t workerCount();
 
     std::size_t parallelism() const override;
     std::vector<SuperResTile> predict(const std::vector<std::vector<float>>& inputs) override;
