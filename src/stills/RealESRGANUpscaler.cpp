@@ -1,7 +1,9 @@
 #include "stills/RealESRGANUpscaler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <opencv2/core.hpp>
@@ -28,83 +30,116 @@ int weight(int j, int i, int width, int height) {
 
 } // namespace RealESRGANTiles
 
+namespace {
+
+// Channel bytes as the 0…1 values they stand for.
+const std::array<float, 256> unitValues = [] {
+    std::array<float, 256> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float>(i) / 255.0F;
+    return values;
+}();
+
+} // namespace
+
 TileAccumulator::TileAccumulator(int width, int height)
-    : width(width), height(height), sums(static_cast<std::size_t>(width) * height * 3, 0.0F),
-      weights(static_cast<std::size_t>(width) * height, 0.0F) {}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
 
-void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int y, int oy) {
-    const int i = oy - y;
-    if (i < 0 || i >= tile.height || oy < 0 || oy >= height)
-        return;
+void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int i, float* sums, float* weights) const {
     const std::size_t plane = static_cast<std::size_t>(tile.width) * tile.height;
-    const std::size_t line = static_cast<std::size_t>(i) * tile.width;
-    const std::size_t row = static_cast<std::size_t>(oy) * width;
+    const std::uint8_t* red = tile.planar.data() + static_cast<std::size_t>(i) * tile.width;
+    const std::uint8_t* green = red + plane;
+    const std::uint8_t* blue = green + plane;
     const int first = std::max(0, -x);
-    const int last = std::min(tile.width, width - x);
+    const int last = std::min(tile.width, width_ - x);
+    const int rowWeight = std::min({i + 1, tile.height - i, RealESRGANTiles::maximumWeight});
     for (int j = first; j < last; ++j) {
-        const auto w = static_cast<float>(RealESRGANTiles::weight(j, i, tile.width, tile.height));
-        const std::size_t from = line + j;
-        const std::size_t p = row + (x + j);
-        for (std::size_t c = 0; c < 3; ++c) {
-            // Values are read as 8-bit channels would be, so a tile blends
-            // like the picture it stands for.
-            float value = tile.planar[c * plane + from];
-            value = std::isnan(value) ? 0.0F : std::clamp(std::round(value * 255.0F), 0.0F, 255.0F) / 255.0F;
-            sums[3 * p + c] += value * w;
-        }
-        weights[p] += w;
+        const auto w = static_cast<float>(std::min({j + 1, tile.width - j, rowWeight}));
+        float* sum = sums + 3 * static_cast<std::size_t>(x + j);
+        sum[0] += unitValues[red[j]] * w;
+        sum[1] += unitValues[green[j]] * w;
+        sum[2] += unitValues[blue[j]] * w;
+        weights[x + j] += w;
     }
 }
 
-void TileAccumulator::add(const ml::SuperResTile& tile, int x, int y) {
-    for (int i = 0; i < tile.height; ++i)
-        addRow(tile, x, y, y + i);
+void TileAccumulator::prepareRow(int row) {
+    const int slot = row - top_;
+    if (live_[static_cast<std::size_t>(slot)])
+        return;
+    std::fill_n(sumsOf(slot), 3 * static_cast<std::size_t>(width_), 0.0F);
+    std::fill_n(weightsOf(slot), width_, 0.0F);
+    live_[static_cast<std::size_t>(slot)] = 1;
 }
 
-void TileAccumulator::addInOrder(const std::vector<ml::SuperResTile>& tiles,
-                                 const std::vector<TileOrigin>& origins) {
+void TileAccumulator::writeRow(int slot, QRgb* line, int count) const {
+    if (!live_[static_cast<std::size_t>(slot)]) {
+        std::fill_n(line, count, qRgb(0, 0, 0));
+        return;
+    }
+    const float* sums = sums_.data() + static_cast<std::size_t>(slot) * 3 * width_;
+    const float* weights = weights_.data() + static_cast<std::size_t>(slot) * width_;
+    for (int x = 0; x < count; ++x) {
+        const float w = weights[x] > 0 ? weights[x] : 1.0F;
+        const float* sum = sums + 3 * static_cast<std::size_t>(x);
+        line[x] = qRgb(ml::channelByte(sum[0] / w), ml::channelByte(sum[1] / w), ml::channelByte(sum[2] / w));
+    }
+}
+
+void TileAccumulator::addInOrder(std::span<const ml::SuperResTile> tiles, std::span<const TileOrigin> origins,
+                                 int finished, QImage& picture) {
     const std::size_t count = std::min(tiles.size(), origins.size());
-    if (count == 0)
+    finished = std::clamp(finished, top_, height_);
+    int bottom = finished;
+    for (std::size_t k = 0; k < count; ++k)
+        bottom = std::max(bottom, std::min(height_, origins[k].y + tiles[k].height));
+    if (bottom <= top_)
         return;
-    int top = height;
-    int bottom = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        top = std::min(top, std::max(0, origins[k].y));
-        bottom = std::max(bottom, std::min(height, origins[k].y + tiles[k].height));
+    if (bottom - top_ > rows_) {
+        rows_ = bottom - top_;
+        sums_.resize(static_cast<std::size_t>(rows_) * 3 * width_);
+        weights_.resize(static_cast<std::size_t>(rows_) * width_);
+        live_.resize(static_cast<std::size_t>(rows_), 0);
     }
-    if (top >= bottom)
-        return;
-    // Rows are shared out, but on each row the tiles are added in order, so
-    // the sums are the same however the rows were split.
-    cv::parallel_for_(cv::Range(top, bottom), [&](const cv::Range& rows) {
-        for (int oy = rows.start; oy < rows.end; ++oy)
-            for (std::size_t k = 0; k < count; ++k)
-                addRow(tiles[k], origins[k].x, origins[k].y, oy);
-    });
-}
-
-QImage TileAccumulator::picture(int outputWidth, int outputHeight) const {
-    outputWidth = std::min(outputWidth, width);
-    outputHeight = std::min(outputHeight, height);
-    QImage result(outputWidth, outputHeight, QImage::Format_RGB32);
-    if (result.isNull())
-        return result;
-    const auto byte = [](float value) {
-        if (std::isnan(value))
-            return 0;
-        return static_cast<int>(std::clamp(std::round(value * 255.0F), 0.0F, 255.0F));
-    };
-    cv::parallel_for_(cv::Range(0, outputHeight), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-            for (int x = 0; x < outputWidth; ++x) {
-                const std::size_t p = static_cast<std::size_t>(y) * width + x;
-                const float w = weights[p] > 0 ? weights[p] : 1.0F;
-                line[x] = qRgb(byte(sums[3 * p] / w), byte(sums[3 * p + 1] / w), byte(sums[3 * p + 2] / w));
+    const bool writes = picture.format() == QImage::Format_RGB32 && !picture.isNull();
+    uchar* const bits = writes ? picture.bits() : nullptr;
+    const int pictureRows = writes ? picture.height() : 0;
+    const int pictureColumns = writes ? std::min(picture.width(), width_) : 0;
+    // Each row is zeroed, added to and written out by one worker while it
+    // is still in its cache.
+    cv::parallel_for_(cv::Range(top_, bottom), [&](const cv::Range& range) {
+        for (int row = range.start; row < range.end; ++row) {
+            const int slot = row - top_;
+            for (std::size_t k = 0; k < count; ++k) {
+                const ml::SuperResTile& tile = tiles[k];
+                const int i = row - origins[k].y;
+                if (i < 0 || i >= tile.height ||
+                    tile.planar.size() < 3 * static_cast<std::size_t>(tile.width) * tile.height)
+                    continue;
+                prepareRow(row);
+                addRow(tile, origins[k].x, i, sumsOf(slot), weightsOf(slot));
             }
+            if (row < finished && row < pictureRows)
+                writeRow(
+                    slot,
+                    reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(row) * picture.bytesPerLine()),
+                    pictureColumns);
         }
     });
-    return result;
+    // The rows below `finished` move to the top of the band.
+    const int done = finished - top_;
+    if (done > 0 && done < rows_) {
+        const auto kept = static_cast<std::size_t>(rows_ - done);
+        std::copy_n(sums_.begin() + static_cast<std::ptrdiff_t>(done) * 3 * width_, kept * 3 * width_,
+                    sums_.begin());
+        std::copy_n(weights_.begin() + static_cast<std::ptrdiff_t>(done) * width_, kept * width_,
+                    weights_.begin());
+        std::copy_n(live_.begin() + done, kept, live_.begin());
+        std::fill(live_.begin() + static_cast<std::ptrdiff_t>(kept), live_.end(), 0);
+    } else if (done >= rows_) {
+        std::fill(live_.begin(), live_.end(), 0);
+    }
+    top_ = finished;
 }
 
 RealESRGANUpscaler::RealESRGANUpscaler()
@@ -157,10 +192,16 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
     const int paddedWidth = RealESRGANTiles::paddedLength(width);
     const int paddedHeight = RealESRGANTiles::paddedLength(height);
     const QImage canvas = paddedCanvas(picture, paddedWidth, paddedHeight);
-    TileAccumulator accumulator(2 * paddedWidth, 2 * paddedHeight);
+    // Only the doubled still is kept: a pixel's value depends on the tiles
+    // over it alone, so the padding's output need not be worked out.
+    QImage result(2 * width, 2 * height, QImage::Format_RGB32);
+    TileAccumulator accumulator(result.width(), result.height());
 
     const std::size_t batch = std::max<std::size_t>(1, model->parallelism());
     const int tiles = tilesX * tilesY;
+    // Predicted tiles wait here until their tile row is complete.
+    std::vector<ml::SuperResTile> pending;
+    std::vector<TileOrigin> pendingPlaces;
     for (int first = 0; first < tiles;) {
         std::vector<TileOrigin> places;
         for (; first < tiles && places.size() < batch; ++first) {
@@ -186,11 +227,25 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
         }
         if (outputs.size() != inputs.size())
             throw LocalUpscalerError::realESRGANUnavailable("The model returned no image.");
-        for (TileOrigin& place : places)
-            place = TileOrigin{2 * place.x, 2 * place.y};
-        accumulator.addInOrder(outputs, places);
+        for (std::size_t k = 0; k < outputs.size(); ++k) {
+            pending.push_back(std::move(outputs[k]));
+            pendingPlaces.push_back(TileOrigin{2 * places[k].x, 2 * places[k].y});
+        }
+        // Every row above the next tile row's top is final once the tiles
+        // before it are added.
+        const int nextRowTop = first < tiles ? 2 * (first / tilesX) * RealESRGANTiles::step : result.height();
+        std::size_t ready = 0;
+        while (ready < pending.size() && pendingPlaces[ready].y < nextRowTop)
+            ++ready;
+        if (ready == 0)
+            continue;
+        accumulator.addInOrder(std::span(pending).first(ready), std::span(pendingPlaces).first(ready),
+                               nextRowTop, result);
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(ready));
+        pendingPlaces.erase(pendingPlaces.begin(),
+                            pendingPlaces.begin() + static_cast<std::ptrdiff_t>(ready));
     }
-    return accumulator.picture(2 * width, 2 * height);
+    return result;
 }
 
 } // namespace quillmark

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -42,26 +43,48 @@ struct TileOrigin {
     int y = 0;
 };
 
-// Running sums of blended tiles over an output of width × height.
-struct TileAccumulator {
-    int width = 0;
-    int height = 0;
-    std::vector<float> sums;    // 3 per pixel: red, green, blue
-    std::vector<float> weights; // 1 per pixel
-
+// Running sums of blended tiles over an output of width × height, kept only
+// for a band of whole rows that moves down the output. Tiles come in tile
+// order, so once a tile row is added, every row above the next tile row is
+// final: those rows are normalised straight into the picture, and only the
+// rows the next tile row overlaps are carried on.
+class TileAccumulator {
+  public:
     TileAccumulator(int width, int height);
-    // Adds a predicted tile whose top-left lands at (x, y); parts outside
-    // the output are dropped.
-    void add(const ml::SuperResTile& tile, int x, int y);
-    // Adds tiles[k] at origins[k] in the order given, working on output
-    // rows in parallel; the sums equal those of adding them one by one.
-    void addInOrder(const std::vector<ml::SuperResTile>& tiles, const std::vector<TileOrigin>& origins);
-    // The normalised output's top-left `width` × `height` as an opaque picture.
-    QImage picture(int width, int height) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The first row not yet written out.
+    int top() const { return top_; }
+
+    // Adds tiles[k] with its top-left at origins[k], in the order given;
+    // parts outside the output or above top() are dropped. Then writes every
+    // row above `finished` as opaque pixels into the same row of `picture`
+    // (an RGB32 picture; rows and columns beyond it are dropped) and moves
+    // the band down to `finished`. Rows are worked on in parallel, but on
+    // each row the tiles are added in order, so the sums are those of
+    // adding the tiles one by one, whichever calls they came in.
+    void addInOrder(std::span<const ml::SuperResTile> tiles, std::span<const TileOrigin> origins,
+                    int finished, QImage& picture);
 
   private:
-    // Adds the row of `tile` (placed at (x, y)) that lands on output row oy.
-    void addRow(const ml::SuperResTile& tile, int x, int y, int oy);
+    // The sums of band row `slot`, 3 per pixel (red, green, blue), and its weights.
+    float* sumsOf(int slot) { return sums_.data() + static_cast<std::size_t>(slot) * 3 * width_; }
+    float* weightsOf(int slot) { return weights_.data() + static_cast<std::size_t>(slot) * width_; }
+    // Adds row i of `tile`, whose left edge lands at column x, to one band row.
+    void addRow(const ml::SuperResTile& tile, int x, int i, float* sums, float* weights) const;
+    // The band row of output row `row`, zeroed when the band first reaches it.
+    void prepareRow(int row);
+    // The normalised band row `slot` as pixels of `line` (`count` of them).
+    void writeRow(int slot, QRgb* line, int count) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int top_ = 0;
+    int rows_ = 0; // band rows held
+    std::vector<float> sums_;
+    std::vector<float> weights_;
+    std::vector<char> live_; // per band row: its sums have been zeroed or carried
 };
 
 class RealESRGANUpscaler {

@@ -37,8 +37,12 @@ std::optional<SuperResTile> pictureOf(const std::vector<cv::Mat>& outputs) {
         const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         if (output.size[output.dims - 3] < 3 || plane == 0 || !output.isContinuous())
             continue;
+        // Read straight into 8-bit channels: a quarter of the bytes of a
+        // float copy, and the rounding is done here, on the worker.
         const auto* values = output.ptr<float>();
-        return SuperResTile{width, height, std::vector<float>(values, values + 3 * plane)};
+        SuperResTile tile{width, height, std::vector<std::uint8_t>(3 * plane)};
+        std::transform(values, values + 3 * plane, tile.planar.begin(), channelByte);
+        return tile;
     }
     return std::nullopt;
 }
