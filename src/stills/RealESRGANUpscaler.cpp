@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include <opencv2/core.hpp>
 
@@ -45,11 +46,12 @@ const std::array<float, 256> unitValues = [] {
 TileAccumulator::TileAccumulator(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
 
-void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int i, float* sums, float* weights) const {
+void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int i, float* sums) const {
     const std::size_t plane = static_cast<std::size_t>(tile.width) * tile.height;
     const std::uint8_t* red = tile.planar.data() + static_cast<std::size_t>(i) * tile.width;
     const std::uint8_t* green = red + plane;
     const std::uint8_t* blue = green + plane;
+    float* weights = sums + 3 * static_cast<std::size_t>(width_);
     const int first = std::max(0, -x);
     const int last = std::min(tile.width, width_ - x);
     const int rowWeight = std::min({i + 1, tile.height - i, RealESRGANTiles::maximumWeight});
@@ -63,22 +65,12 @@ void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int i, float* 
     }
 }
 
-void TileAccumulator::prepareRow(int row) {
-    const int slot = row - top_;
-    if (live_[static_cast<std::size_t>(slot)])
-        return;
-    std::fill_n(sumsOf(slot), 3 * static_cast<std::size_t>(width_), 0.0F);
-    std::fill_n(weightsOf(slot), width_, 0.0F);
-    live_[static_cast<std::size_t>(slot)] = 1;
-}
-
-void TileAccumulator::writeRow(int slot, QRgb* line, int count) const {
-    if (!live_[static_cast<std::size_t>(slot)]) {
+void TileAccumulator::writeRow(const float* sums, QRgb* line, int count) const {
+    if (sums == nullptr) {
         std::fill_n(line, count, qRgb(0, 0, 0));
         return;
     }
-    const float* sums = sums_.data() + static_cast<std::size_t>(slot) * 3 * width_;
-    const float* weights = weights_.data() + static_cast<std::size_t>(slot) * width_;
+    const float* weights = sums + 3 * static_cast<std::size_t>(width_);
     for (int x = 0; x < count; ++x) {
         const float w = weights[x] > 0 ? weights[x] : 1.0F;
         const float* sum = sums + 3 * static_cast<std::size_t>(x);
@@ -90,55 +82,59 @@ void TileAccumulator::addInOrder(std::span<const ml::SuperResTile> tiles, std::s
                                  int finished, QImage& picture) {
     const std::size_t count = std::min(tiles.size(), origins.size());
     finished = std::clamp(finished, top_, height_);
-    int bottom = finished;
+    int bottom = std::max(finished, std::min(height_, top_ + carriedRows_));
     for (std::size_t k = 0; k < count; ++k)
         bottom = std::max(bottom, std::min(height_, origins[k].y + tiles[k].height));
     if (bottom <= top_)
         return;
-    if (bottom - top_ > rows_) {
-        rows_ = bottom - top_;
-        sums_.resize(static_cast<std::size_t>(rows_) * 3 * width_);
-        weights_.resize(static_cast<std::size_t>(rows_) * width_);
-        live_.resize(static_cast<std::size_t>(rows_), 0);
-    }
+    const int nextRows = bottom - finished;
+    next_.resize(static_cast<std::size_t>(nextRows) * rowFloats());
+    nextLive_.assign(static_cast<std::size_t>(nextRows), 0);
     const bool writes = picture.format() == QImage::Format_RGB32 && !picture.isNull();
     uchar* const bits = writes ? picture.bits() : nullptr;
+    const qsizetype lineBytes = picture.bytesPerLine();
     const int pictureRows = writes ? picture.height() : 0;
     const int pictureColumns = writes ? std::min(picture.width(), width_) : 0;
-    // Each row is zeroed, added to and written out by one worker while it
-    // is still in its cache.
+    // Each row is summed in one place by one worker, while it is in that
+    // worker's cache: a carried row where it was carried, a row that carries
+    // on where the next call finds it, any other in the worker's own row.
     cv::parallel_for_(cv::Range(top_, bottom), [&](const cv::Range& range) {
+        std::vector<float> own;
         for (int row = range.start; row < range.end; ++row) {
-            const int slot = row - top_;
+            const auto slot = static_cast<std::size_t>(row - top_);
+            const bool carriedIn = row - top_ < carriedRows_ && carriedLive_[slot] != 0;
+            const bool carriesOn = row >= finished;
+            float* sums = carriedIn ? carried_.data() + slot * rowFloats() : nullptr;
             for (std::size_t k = 0; k < count; ++k) {
                 const ml::SuperResTile& tile = tiles[k];
                 const int i = row - origins[k].y;
                 if (i < 0 || i >= tile.height ||
                     tile.planar.size() < 3 * static_cast<std::size_t>(tile.width) * tile.height)
                     continue;
-                prepareRow(row);
-                addRow(tile, origins[k].x, i, sumsOf(slot), weightsOf(slot));
+                if (sums == nullptr) {
+                    if (carriesOn) {
+                        sums = next_.data() + static_cast<std::size_t>(row - finished) * rowFloats();
+                    } else {
+                        own.resize(rowFloats());
+                        sums = own.data();
+                    }
+                    std::fill_n(sums, rowFloats(), 0.0F);
+                }
+                addRow(tile, origins[k].x, i, sums);
             }
-            if (row < finished && row < pictureRows)
-                writeRow(
-                    slot,
-                    reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(row) * picture.bytesPerLine()),
-                    pictureColumns);
+            if (carriesOn) {
+                const auto nextSlot = static_cast<std::size_t>(row - finished);
+                if (carriedIn)
+                    std::copy_n(sums, rowFloats(), next_.data() + nextSlot * rowFloats());
+                nextLive_[nextSlot] = sums != nullptr ? 1 : 0;
+            } else if (row < pictureRows) {
+                writeRow(sums, reinterpret_cast<QRgb*>(bits + row * lineBytes), pictureColumns);
+            }
         }
     });
-    // The rows below `finished` move to the top of the band.
-    const int done = finished - top_;
-    if (done > 0 && done < rows_) {
-        const auto kept = static_cast<std::size_t>(rows_ - done);
-        std::copy_n(sums_.begin() + static_cast<std::ptrdiff_t>(done) * 3 * width_, kept * 3 * width_,
-                    sums_.begin());
-        std::copy_n(weights_.begin() + static_cast<std::ptrdiff_t>(done) * width_, kept * width_,
-                    weights_.begin());
-        std::copy_n(live_.begin() + done, kept, live_.begin());
-        std::fill(live_.begin() + static_cast<std::ptrdiff_t>(kept), live_.end(), 0);
-    } else if (done >= rows_) {
-        std::fill(live_.begin(), live_.end(), 0);
-    }
+    std::swap(carried_, next_);
+    std::swap(carriedLive_, nextLive_);
+    carriedRows_ = nextRows;
     top_ = finished;
 }
 
@@ -231,19 +227,25 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
             pending.push_back(std::move(outputs[k]));
             pendingPlaces.push_back(TileOrigin{2 * places[k].x, 2 * places[k].y});
         }
-        // Every row above the next tile row's top is final once the tiles
-        // before it are added.
-        const int nextRowTop = first < tiles ? 2 * (first / tilesX) * RealESRGANTiles::step : result.height();
-        std::size_t ready = 0;
-        while (ready < pending.size() && pendingPlaces[ready].y < nextRowTop)
-            ++ready;
-        if (ready == 0)
-            continue;
-        accumulator.addInOrder(std::span(pending).first(ready), std::span(pendingPlaces).first(ready),
-                               nextRowTop, result);
-        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(ready));
+        // A complete tile row is added once its last tile is in; every row
+        // above the next tile row's top is then final.
+        const int completeRows = first < tiles ? first / tilesX : tilesY;
+        std::size_t added = 0;
+        while (added < pending.size() &&
+               pendingPlaces[added].y / (2 * RealESRGANTiles::step) < completeRows) {
+            const int tileRow = pendingPlaces[added].y / (2 * RealESRGANTiles::step);
+            std::size_t end = added;
+            while (end < pending.size() && pendingPlaces[end].y / (2 * RealESRGANTiles::step) == tileRow)
+                ++end;
+            const int finished =
+                tileRow + 1 < tilesY ? 2 * (tileRow + 1) * RealESRGANTiles::step : result.height();
+            accumulator.addInOrder(std::span(pending).subspan(added, end - added),
+                                   std::span(pendingPlaces).subspan(added, end - added), finished, result);
+            added = end;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(added));
         pendingPlaces.erase(pendingPlaces.begin(),
-                            pendingPlaces.begin() + static_cast<std::ptrdiff_t>(ready));
+                            pendingPlaces.begin() + static_cast<std::ptrdiff_t>(added));
     }
     return result;
 }

@@ -44,10 +44,10 @@ struct TileOrigin {
 };
 
 // Running sums of blended tiles over an output of width × height, kept only
-// for a band of whole rows that moves down the output. Tiles come in tile
-// order, so once a tile row is added, every row above the next tile row is
-// final: those rows are normalised straight into the picture, and only the
-// rows the next tile row overlaps are carried on.
+// for the rows still open. Tiles come in tile order, so once a tile row is
+// added, every row above the next tile row is final: those rows are
+// normalised straight into the picture, and only the rows the next tile row
+// overlaps are carried on.
 class TileAccumulator {
   public:
     TileAccumulator(int width, int height);
@@ -60,31 +60,30 @@ class TileAccumulator {
     // Adds tiles[k] with its top-left at origins[k], in the order given;
     // parts outside the output or above top() are dropped. Then writes every
     // row above `finished` as opaque pixels into the same row of `picture`
-    // (an RGB32 picture; rows and columns beyond it are dropped) and moves
-    // the band down to `finished`. Rows are worked on in parallel, but on
+    // (an RGB32 picture; rows and columns beyond it are dropped) and carries
+    // the sums of the rows below on. Rows are worked on in parallel, but on
     // each row the tiles are added in order, so the sums are those of
     // adding the tiles one by one, whichever calls they came in.
     void addInOrder(std::span<const ml::SuperResTile> tiles, std::span<const TileOrigin> origins,
                     int finished, QImage& picture);
 
   private:
-    // The sums of band row `slot`, 3 per pixel (red, green, blue), and its weights.
-    float* sumsOf(int slot) { return sums_.data() + static_cast<std::size_t>(slot) * 3 * width_; }
-    float* weightsOf(int slot) { return weights_.data() + static_cast<std::size_t>(slot) * width_; }
-    // Adds row i of `tile`, whose left edge lands at column x, to one band row.
-    void addRow(const ml::SuperResTile& tile, int x, int i, float* sums, float* weights) const;
-    // The band row of output row `row`, zeroed when the band first reaches it.
-    void prepareRow(int row);
-    // The normalised band row `slot` as pixels of `line` (`count` of them).
-    void writeRow(int slot, QRgb* line, int count) const;
+    // Floats of one row's sums: 3 per pixel (red, green, blue), then one
+    // weight per pixel.
+    std::size_t rowFloats() const { return 4 * static_cast<std::size_t>(width_); }
+    // Adds row i of `tile`, whose left edge lands at column x, to `sums`.
+    void addRow(const ml::SuperResTile& tile, int x, int i, float* sums) const;
+    // The normalised `sums` as `count` pixels of `line`; no sums give black.
+    void writeRow(const float* sums, QRgb* line, int count) const;
 
     int width_ = 0;
     int height_ = 0;
     int top_ = 0;
-    int rows_ = 0; // band rows held
-    std::vector<float> sums_;
-    std::vector<float> weights_;
-    std::vector<char> live_; // per band row: its sums have been zeroed or carried
+    int carriedRows_ = 0;           // rows from top_ on whose sums are carried
+    std::vector<float> carried_;    // their sums
+    std::vector<char> carriedLive_; // per carried row: a tile has reached it
+    std::vector<float> next_;       // the carried rows of the call under way
+    std::vector<char> nextLive_;
 };
 
 class RealESRGANUpscaler {
