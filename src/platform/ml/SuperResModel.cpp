@@ -27,24 +27,22 @@ cv::dnn::Net readNet(const std::vector<std::uint8_t>& bytes) {
     return net;
 }
 
-// The first output that has the shape of a planar picture: [.., 3, h, w].
-std::optional<SuperResTile> pictureOf(const std::vector<cv::Mat>& outputs) {
-    for (const cv::Mat& output : outputs) {
-        if (output.dims < 3 || output.type() != CV_32F)
-            continue;
-        const int width = output.size[output.dims - 1];
-        const int height = output.size[output.dims - 2];
-        const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        if (output.size[output.dims - 3] < 3 || plane == 0 || !output.isContinuous())
-            continue;
-        // Read straight into 8-bit channels: a quarter of the bytes of a
-        // float copy, and the rounding is done here, on the worker.
-        const auto* values = output.ptr<float>();
-        SuperResTile tile{width, height, std::vector<std::uint8_t>(3 * plane)};
-        std::transform(values, values + 3 * plane, tile.planar.begin(), channelByte);
-        return tile;
-    }
-    return std::nullopt;
+// A network output as a tile, when it has the shape of a planar picture:
+// [.., 3, h, w].
+std::optional<SuperResTile> pictureOf(const cv::Mat& output) {
+    if (output.dims < 3 || output.type() != CV_32F)
+        return std::nullopt;
+    const int width = output.size[output.dims - 1];
+    const int height = output.size[output.dims - 2];
+    const std::size_t plane = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (output.size[output.dims - 3] < 3 || plane == 0 || !output.isContinuous())
+        return std::nullopt;
+    // Read straight into 8-bit channels: a quarter of the bytes of a float
+    // copy, and the rounding is done here, on the worker.
+    const auto* values = output.ptr<float>();
+    SuperResTile tile{width, height, std::vector<std::uint8_t>(3 * plane)};
+    std::transform(values, values + 3 * plane, tile.planar.begin(), channelByte);
+    return tile;
 }
 
 } // namespace
@@ -135,9 +133,14 @@ std::vector<SuperResTile> SuperResModel::predict(const std::vector<std::vector<f
                         const int shape[] = {1, 3, tileSide, tileSide};
                         const cv::Mat blob(4, shape, CV_32F, const_cast<float*>(values.data()));
                         net.setInput(blob, inputName);
-                        std::vector<cv::Mat> outputs;
-                        net.forward(outputs, net.getUnconnectedOutLayersNames());
-                        results[index] = pictureOf(outputs);
+                        // The first output that is a picture, read where the
+                        // network left it (forwarding to one output does not
+                        // copy it out).
+                        for (const std::string& output : net.getUnconnectedOutLayersNames()) {
+                            results[index] = pictureOf(net.forward(output));
+                            if (results[index])
+                                break;
+                        }
                     } catch (const cv::Exception& error) {
                         failures[index] = std::make_exception_ptr(SuperResModelError(
                             Kind::predictionFailed,
