@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include <opencv2/core.hpp>
 
@@ -54,9 +52,8 @@ void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int i, float* 
     float* weights = sums + 3 * static_cast<std::size_t>(width_);
     const int first = std::max(0, -x);
     const int last = std::min(tile.width, width_ - x);
-    const int rowWeight = std::min({i + 1, tile.height - i, RealESRGANTiles::maximumWeight});
     for (int j = first; j < last; ++j) {
-        const auto w = static_cast<float>(std::min({j + 1, tile.width - j, rowWeight}));
+        const auto w = static_cast<float>(RealESRGANTiles::weight(j, i, tile.width, tile.height));
         float* sum = sums + 3 * static_cast<std::size_t>(x + j);
         sum[0] += unitValues[red[j]] * w;
         sum[1] += unitValues[green[j]] * w;
