@@ -1,8 +1,11 @@
 #include "stills/RealESRGANUpscaler.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <cstdint>
 #include <cstring>
+
+#include <opencv2/core.hpp>
 
 #include "platform/foundation/Cancelled.h"
 #include "stills/LocalUpscalerError.h"
@@ -26,56 +29,110 @@ int weight(int j, int i, int width, int height) {
 
 } // namespace RealESRGANTiles
 
-TileAccumulator::TileAccumulator(int width, int height)
-    : width(width), height(height), sums(static_cast<std::size_t>(width) * height * 3, 0.0F),
-      weights(static_cast<std::size_t>(width) * height, 0.0F) {}
+namespace {
 
-void TileAccumulator::add(const ml::SuperResTile& tile, int x, int y) {
+// Channel bytes as the 0…1 values they stand for.
+const std::array<float, 256> unitValues = [] {
+    std::array<float, 256> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float>(i) / 255.0F;
+    return values;
+}();
+
+} // namespace
+
+TileAccumulator::TileAccumulator(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+
+void TileAccumulator::addRow(const ml::SuperResTile& tile, int x, int i, float* sums) const {
     const std::size_t plane = static_cast<std::size_t>(tile.width) * tile.height;
-    for (int i = 0; i < tile.height; ++i) {
-        const int oy = y + i;
-        if (oy < 0 || oy >= height)
-            continue;
-        for (int j = 0; j < tile.width; ++j) {
-            const int ox = x + j;
-            if (ox < 0 || ox >= width)
-                continue;
-            const auto w = static_cast<float>(RealESRGANTiles::weight(j, i, tile.width, tile.height));
-            const std::size_t from = static_cast<std::size_t>(i) * tile.width + j;
-            const std::size_t p = static_cast<std::size_t>(oy) * width + ox;
-            for (std::size_t c = 0; c < 3; ++c) {
-                // Values are read as 8-bit channels would be, so a tile blends
-                // like the picture it stands for.
-                float value = tile.planar[c * plane + from];
-                value =
-                    std::isnan(value) ? 0.0F : std::clamp(std::round(value * 255.0F), 0.0F, 255.0F) / 255.0F;
-                sums[3 * p + c] += value * w;
-            }
-            weights[p] += w;
-        }
+    const std::uint8_t* red = tile.planar.data() + static_cast<std::size_t>(i) * tile.width;
+    const std::uint8_t* green = red + plane;
+    const std::uint8_t* blue = green + plane;
+    float* weights = sums + 3 * static_cast<std::size_t>(width_);
+    const int first = std::max(0, -x);
+    const int last = std::min(tile.width, width_ - x);
+    for (int j = first; j < last; ++j) {
+        const auto w = static_cast<float>(RealESRGANTiles::weight(j, i, tile.width, tile.height));
+        float* sum = sums + 3 * static_cast<std::size_t>(x + j);
+        sum[0] += unitValues[red[j]] * w;
+        sum[1] += unitValues[green[j]] * w;
+        sum[2] += unitValues[blue[j]] * w;
+        weights[x + j] += w;
     }
 }
 
-QImage TileAccumulator::picture(int outputWidth, int outputHeight) const {
-    outputWidth = std::min(outputWidth, width);
-    outputHeight = std::min(outputHeight, height);
-    QImage result(outputWidth, outputHeight, QImage::Format_RGB32);
-    if (result.isNull())
-        return result;
-    const auto byte = [](float value) {
-        if (std::isnan(value))
-            return 0;
-        return static_cast<int>(std::clamp(std::round(value * 255.0F), 0.0F, 255.0F));
-    };
-    for (int y = 0; y < outputHeight; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < outputWidth; ++x) {
-            const std::size_t p = static_cast<std::size_t>(y) * width + x;
-            const float w = weights[p] > 0 ? weights[p] : 1.0F;
-            line[x] = qRgb(byte(sums[3 * p] / w), byte(sums[3 * p + 1] / w), byte(sums[3 * p + 2] / w));
-        }
+void TileAccumulator::writeRow(const float* sums, QRgb* line, int count) const {
+    if (sums == nullptr) {
+        std::fill_n(line, count, qRgb(0, 0, 0));
+        return;
     }
-    return result;
+    const float* weights = sums + 3 * static_cast<std::size_t>(width_);
+    for (int x = 0; x < count; ++x) {
+        const float w = weights[x] > 0 ? weights[x] : 1.0F;
+        const float* sum = sums + 3 * static_cast<std::size_t>(x);
+        line[x] = qRgb(ml::channelByte(sum[0] / w), ml::channelByte(sum[1] / w), ml::channelByte(sum[2] / w));
+    }
+}
+
+void TileAccumulator::addInOrder(std::span<const ml::SuperResTile> tiles, std::span<const TileOrigin> origins,
+                                 int finished, QImage& picture) {
+    const std::size_t count = std::min(tiles.size(), origins.size());
+    finished = std::clamp(finished, top_, height_);
+    int bottom = std::max(finished, std::min(height_, top_ + carriedRows_));
+    for (std::size_t k = 0; k < count; ++k)
+        bottom = std::max(bottom, std::min(height_, origins[k].y + tiles[k].height));
+    if (bottom <= top_)
+        return;
+    const int nextRows = bottom - finished;
+    next_.resize(static_cast<std::size_t>(nextRows) * rowFloats());
+    nextLive_.assign(static_cast<std::size_t>(nextRows), 0);
+    const bool writes = picture.format() == QImage::Format_RGB32 && !picture.isNull();
+    uchar* const bits = writes ? picture.bits() : nullptr;
+    const qsizetype lineBytes = picture.bytesPerLine();
+    const int pictureRows = writes ? picture.height() : 0;
+    const int pictureColumns = writes ? std::min(picture.width(), width_) : 0;
+    // Each row is summed in one place by one worker, while it is in that
+    // worker's cache: a carried row where it was carried, a row that carries
+    // on where the next call finds it, any other in the worker's own row.
+    cv::parallel_for_(cv::Range(top_, bottom), [&](const cv::Range& range) {
+        std::vector<float> own;
+        for (int row = range.start; row < range.end; ++row) {
+            const auto slot = static_cast<std::size_t>(row - top_);
+            const bool carriedIn = row - top_ < carriedRows_ && carriedLive_[slot] != 0;
+            const bool carriesOn = row >= finished;
+            float* sums = carriedIn ? carried_.data() + slot * rowFloats() : nullptr;
+            for (std::size_t k = 0; k < count; ++k) {
+                const ml::SuperResTile& tile = tiles[k];
+                const int i = row - origins[k].y;
+                if (i < 0 || i >= tile.height ||
+                    tile.planar.size() < 3 * static_cast<std::size_t>(tile.width) * tile.height)
+                    continue;
+                if (sums == nullptr) {
+                    if (carriesOn) {
+                        sums = next_.data() + static_cast<std::size_t>(row - finished) * rowFloats();
+                    } else {
+                        own.resize(rowFloats());
+                        sums = own.data();
+                    }
+                    std::fill_n(sums, rowFloats(), 0.0F);
+                }
+                addRow(tile, origins[k].x, i, sums);
+            }
+            if (carriesOn) {
+                const auto nextSlot = static_cast<std::size_t>(row - finished);
+                if (carriedIn)
+                    std::copy_n(sums, rowFloats(), next_.data() + nextSlot * rowFloats());
+                nextLive_[nextSlot] = sums != nullptr ? 1 : 0;
+            } else if (row < pictureRows) {
+                writeRow(sums, reinterpret_cast<QRgb*>(bits + row * lineBytes), pictureColumns);
+            }
+        }
+    });
+    std::swap(carried_, next_);
+    std::swap(carriedLive_, nextLive_);
+    carriedRows_ = nextRows;
+    top_ = finished;
 }
 
 RealESRGANUpscaler::RealESRGANUpscaler()
@@ -128,24 +185,30 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
     const int paddedWidth = RealESRGANTiles::paddedLength(width);
     const int paddedHeight = RealESRGANTiles::paddedLength(height);
     const QImage canvas = paddedCanvas(picture, paddedWidth, paddedHeight);
-    TileAccumulator accumulator(2 * paddedWidth, 2 * paddedHeight);
+    // Only the doubled still is kept: a pixel's value depends on the tiles
+    // over it alone, so the padding's output need not be worked out.
+    QImage result(2 * width, 2 * height, QImage::Format_RGB32);
+    TileAccumulator accumulator(result.width(), result.height());
 
-    struct Place {
-        int x = 0;
-        int y = 0;
-    };
     const std::size_t batch = std::max<std::size_t>(1, model->parallelism());
     const int tiles = tilesX * tilesY;
+    // Predicted tiles wait here until their tile row is complete.
+    std::vector<ml::SuperResTile> pending;
+    std::vector<TileOrigin> pendingPlaces;
     for (int first = 0; first < tiles;) {
-        std::vector<std::vector<float>> inputs;
-        std::vector<Place> places;
-        for (; first < tiles && inputs.size() < batch; ++first) {
+        std::vector<TileOrigin> places;
+        for (; first < tiles && places.size() < batch; ++first) {
             checkStop(stop);
-            const Place place{(first % tilesX) * RealESRGANTiles::step,
-                              (first / tilesX) * RealESRGANTiles::step};
-            inputs.push_back(inputArray(canvas, place.x, place.y));
-            places.push_back(place);
+            places.push_back(TileOrigin{(first % tilesX) * RealESRGANTiles::step,
+                                        (first / tilesX) * RealESRGANTiles::step});
         }
+        std::vector<std::vector<float>> inputs(places.size());
+        cv::parallel_for_(cv::Range(0, static_cast<int>(places.size())), [&](const cv::Range& range) {
+            for (int k = range.start; k < range.end; ++k) {
+                const TileOrigin& place = places[static_cast<std::size_t>(k)];
+                inputs[static_cast<std::size_t>(k)] = inputArray(canvas, place.x, place.y);
+            }
+        });
         std::vector<ml::SuperResTile> outputs;
         try {
             outputs = model->predict(inputs);
@@ -157,10 +220,31 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
         }
         if (outputs.size() != inputs.size())
             throw LocalUpscalerError::realESRGANUnavailable("The model returned no image.");
-        for (std::size_t k = 0; k < outputs.size(); ++k)
-            accumulator.add(outputs[k], 2 * places[k].x, 2 * places[k].y);
+        for (std::size_t k = 0; k < outputs.size(); ++k) {
+            pending.push_back(std::move(outputs[k]));
+            pendingPlaces.push_back(TileOrigin{2 * places[k].x, 2 * places[k].y});
+        }
+        // A complete tile row is added once its last tile is in; every row
+        // above the next tile row's top is then final.
+        const int completeRows = first < tiles ? first / tilesX : tilesY;
+        std::size_t added = 0;
+        while (added < pending.size() &&
+               pendingPlaces[added].y / (2 * RealESRGANTiles::step) < completeRows) {
+            const int tileRow = pendingPlaces[added].y / (2 * RealESRGANTiles::step);
+            std::size_t end = added;
+            while (end < pending.size() && pendingPlaces[end].y / (2 * RealESRGANTiles::step) == tileRow)
+                ++end;
+            const int finished =
+                tileRow + 1 < tilesY ? 2 * (tileRow + 1) * RealESRGANTiles::step : result.height();
+            accumulator.addInOrder(std::span(pending).subspan(added, end - added),
+                                   std::span(pendingPlaces).subspan(added, end - added), finished, result);
+            added = end;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(added));
+        pendingPlaces.erase(pendingPlaces.begin(),
+                            pendingPlaces.begin() + static_cast<std::ptrdiff_t>(added));
     }
-    return accumulator.picture(2 * width, 2 * height);
+    return result;
 }
 
 } // namespace quillmark

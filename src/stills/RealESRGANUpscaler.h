@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -36,19 +37,53 @@ int weight(int j, int i, int width, int height);
 
 } // namespace RealESRGANTiles
 
-// Running sums of blended tiles over an output of width × height.
-struct TileAccumulator {
-    int width = 0;
-    int height = 0;
-    std::vector<float> sums;    // 3 per pixel: red, green, blue
-    std::vector<float> weights; // 1 per pixel
+// Where a tile's top-left corner lands.
+struct TileOrigin {
+    int x = 0;
+    int y = 0;
+};
 
+// Running sums of blended tiles over an output of width × height, kept only
+// for the rows still open. Tiles come in tile order, so once a tile row is
+// added, every row above the next tile row is final: those rows are
+// normalised straight into the picture, and only the rows the next tile row
+// overlaps are carried on.
+class TileAccumulator {
+  public:
     TileAccumulator(int width, int height);
-    // Adds a predicted tile whose top-left lands at (x, y); parts outside
-    // the output are dropped.
-    void add(const ml::SuperResTile& tile, int x, int y);
-    // The normalised output's top-left `width` × `height` as an opaque picture.
-    QImage picture(int width, int height) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The first row not yet written out.
+    int top() const { return top_; }
+
+    // Adds tiles[k] with its top-left at origins[k], in the order given;
+    // parts outside the output or above top() are dropped. Then writes every
+    // row above `finished` as opaque pixels into the same row of `picture`
+    // (an RGB32 picture; rows and columns beyond it are dropped) and carries
+    // the sums of the rows below on. Rows are worked on in parallel, but on
+    // each row the tiles are added in order, so the sums are those of
+    // adding the tiles one by one, whichever calls they came in.
+    void addInOrder(std::span<const ml::SuperResTile> tiles, std::span<const TileOrigin> origins,
+                    int finished, QImage& picture);
+
+  private:
+    // Floats of one row's sums: 3 per pixel (red, green, blue), then one
+    // weight per pixel.
+    std::size_t rowFloats() const { return 4 * static_cast<std::size_t>(width_); }
+    // Adds row i of `tile`, whose left edge lands at column x, to `sums`.
+    void addRow(const ml::SuperResTile& tile, int x, int i, float* sums) const;
+    // The normalised `sums` as `count` pixels of `line`; no sums give black.
+    void writeRow(const float* sums, QRgb* line, int count) const;
+
+    int width_ = 0;
+    int height_ = 0;
+    int top_ = 0;
+    int carriedRows_ = 0;           // rows from top_ on whose sums are carried
+    std::vector<float> carried_;    // their sums
+    std::vector<char> carriedLive_; // per carried row: a tile has reached it
+    std::vector<float> next_;       // the carried rows of the call under way
+    std::vector<char> nextLive_;
 };
 
 class RealESRGANUpscaler {

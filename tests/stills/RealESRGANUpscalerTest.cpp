@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdint>
+#include <span>
 #include <stop_token>
 #include <vector>
 
@@ -21,14 +24,15 @@ class NearestPredictor final : public ml::SuperResPredictor {
             ++predicted;
             if (stopAfter && predicted >= stopAfter)
                 stop.request_stop();
-            ml::SuperResTile tile{2 * tileSide, 2 * tileSide, std::vector<float>(4 * tileValues)};
+            ml::SuperResTile tile{2 * tileSide, 2 * tileSide, std::vector<std::uint8_t>(4 * tileValues)};
             const std::size_t in = static_cast<std::size_t>(tileSide) * tileSide;
             const std::size_t out = 4 * in;
             for (std::size_t c = 0; c < 3; ++c)
                 for (int y = 0; y < 2 * tileSide; ++y)
                     for (int x = 0; x < 2 * tileSide; ++x)
                         tile.planar[c * out + static_cast<std::size_t>(y) * 2 * tileSide + x] =
-                            input[c * in + static_cast<std::size_t>(y / 2) * tileSide + x / 2];
+                            ml::channelByte(
+                                input[c * in + static_cast<std::size_t>(y / 2) * tileSide + x / 2]);
             tiles.push_back(std::move(tile));
         }
         return tiles;
@@ -66,15 +70,69 @@ TEST(RealESRGANTiles, CoverEachAxisWithOverlappingTiles) {
     }
 }
 
+// A 512 × 512 output tile of one grey level, or of a pattern when `seed` is given.
+ml::SuperResTile tileOf(std::uint8_t grey, int seed = -1) {
+    ml::SuperResTile tile{512, 512, std::vector<std::uint8_t>(3 * 512 * 512, grey)};
+    if (seed >= 0)
+        for (std::size_t k = 0; k < tile.planar.size(); ++k)
+            tile.planar[k] =
+                static_cast<std::uint8_t>((k * 7 + k / 512 * 13 + static_cast<std::size_t>(seed) * 59) % 256);
+    return tile;
+}
+
 TEST(RealESRGANTiles, OverlapWeightsOfNeighboursSumTo49) {
     TileAccumulator accumulator(2 * 488, 512);
-    const ml::SuperResTile tile{512, 512, std::vector<float>(3 * 512 * 512, 0.5F)};
-    accumulator.add(tile, 0, 0);
-    accumulator.add(tile, 2 * 232, 0);
-    for (int x = 2 * 232; x < 512; ++x)
-        EXPECT_EQ(accumulator.weights[static_cast<std::size_t>(256) * accumulator.width + x], 49.0F) << x;
-    EXPECT_EQ(accumulator.weights[static_cast<std::size_t>(256) * accumulator.width + 200], 48.0F);
-    EXPECT_EQ(accumulator.picture(976, 512).pixel(500, 256), qRgb(128, 128, 128));
+    QImage picture(976, 512, QImage::Format_RGB32);
+    const std::vector<ml::SuperResTile> tiles{tileOf(0), tileOf(255)};
+    const std::vector<TileOrigin> origins{{0, 0}, {2 * 232, 0}};
+    accumulator.addInOrder(tiles, origins, 512, picture);
+    // Across the overlap the black tile's weight falls 48, 47, … while the
+    // white one's rises 1, 2, …; alone, each tile keeps its own value.
+    for (int x = 2 * 232; x < 512; ++x) {
+        const int white = x - 2 * 232 + 1;
+        const int level = static_cast<int>(std::lround(255.0 * white / (white + (512 - x))));
+        EXPECT_EQ(picture.pixel(x, 256), qRgb(level, level, level)) << x;
+    }
+    EXPECT_EQ(picture.pixel(200, 256), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(700, 256), qRgb(255, 255, 255));
+}
+
+TEST(RealESRGANTiles, BandCarriesOverlapRowsToTheNextTileRow) {
+    // Four tiles of a 2 × 2 plan: the top two black, the bottom two white.
+    const std::vector<TileOrigin> origins{{0, 0}, {464, 0}, {0, 464}, {464, 464}};
+    TileAccumulator accumulator(976, 976);
+    QImage picture(976, 976, QImage::Format_RGB32);
+    const std::vector<ml::SuperResTile> black{tileOf(0), tileOf(0)};
+    const std::vector<ml::SuperResTile> white{tileOf(255), tileOf(255)};
+    accumulator.addInOrder(black, std::span(origins).first(2), 464, picture);
+    EXPECT_EQ(accumulator.top(), 464);
+    accumulator.addInOrder(white, std::span(origins).last(2), 976, picture);
+    // At (480, 480) the first tile weighs 32 and the others 17 each.
+    EXPECT_EQ(picture.pixel(480, 480), qRgb(104, 104, 104));
+    EXPECT_EQ(picture.pixel(480, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(480, 900), qRgb(255, 255, 255));
+}
+
+TEST(RealESRGANTiles, ResultDoesNotDependOnHowTilesAreGrouped) {
+    std::vector<ml::SuperResTile> tiles;
+    std::vector<TileOrigin> origins;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            tiles.push_back(tileOf(0, row * 3 + column));
+            origins.push_back({464 * column, 464 * row});
+        }
+    // Cut to a picture smaller than the plan, as for a still that does not
+    // fill its last tiles.
+    const QSize size(1200, 1100);
+    QImage whole(size, QImage::Format_RGB32);
+    TileAccumulator(size.width(), size.height()).addInOrder(tiles, origins, size.height(), whole);
+    QImage byRows(size, QImage::Format_RGB32);
+    TileAccumulator band(size.width(), size.height());
+    for (int row = 0; row < 3; ++row)
+        band.addInOrder(std::span(tiles).subspan(3 * row, 3), std::span(origins).subspan(3 * row, 3),
+                        row < 2 ? 464 * (row + 1) : size.height(), byRows);
+    EXPECT_EQ(byRows, whole);
+    EXPECT_NE(whole.pixel(470, 470), whole.pixel(900, 900));
 }
 
 TEST(RealESRGANUpscaler, PlacesTilesAndCropsToTwiceTheStill) {

@@ -1,10 +1,8 @@
 #include "platform/scaler/EdgeAdaptiveScale.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -17,173 +15,94 @@ namespace quillmark::image {
 
 namespace {
 
-// Edge directions are told apart in 16 steps over half a turn, and how
-// clearly a pixel lies on one edge in 3 levels; class 0 is "no clear edge"
-// and takes the plain cubic kernel.
-constexpr int directionSteps = 16;
-constexpr int coherenceLevels = 3;
-constexpr int classCount = 1 + directionSteps * coherenceLevels;
-// Sub-pixel positions are rounded to 1/32 pixel.
-constexpr int phaseSteps = 32;
-constexpr int phaseCount = phaseSteps + 1;
-constexpr int taps = 16;
-
-// Gradient strength (Sobel on 0…255 luma) below which a pixel counts as flat,
-// and the strength from which it is sharpened fully.
+// Gradient strength (Sobel on 0…255 luma, smoothed) below which a pixel
+// counts as flat, and the strength from which it is sharpened fully.
 constexpr float flatStrength = 24.0F;
-constexpr float fullStrength = 96.0F;
-constexpr float sharpenAmount = 0.9F;
+constexpr float fullStrength = 72.0F;
+constexpr float sharpenAmount = 1.3F;
 // How far the sharpened value may leave the range of the 2 × 2 source pixels
 // around it.
 constexpr float overshoot = 6.0F;
+// The base kernel: Lanczos with three lobes, six taps per axis.
+constexpr int taps = 6;
 
-float cubic(float t) {
-    constexpr float a = -0.75F;
-    t = std::fabs(t);
-    if (t < 1.0F)
-        return ((a + 2.0F) * t - (a + 3.0F)) * t * t + 1.0F;
-    if (t < 2.0F)
-        return ((a * t - 5.0F * a) * t + 8.0F * a) * t - 4.0F * a;
-    return 0.0F;
+// Output rows worked on together: the source rows they need are
+// interpolated once per band.
+constexpr int bandRows = 16;
+
+float lanczos3(float x) {
+    x = std::fabs(x);
+    if (x < 1e-6F)
+        return 1.0F;
+    if (x >= 3.0F)
+        return 0.0F;
+    const float p = std::numbers::pi_v<float> * x;
+    return 3.0F * std::sin(p) * std::sin(p / 3.0F) / (p * p);
 }
 
-// Weights of the 4 × 4 taps for every class and sub-pixel phase.
-class KernelTable {
-  public:
-    KernelTable() : weights_(static_cast<std::size_t>(classCount) * phaseCount * phaseCount * taps) {
-        for (int kind = 0; kind < classCount; ++kind) {
-            float along = 1.0F;
-            float angle = 0.0F;
-            if (kind > 0) {
-                const int direction = (kind - 1) / coherenceLevels;
-                const int level = (kind - 1) % coherenceLevels + 1;
-                angle = static_cast<float>(direction) * std::numbers::pi_v<float> / directionSteps;
-                along = 1.0F + 0.5F * static_cast<float>(level);
-            }
-            const float ex = std::cos(angle);
-            const float ey = std::sin(angle);
-            for (int qy = 0; qy < phaseCount; ++qy) {
-                for (int qx = 0; qx < phaseCount; ++qx) {
-                    const float fx = static_cast<float>(qx) / phaseSteps;
-                    const float fy = static_cast<float>(qy) / phaseSteps;
-                    float* w = at(kind, qx, qy);
-                    float sum = 0.0F;
-                    for (int j = 0; j < 4; ++j) {
-                        for (int i = 0; i < 4; ++i) {
-                            const float dx = static_cast<float>(i - 1) - fx;
-                            const float dy = static_cast<float>(j - 1) - fy;
-                            float value = 0.0F;
-                            if (kind == 0) {
-                                value = cubic(dx) * cubic(dy);
-                            } else {
-                                const float u = dx * ex + dy * ey;
-                                const float v = -dx * ey + dy * ex;
-                                value = cubic(u / along) * cubic(v);
-                            }
-                            w[j * 4 + i] = value;
-                            sum += value;
-                        }
-                    }
-                    for (int k = 0; k < taps; ++k)
-                        w[k] /= sum;
-                }
-            }
-        }
-    }
-
-    const float* at(int kind, int qx, int qy) const {
-        return weights_.data() +
-               ((static_cast<std::size_t>(kind) * phaseCount + qy) * phaseCount + qx) * taps;
-    }
-
-  private:
-    float* at(int kind, int qx, int qy) { return const_cast<float*>(std::as_const(*this).at(kind, qx, qy)); }
-
-    std::vector<float> weights_;
+// Per output position along one axis: the clamped source indices of its
+// taps and their weights (summing to 1), and the source pixel whose 2 × 2
+// block surrounds it.
+struct AxisTaps {
+    std::vector<int> index;
+    std::vector<float> weight;
+    std::vector<int> block;
+    std::vector<int> nearest;
 };
 
-const KernelTable& kernelTable() {
-    static const KernelTable table;
-    return table;
+AxisTaps axisTaps(int sourceLength, int outputLength) {
+    AxisTaps axis;
+    axis.index.resize(static_cast<std::size_t>(outputLength) * taps);
+    axis.weight.resize(axis.index.size());
+    axis.block.resize(static_cast<std::size_t>(outputLength));
+    axis.nearest.resize(static_cast<std::size_t>(outputLength));
+    const double ratio = static_cast<double>(sourceLength) / outputLength;
+    for (int o = 0; o < outputLength; ++o) {
+        const double position = (o + 0.5) * ratio - 0.5;
+        const int floor = static_cast<int>(std::floor(position));
+        const auto k = static_cast<std::size_t>(o) * taps;
+        float sum = 0.0F;
+        for (int i = 0; i < taps; ++i) {
+            const int s = floor - taps / 2 + 1 + i;
+            const auto d = static_cast<float>(position - s);
+            const float w = lanczos3(d);
+            axis.index[k + i] = std::clamp(s, 0, sourceLength - 1);
+            axis.weight[k + i] = w;
+            sum += w;
+        }
+        for (int i = 0; i < taps; ++i)
+            axis.weight[k + i] /= sum;
+        axis.block[static_cast<std::size_t>(o)] = std::clamp(floor, 0, sourceLength - 1);
+        axis.nearest[static_cast<std::size_t>(o)] =
+            std::clamp(static_cast<int>(std::lround(position)), 0, sourceLength - 1);
+    }
+    return axis;
 }
 
 struct EdgeMaps {
-    cv::Mat kind;     // CV_8U class per source pixel
     cv::Mat strength; // CV_32F sharpen share 0…1 per source pixel
+    cv::Mat low;      // CV_8UC4 least value of the 2 × 2 block from each source pixel
+    cv::Mat high;     // CV_8UC4 greatest value of that block
 };
 
 EdgeMaps edgeMaps(const cv::Mat& bgra) {
     cv::Mat luma;
     cv::cvtColor(bgra, luma, cv::COLOR_BGRA2GRAY);
-    luma.convertTo(luma, CV_32F);
     cv::Mat gx;
     cv::Mat gy;
     cv::Sobel(luma, gx, CV_32F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
     cv::Sobel(luma, gy, CV_32F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
-    cv::Mat jxx = gx.mul(gx);
-    cv::Mat jxy = gx.mul(gy);
-    cv::Mat jyy = gy.mul(gy);
-    const cv::Size window(3, 3);
-    cv::boxFilter(jxx, jxx, -1, window, cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
-    cv::boxFilter(jxy, jxy, -1, window, cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
-    cv::boxFilter(jyy, jyy, -1, window, cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
-
-    EdgeMaps maps{cv::Mat(bgra.size(), CV_8U), cv::Mat(bgra.size(), CV_32F)};
-    cv::parallel_for_(cv::Range(0, bgra.rows), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const float* xx = jxx.ptr<float>(y);
-            const float* xy = jxy.ptr<float>(y);
-            const float* yy = jyy.ptr<float>(y);
-            auto* kind = maps.kind.ptr<std::uint8_t>(y);
-            auto* strength = maps.strength.ptr<float>(y);
-            for (int x = 0; x < bgra.cols; ++x) {
-                const float trace = xx[x] + yy[x];
-                const float spread = std::sqrt((xx[x] - yy[x]) * (xx[x] - yy[x]) + 4.0F * xy[x] * xy[x]);
-                const float largest = std::sqrt(std::max(0.0F, 0.5F * (trace + spread)));
-                strength[x] =
-                    std::clamp((largest - flatStrength) / (fullStrength - flatStrength), 0.0F, 1.0F);
-                const float coherence = spread / (trace + 1e-6F);
-                if (largest < flatStrength || coherence < 0.3F) {
-                    kind[x] = 0;
-                    continue;
-                }
-                const int level = coherence < 0.55F ? 0 : (coherence < 0.8F ? 1 : 2);
-                // The gradient points across the edge; the edge runs a quarter
-                // turn from it.
-                float angle = 0.5F * std::atan2(2.0F * xy[x], xx[x] - yy[x]) + std::numbers::pi_v<float> / 2;
-                int direction =
-                    static_cast<int>(std::lround(angle / std::numbers::pi_v<float> * directionSteps));
-                direction = ((direction % directionSteps) + directionSteps) % directionSteps;
-                kind[x] = static_cast<std::uint8_t>(1 + direction * coherenceLevels + level);
-            }
-        }
-    });
+    cv::Mat magnitude;
+    cv::magnitude(gx, gy, magnitude);
+    cv::GaussianBlur(magnitude, magnitude, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+    EdgeMaps maps;
+    magnitude.convertTo(maps.strength, CV_32F, 1.0 / (fullStrength - flatStrength),
+                        -flatStrength / (fullStrength - flatStrength));
+    cv::min(cv::max(maps.strength, 0.0), 1.0, maps.strength);
+    const cv::Mat block = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2, 2));
+    cv::erode(bgra, maps.low, block, cv::Point(0, 0), 1, cv::BORDER_REPLICATE);
+    cv::dilate(bgra, maps.high, block, cv::Point(0, 0), 1, cv::BORDER_REPLICATE);
     return maps;
-}
-
-// Source index and phase of each output position along one axis.
-struct AxisStep {
-    int index = 0; // first of the four taps' middle pair (floor of the position)
-    int phase = 0; // 0…phaseSteps
-    int nearest = 0;
-};
-
-std::vector<AxisStep> axisSteps(int sourceLength, int outputLength) {
-    std::vector<AxisStep> steps(static_cast<std::size_t>(outputLength));
-    const double ratio = static_cast<double>(sourceLength) / outputLength;
-    for (int o = 0; o < outputLength; ++o) {
-        const double position = (o + 0.5) * ratio - 0.5;
-        const double floor = std::floor(position);
-        AxisStep& step = steps[static_cast<std::size_t>(o)];
-        step.index = static_cast<int>(floor);
-        step.phase = static_cast<int>(std::lround((position - floor) * phaseSteps));
-        step.nearest = std::clamp(static_cast<int>(std::lround(position)), 0, sourceLength - 1);
-    }
-    return steps;
-}
-
-std::uint8_t toByte(float value) {
-    return static_cast<std::uint8_t>(std::clamp(value + 0.5F, 0.0F, 255.0F));
 }
 
 } // namespace
@@ -198,78 +117,88 @@ QImage edgeAdaptiveScaled(const QImage& picture, int width, int height) {
     const int sh = source.height();
     const cv::Mat src(sh, sw, CV_8UC4, const_cast<uchar*>(source.constBits()),
                       static_cast<std::size_t>(source.bytesPerLine()));
-    const EdgeMaps maps = edgeMaps(src);
-    const KernelTable& table = kernelTable();
-    const std::vector<AxisStep> columns = axisSteps(sw, width);
-    const std::vector<AxisStep> rows = axisSteps(sh, height);
-
-    cv::Mat base(height, width, CV_8UC4);
-    cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& range) {
-        for (int oy = range.start; oy < range.end; ++oy) {
-            const AxisStep& row = rows[static_cast<std::size_t>(oy)];
-            std::array<const std::uint8_t*, 4> lines{};
-            for (int j = 0; j < 4; ++j)
-                lines[static_cast<std::size_t>(j)] =
-                    src.ptr<std::uint8_t>(std::clamp(row.index - 1 + j, 0, sh - 1));
-            const auto* kinds = maps.kind.ptr<std::uint8_t>(row.nearest);
-            auto* out = base.ptr<std::uint8_t>(oy);
-            for (int ox = 0; ox < width; ++ox) {
-                const AxisStep& column = columns[static_cast<std::size_t>(ox)];
-                const float* w = table.at(kinds[column.nearest], column.phase, row.phase);
-                std::array<int, 4> xs{};
-                for (int i = 0; i < 4; ++i)
-                    xs[static_cast<std::size_t>(i)] = 4 * std::clamp(column.index - 1 + i, 0, sw - 1);
-                float sum[4] = {0, 0, 0, 0};
-                for (int j = 0; j < 4; ++j) {
-                    const std::uint8_t* line = lines[static_cast<std::size_t>(j)];
-                    for (int i = 0; i < 4; ++i) {
-                        const float weight = w[j * 4 + i];
-                        const std::uint8_t* p = line + xs[static_cast<std::size_t>(i)];
-                        sum[0] += weight * p[0];
-                        sum[1] += weight * p[1];
-                        sum[2] += weight * p[2];
-                        sum[3] += weight * p[3];
-                    }
-                }
-                for (int c = 0; c < 4; ++c)
-                    out[4 * ox + c] = toByte(sum[c]);
-            }
-        }
-    });
-
-    cv::Mat blurred;
-    cv::GaussianBlur(base, blurred, cv::Size(3, 3), 0.85, 0.85, cv::BORDER_REPLICATE);
-
     QImage result(width, height, format);
     if (result.isNull())
         return {};
-    cv::parallel_for_(cv::Range(0, height), [&](const cv::Range& range) {
-        for (int oy = range.start; oy < range.end; ++oy) {
-            const AxisStep& row = rows[static_cast<std::size_t>(oy)];
-            const std::uint8_t* top = src.ptr<std::uint8_t>(std::clamp(row.index, 0, sh - 1));
-            const std::uint8_t* bottom = src.ptr<std::uint8_t>(std::clamp(row.index + 1, 0, sh - 1));
-            const float* strengths = maps.strength.ptr<float>(row.nearest);
-            const auto* in = base.ptr<std::uint8_t>(oy);
-            const auto* soft = blurred.ptr<std::uint8_t>(oy);
-            auto* out = reinterpret_cast<std::uint8_t*>(result.scanLine(oy));
-            for (int ox = 0; ox < width; ++ox) {
-                const AxisStep& column = columns[static_cast<std::size_t>(ox)];
-                const float amount = sharpenAmount * strengths[column.nearest];
-                const int left = 4 * std::clamp(column.index, 0, sw - 1);
-                const int right = 4 * std::clamp(column.index + 1, 0, sw - 1);
-                for (int c = 0; c < 4; ++c) {
-                    const int k = 4 * ox + c;
-                    const float value = in[k] + amount * static_cast<float>(in[k] - soft[k]);
-                    const float low =
-                        std::min({top[left + c], top[right + c], bottom[left + c], bottom[right + c]});
-                    const float high =
-                        std::max({top[left + c], top[right + c], bottom[left + c], bottom[right + c]});
-                    out[k] = toByte(std::clamp(value, low - overshoot, high + overshoot));
+    const EdgeMaps maps = edgeMaps(src);
+    const AxisTaps columns = axisTaps(sw, width);
+    const AxisTaps rows = axisTaps(sh, height);
+    const std::size_t line = static_cast<std::size_t>(width) * 4;
+    const int bands = (height + bandRows - 1) / bandRows;
+
+    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+        std::vector<float> across; // source rows interpolated to the output width
+        std::vector<float> base;   // the band's output rows, one above and one below
+        std::vector<float> softened(line);
+        for (int band = range.start; band < range.end; ++band) {
+            const int y0 = band * bandRows;
+            const int y1 = std::min(height, y0 + bandRows);
+            const int top = std::max(0, y0 - 1);
+            const int bottom = std::min(height - 1, y1);
+            const int firstSource = rows.index[static_cast<std::size_t>(top) * taps];
+            const int lastSource = rows.index[static_cast<std::size_t>(bottom) * taps + taps - 1];
+            across.resize(static_cast<std::size_t>(lastSource - firstSource + 1) * line);
+            for (int sy = firstSource; sy <= lastSource; ++sy) {
+                const auto* in = src.ptr<std::uint8_t>(sy);
+                float* out = across.data() + static_cast<std::size_t>(sy - firstSource) * line;
+                for (int ox = 0; ox < width; ++ox) {
+                    const int* index = columns.index.data() + static_cast<std::size_t>(ox) * taps;
+                    const float* weight = columns.weight.data() + static_cast<std::size_t>(ox) * taps;
+                    float sum[4] = {0, 0, 0, 0};
+                    for (int i = 0; i < taps; ++i) {
+                        const std::uint8_t* p = in + 4 * index[i];
+                        for (int c = 0; c < 4; ++c)
+                            sum[c] += weight[i] * static_cast<float>(p[c]);
+                    }
+                    for (int c = 0; c < 4; ++c)
+                        out[4 * ox + c] = sum[c];
                 }
-                if (alpha) {
-                    const std::uint8_t a = out[4 * ox + 3];
-                    for (int c = 0; c < 3; ++c)
-                        out[4 * ox + c] = std::min(out[4 * ox + c], a);
+            }
+            base.resize(static_cast<std::size_t>(bottom - top + 1) * line);
+            for (int oy = top; oy <= bottom; ++oy) {
+                const int* index = rows.index.data() + static_cast<std::size_t>(oy) * taps;
+                const float* weight = rows.weight.data() + static_cast<std::size_t>(oy) * taps;
+                float* out = base.data() + static_cast<std::size_t>(oy - top) * line;
+                std::fill(out, out + line, 0.0F);
+                for (int i = 0; i < taps; ++i) {
+                    const float* in = across.data() + static_cast<std::size_t>(index[i] - firstSource) * line;
+                    const float w = weight[i];
+                    for (std::size_t k = 0; k < line; ++k)
+                        out[k] += w * in[k];
+                }
+            }
+            for (int oy = y0; oy < y1; ++oy) {
+                const float* mid = base.data() + static_cast<std::size_t>(oy - top) * line;
+                const float* up = base.data() + static_cast<std::size_t>(std::max(oy - 1, 0) - top) * line;
+                const float* down =
+                    base.data() + static_cast<std::size_t>(std::min(oy + 1, height - 1) - top) * line;
+                for (std::size_t k = 0; k < line; ++k)
+                    softened[k] = 0.5F * mid[k] + 0.25F * (up[k] + down[k]);
+                const int sy = rows.block[static_cast<std::size_t>(oy)];
+                const auto* low = maps.low.ptr<std::uint8_t>(sy);
+                const auto* high = maps.high.ptr<std::uint8_t>(sy);
+                const float* strengths = maps.strength.ptr<float>(rows.nearest[static_cast<std::size_t>(oy)]);
+                auto* out = reinterpret_cast<std::uint8_t*>(result.scanLine(oy));
+                for (int ox = 0; ox < width; ++ox) {
+                    const int left = std::max(ox - 1, 0);
+                    const int right = std::min(ox + 1, width - 1);
+                    const float amount =
+                        sharpenAmount * strengths[columns.nearest[static_cast<std::size_t>(ox)]];
+                    const int s = 4 * columns.block[static_cast<std::size_t>(ox)];
+                    for (int c = 0; c < 4; ++c) {
+                        const float value = mid[4 * ox + c];
+                        const float soft = 0.5F * softened[4 * ox + c] +
+                                           0.25F * (softened[4 * left + c] + softened[4 * right + c]);
+                        const float sharp = std::clamp(value + amount * (value - soft),
+                                                       static_cast<float>(low[s + c]) - overshoot,
+                                                       static_cast<float>(high[s + c]) + overshoot);
+                        out[4 * ox + c] = static_cast<std::uint8_t>(std::clamp(sharp + 0.5F, 0.0F, 255.0F));
+                    }
+                    if (alpha) {
+                        const std::uint8_t a = out[4 * ox + 3];
+                        for (int c = 0; c < 3; ++c)
+                            out[4 * ox + c] = std::min(out[4 * ox + c], a);
+                    }
                 }
             }
         }

@@ -1,11 +1,12 @@
 #pragma once
 
-// A CPU upscaler that follows edges: each output pixel is interpolated from
-// the 4 × 4 source pixels around it with a kernel stretched along the local
-// edge (found from the smoothed gradients of the luma), so edges stay clean
-// instead of stair-stepping; a light sharpen follows, stronger on edges than
-// in flat areas and held to the range of the nearby source pixels, so it
-// adds no halos. The result depends on the given picture alone.
+// A CPU upscaler that keeps edges crisp: a separable three-lobe Lanczos
+// interpolation gives the base, and a sharpen follows whose strength follows
+// the local edge strength of the source (none in flat areas, full on clear
+// edges), held to the range of the 2 × 2 source pixels around each output
+// pixel so it adds no halos. Output rows are worked on in bands in parallel,
+// each band interpolating only the source rows it needs. The result depends
+// on the given picture alone.
 
 #include <QImage>
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -30,10 +32,27 @@ TEST(SuperResModel, PredictsPlanarTilesOfTwiceTheSize) {
         EXPECT_EQ(tile.height, 512);
         ASSERT_EQ(tile.planar.size(), 3U * 512 * 512);
     }
-    EXPECT_FLOAT_EQ(tiles[0].planar[12345], 0.25F);
-    EXPECT_FLOAT_EQ(tiles[1].planar[513], 1.0F);
-    EXPECT_FLOAT_EQ(tiles[1].planar[2 * 512 * 512 + 511], 0.5F);
-    EXPECT_FLOAT_EQ(tiles[1].planar[512 * 512], 0.0F);
+    // As 8-bit channels: 0.25 → 63.75 → 64, 0.5 → 127.5 → 128.
+    EXPECT_EQ(tiles[0].planar[12345], 64);
+    EXPECT_EQ(tiles[1].planar[513], 255);
+    EXPECT_EQ(tiles[1].planar[2 * 512 * 512 + 511], 128);
+    EXPECT_EQ(tiles[1].planar[512 * 512], 0);
+}
+
+TEST(SuperResModel, ChannelBytesRoundHalvesAwayFromZeroWithinRange) {
+    // Every step of 1/200000 from below 0 to above 1, and the halves.
+    for (int k = -2000; k <= 202000; ++k) {
+        const float value = static_cast<float>(k) / 200000.0F;
+        const auto expected = static_cast<int>(std::clamp(std::round(value * 255.0F), 0.0F, 255.0F));
+        ASSERT_EQ(channelByte(value), expected) << value;
+    }
+    for (int half = 0; half < 255; ++half) {
+        const float value = (static_cast<float>(half) + 0.5F) / 255.0F;
+        ASSERT_EQ(channelByte(value), static_cast<int>(std::round(value * 255.0F))) << half;
+    }
+    EXPECT_EQ(channelByte(std::nanf("")), 0);
+    EXPECT_EQ(channelByte(INFINITY), 255);
+    EXPECT_EQ(channelByte(-INFINITY), 0);
 }
 
 TEST(SuperResModel, RefusesAFileThatIsNoModel) {
