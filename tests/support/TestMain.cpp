@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include "analysis/frames/LocalMediaTagger.h"
@@ -8,7 +8,8 @@
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication application(argc, argv);
+    // Widgets need the full application object; the views' tests draw offscreen.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName("Quillmark");
     QGuiApplication::setOrganizationName("Quillmark");
     const int result = RUN_ALL_TESTS();

@@ -7,7 +7,7 @@ namespace quillmark {
 // The studio window. Holds the review area once the shell is built out.
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(QWidget* parent = nullptr);
 };
 

@@ -1,0 +1,77 @@
+#include "ui/player/PlayerLayerView.h"
+
+#include <algorithm>
+
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace quillmark {
+
+PlayerLayerView::PlayerLayerView(QMediaPlayer& player, bool fill, bool acceptsClicks, QWidget* parent)
+    : QWidget(parent), sink_(new QVideoSink(this)), fill_(fill) {
+    setAttribute(Qt::WA_TransparentForMouseEvents, !acceptsClicks);
+    player.setVideoSink(sink_);
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &PlayerLayerView::takeFrame);
+}
+
+void PlayerLayerView::setFill(bool fill) {
+    fill_ = fill;
+    update();
+}
+
+void PlayerLayerView::setZoom(double zoom) {
+    zoom_ = zoom;
+    update();
+}
+
+void PlayerLayerView::setTint(const QColor& tint) {
+    tint_ = tint;
+    update();
+}
+
+void PlayerLayerView::takeFrame(const QVideoFrame& frame) {
+    if (!frame.isValid())
+        return;
+    frame_ = frame.toImage();
+    update();
+    emit frameShown();
+}
+
+void PlayerLayerView::paintEvent(QPaintEvent*) {
+    if (frame_.isNull())
+        return;
+    QPainter painter(this);
+    paintPicture(painter, QRectF(rect()), frame_, fill_, zoom_, tint_);
+}
+
+void paintPicture(QPainter& painter, const QRectF& target, const QImage& picture, bool fill, double zoom,
+                  const QColor& tint) {
+    if (picture.isNull() || target.isEmpty())
+        return;
+    const double scaleX = target.width() / picture.width();
+    const double scaleY = target.height() / picture.height();
+    const double scale = (fill ? std::max(scaleX, scaleY) : std::min(scaleX, scaleY)) * zoom;
+    const QSizeF drawn(picture.width() * scale, picture.height() * scale);
+    QRectF placed(QPointF(), drawn);
+    placed.moveCenter(target.center());
+
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (tint == QColor(Qt::white)) {
+        painter.drawImage(placed, picture);
+    } else {
+        // Multiply in a layer of its own so only the picture is tinted.
+        QImage tinted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter layer(&tinted);
+        layer.setCompositionMode(QPainter::CompositionMode_Multiply);
+        layer.fillRect(tinted.rect(), tint);
+        layer.end();
+        painter.drawImage(placed, tinted);
+    }
+    painter.restore();
+}
+
+} // namespace quillmark

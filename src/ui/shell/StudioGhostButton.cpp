@@ -1,0 +1,35 @@
+#include "ui/shell/StudioGhostButton.h"
+
+#include <QEvent>
+
+#include "ui/shell/StudioFont.h"
+#include "ui/shell/StudioPalette.h"
+
+namespace quillmark {
+
+StudioGhostButton::StudioGhostButton(const QString& title, std::function<void()> action, QWidget* parent)
+    : StudioPlainButton(title, parent) {
+    setFont(studioFont(12, QFont::Medium));
+    setPadding(QMargins(12, 8, 12, 8));
+    applyColours();
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void StudioGhostButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        applyColours();
+    StudioPlainButton::changeEvent(event);
+}
+
+void StudioGhostButton::applyColours() {
+    QColor text = StudioPalette::ink();
+    if (!isEnabled())
+        text.setAlphaF(0.45);
+    setTextColor(text);
+    setCapsule(std::nullopt, StudioPalette::selectedChipOutline());
+}
+
+} // namespace quillmark
