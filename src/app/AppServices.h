@@ -21,6 +21,10 @@ class Clock;
 class FileDialogs;
 class FileRevealer;
 
+namespace secrets {
+class SecretBackend;
+}
+
 // One still handed to the thumbnail pass.
 struct ThumbnailPassEntry {
     Uuid stillID;
@@ -52,6 +56,10 @@ struct AppSeams {
     // a selection change (any thread); resolveBookmark with stale grants
     // refused when not given.
     std::function<std::filesystem::path(const std::vector<std::uint8_t>& grant)> resolveMasterGrant;
+
+    // The keyring that keeps the image-edit key (used on workers); the
+    // desktop keyring when not given.
+    secrets::SecretBackend* secretStore = nullptr;
 };
 
 // The functions of other subsystems that do the model's work. One that is

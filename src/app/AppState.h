@@ -27,6 +27,9 @@
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
+#include "app/actions/BulkUpscaleChoice.h"
+#include "app/actions/BulkUpscaleRun.h"
+#include "app/actions/RescueRun.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
 #include "app/library/LibrarySaver.h"
@@ -432,6 +435,35 @@ class AppState : public QObject {
                                              const CandidateFrame& frame, StillUpscale engine,
                                              const std::filesystem::path& cacheFolder, double strength);
 
+    // --- Rescue of one still and the upscale of every still (main thread;
+    // the grabs, the redraw and the upscales run on workers) ---
+    // Runs on the main thread once a Rescue has ended: declined for want of
+    // consent, failed (reported) or stored.
+    using RescueDone = std::function<void()>;
+    // The Rescue of a still of the selected project; nothing without one.
+    void rescue(const Uuid& frameID);
+    // Records the consent the pending Rescue asked for (its kind of project
+    // and its destination) and starts that Rescue.
+    void acceptRescueDisclosure();
+    // The Rescue of a still of the project `projectID`, from consent to the
+    // stored file; the picture, the file and the still's link all stay with
+    // that project whatever is selected meanwhile. `disclosureConfirmed`
+    // skips the consent look-up (the user has just agreed).
+    void performRescue(const Uuid& frameID, bool disclosureConfirmed, const Uuid& projectID,
+                       RescueDone done = {});
+    void setRescueSize(RescueSize size);
+    // Texts a creative upscale leaves when it declines to work on a still.
+    static const std::set<std::string>& creativeStopMessages();
+    // True while a Rescue waits for consent or its banner or the status line
+    // shows one of creativeStopMessages.
+    bool creativeUpscaleBlocked() const;
+    // Writes `choice`'s file for every still of the selected project that
+    // lacks it, one still at a time, or says why nothing starts.
+    void startBulkUpscale(const BulkUpscaleChoice& choice);
+    // Stops the run before its next still; what it wrote stays and its
+    // summary is shown.
+    void stopBulkUpscale();
+
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
@@ -478,6 +510,13 @@ class AppState : public QObject {
     // Changes the library locations, announces them and saves at once.
     void updateLibrary(const std::function<void(LibraryLocations&)>& mutation);
     void reportSaveFailure(const std::string& reason);
+    void askRescueConsent(const Uuid& frameID, const Uuid& projectID, bool isWedding, bool staysOnThisMac);
+    void runLocalRescue(const Uuid& frameID, const Uuid& projectID, RescueDone done);
+    void runAPIRescue(const Uuid& frameID, const Uuid& projectID, bool disclosureConfirmed, RescueDone done);
+    void startRescueRun(const Uuid& frameID, const Uuid& projectID, RescueJob job, RescueDone done);
+    void finishRescue(const RescueTarget& target, const std::filesystem::path& file, const RescueDone& done);
+    void failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done);
+    void endBulkUpscale(const BulkUpscaleTally& tally);
 
     // One mutate-and-signal helper per state group: the change runs, then
     // the group's signal.
@@ -528,6 +567,13 @@ class AppState : public QObject {
     QUndoStack undoManager_;
     LibrarySaver saver_;
     BackgroundTasks attachTasks_;
+    // The project the Rescue waiting for consent started from.
+    std::optional<Uuid> pendingRescueProjectID_;
+    // The stop of the running bulk upscale: its own, so a stopped run still
+    // reaches its end step (a cancelled task's posts would be dropped).
+    std::shared_ptr<std::stop_source> bulkUpscaleStop_;
+    // Rescues run side by side and cannot be stopped; they end with the model.
+    BackgroundTasks rescueTasks_;
     AppTasks tasks_{this};
 };
 

@@ -1,0 +1,135 @@
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RescueFixture.h"
+#include "app/actions/BulkUpscaleRun.h"
+#include "platform/foundation/AtomicFile.h"
+#include "stills/FinishedExports.h"
+#include "stills/RescuedFile.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AppStateBulkUpscaleTest : public test::RescueFixture {
+  protected:
+    // Records every status line and progress value the run shows.
+    void follow(AppState& model) {
+        QObject::connect(&model, &AppState::statusMessageChanged, [&] {
+            if (statuses.empty() || statuses.back() != model.statusMessage())
+                statuses.push_back(model.statusMessage());
+        });
+        QObject::connect(&model, &AppState::rescueChanged, [&] {
+            if (progress.empty() || progress.back() != model.rescue().bulkUpscaleProgress)
+                progress.push_back(model.rescue().bulkUpscaleProgress);
+        });
+    }
+    bool waitForEnd(AppState& model) {
+        return test::runEventsUntil([&] { return !model.rescue().isBulkUpscaling; },
+                                    std::chrono::seconds(60));
+    }
+    std::optional<fs::path> upscaleOf(AppState& model, const QuillmarkProject& owner,
+                                      const CandidateFrame& frame,
+                                      StillUpscale engine = StillUpscale::lanczos) {
+        return StillPixels::existingUpscale(frame, engine, 320, 180, model.cacheRoot(owner),
+                                            model.exportOptions().upscaleIntensity);
+    }
+
+    std::vector<std::string> statuses;
+    std::vector<double> progress;
+};
+
+TEST_F(AppStateBulkUpscaleTest, StartsThatDoNothingSayWhy) {
+    AppState& model = start({});
+    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    EXPECT_EQ(model.statusMessage(), nothingToUpscaleMessage);
+
+    model.addEmptyProject();
+    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    EXPECT_EQ(model.statusMessage(), noStillsToUpscaleMessage);
+
+    model.updateSelectedProject([](QuillmarkProject& owner) { owner.frames.push_back(CandidateFrame{}); });
+    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::original));
+    EXPECT_EQ(model.statusMessage(), "Every still already has Original.");
+    EXPECT_FALSE(model.rescue().isBulkUpscaling);
+    EXPECT_FALSE(model.tasks().bulkUpscaleTask.isActive());
+}
+
+TEST_F(AppStateBulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
+    const QuillmarkProject owner = project("Ten", "red", 10);
+    AppState& model = start({owner});
+    for (const std::size_t done : {1, 4, 8})
+        upscaleOneStill(owner.frames[done], StillUpscale::lanczos, 320, 180, model.cacheRoot(owner),
+                        model.masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
+    follow(model);
+
+    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    EXPECT_TRUE(model.rescue().isBulkUpscaling);
+    // A second start while one runs changes nothing.
+    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::metalFX));
+    ASSERT_TRUE(waitForEnd(model));
+
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(statuses[0], "Fast 2× \u00b7 skipping 3 already done");
+    EXPECT_EQ(statuses[1], "Fast 2× \u00b7 1 of 7");
+    EXPECT_EQ(statuses.back(), "Fast 2× finished. 7 written, 3 already on this computer.");
+    const std::vector<double> expected = {0, 1.0 / 7, 2.0 / 7, 3.0 / 7, 4.0 / 7, 5.0 / 7, 6.0 / 7, 1};
+    EXPECT_EQ(progress, expected);
+    for (const CandidateFrame& frame : owner.frames)
+        EXPECT_TRUE(upscaleOf(model, owner, frame)) << frame.timecode();
+    EXPECT_FALSE(model.tasks().bulkUpscaleTask.isActive());
+}
+
+TEST_F(AppStateBulkUpscaleTest, AStopDuringTheThirdOfSevenKeepsTheFirstTwoAndSaysSo) {
+    const QuillmarkProject owner = project("Seven", "red", 7);
+    AppState& model = start({owner});
+    Rescue::recordConsent(false, true);
+    const fs::path runs = temp.home() / "tool-runs";
+    useLocalModel(model, "echo x >> '" + runs.string() + "'");
+    follow(model);
+    QObject::connect(&model, &AppState::statusMessageChanged, [&] {
+        if (model.statusMessage() == "Creative upscale \u00b7 3 of 7")
+            model.stopBulkUpscale();
+    });
+
+    model.startBulkUpscale(BulkUpscaleChoice::creative());
+    ASSERT_TRUE(waitForEnd(model));
+
+    EXPECT_EQ(model.statusMessage(), upscaleStoppedMessage);
+    EXPECT_DOUBLE_EQ(model.rescue().bulkUpscaleProgress, 2.0 / 7);
+    // The Rescue under way when the stop came is not cut short; no later still is started.
+    EXPECT_EQ(readFileContents(runs), "x\nx\nx\n");
+    for (std::size_t index = 0; index < 7; ++index)
+        EXPECT_EQ(hasRescuedFile(still(model, owner.id, index)), index < 3) << index;
+}
+
+TEST_F(AppStateBulkUpscaleTest, SwitchingTheSelectionKeepsEveryUpscaleInTheRunProjectsColour) {
+    const QuillmarkProject red = project("Red", "red", 3);
+    const QuillmarkProject blue = project("Blue", "blue", 3);
+    AppState& model = start({red, blue});
+    model.setSelectedProjectID(red.id);
+    QObject::connect(&model, &AppState::statusMessageChanged, [&] {
+        if (model.statusMessage() == "Fast 2× \u00b7 2 of 3")
+            model.setSelectedProjectID(blue.id);
+    });
+
+    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    ASSERT_TRUE(waitForEnd(model));
+
+    EXPECT_EQ(model.selectedProjectID(), blue.id);
+    EXPECT_EQ(model.statusMessage(), "Fast 2× finished. 3 written.");
+    for (const CandidateFrame& frame : red.frames) {
+        const auto file = upscaleOf(model, red, frame);
+        ASSERT_TRUE(file) << frame.timecode();
+        EXPECT_TRUE(test::isMostly(QImage(QString::fromStdString(file->string())), Qt::red))
+            << frame.timecode();
+    }
+    for (const CandidateFrame& frame : blue.frames)
+        EXPECT_FALSE(upscaleOf(model, blue, frame));
+}
+
+} // namespace
+} // namespace quillmark
