@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "export/MediaExporterError.h"
+#include "export/PackFileHelpers.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Fitting.h"
 #include "platform/draw/PdfPages.h"
@@ -12,7 +13,6 @@
 #include "platform/draw/YUpSpace.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/image/ImageFiles.h"
-#include "platform/system/grants/Grants.h"
 
 namespace quillmark::MediaExporter {
 
@@ -31,19 +31,6 @@ QColor grey(double white) {
 }
 
 // The studio logo through its saved grant; a stale or unreadable grant gives none.
-std::optional<QImage> loadLogo(const std::optional<std::vector<std::uint8_t>>& bookmark) {
-    if (!bookmark)
-        return std::nullopt;
-    try {
-        const ResolvedGrant grant = resolveGrant(*bookmark);
-        if (grant.isStale)
-            return std::nullopt;
-        return image::readImage(grant.path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // Text from the top of a frame 2.2 × size high; what does not fit is left out.
 void drawSheetText(QPainter& painter, const draw::YUpSpace& space, std::string_view text, const QColor& color,
                    double x, double y, double size, double width) {
@@ -101,7 +88,7 @@ void writeContactSheet(const std::vector<ContactImage>& items, const std::filesy
     QPainter& painter = pages.painter();
     const draw::YUpSpace space(draw::PdfPages::pageHeight);
     const QColor accent = accentColor(studio.accentHex);
-    const std::optional<QImage> logo = loadLogo(studio.logoBookmark);
+    const std::optional<QImage> logo = loadImage(studio.logoBookmark);
     const SheetTexts texts{studio.name.empty() ? "Quillmark" : studio.name, project.title(),
                            (studio.name.empty() ? "Studio pack" : studio.name) + " • " + project.title()};
 

@@ -2,12 +2,14 @@
 
 #include <system_error>
 
-#include "social/CaptionLine.h"
 #include "analysis/audio/LyricLines.h"
 #include "export/GifLoop.h"
+#include "export/MasterSizedClip.h"
 #include "export/MediaExporterError.h"
+#include "export/PackFileHelpers.h"
 #include "model/FileNames.h"
 #include "platform/foundation/Cancelled.h"
+#include "social/CaptionLine.h"
 
 namespace quillmark::MediaExporter {
 
@@ -35,6 +37,12 @@ class ScratchFile {
 
 MotionWriters motionWriters() {
     MotionWriters writers;
+    writers.reusableClip = reusableClipURL;
+    writers.masterSizedClip = [](const std::filesystem::path& master, double start, double duration,
+                                 const std::filesystem::path& to, std::stop_token stop) {
+        exportMasterSizedClip(master, clampedClipRange(start, duration), to, std::move(stop));
+    };
+    writers.copyReplacing = copyReplacing;
     writers.gif = [](const std::optional<std::filesystem::path>& from, const std::filesystem::path& to,
                      double duration,
                      std::stop_token stop) { writeGIF(from, to, duration, std::move(stop)); };

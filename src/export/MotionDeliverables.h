@@ -53,8 +53,8 @@ struct MotionWriters {
         lyricVideo;
 };
 
-// The GIF and lyric writers of this system; the clip writers (`reusableClip`,
-// `masterSizedClip`, `copyReplacing`) are left for the caller to set.
+// The writers of this system: reusableClipURL, exportMasterSizedClip,
+// copyReplacing, writeGIF and SocialComposer::writeLyricVideo.
 MotionWriters motionWriters();
 
 // What a lyric clip of `motion` shows: the transcript line at a master time

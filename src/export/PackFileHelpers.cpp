@@ -5,7 +5,6 @@
 #include <limits>
 #include <system_error>
 
-#include <QImageReader>
 #include <QImageWriter>
 
 #include <fmt/format.h>
@@ -14,6 +13,7 @@
 #include "model/FileNames.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/image/BgraImage.h"
+#include "platform/image/ImageFiles.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/system/grants/Grants.h"
 #include "stills/LocalUpscaler.h"
@@ -135,11 +135,7 @@ std::optional<QImage> loadImage(const std::optional<std::vector<std::uint8_t>>& 
         const ResolvedGrant resolved = resolveGrant(*bookmark);
         if (resolved.isStale)
             return std::nullopt;
-        QImageReader reader(QString::fromStdString(resolved.path.string()));
-        QImage image = reader.read();
-        if (image.isNull())
-            return std::nullopt;
-        return image;
+        return image::readImage(resolved.path);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "export/PackFileHelpers.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/image/ImageFiles.h"
 
@@ -71,19 +72,8 @@ void StagingFolder::removeStagingUnlessCommitted() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string relativePathUnder(const std::filesystem::path& file, const std::filesystem::path& root) {
-    const std::string rootPath = root.lexically_normal().generic_string();
-    const std::string filePath = file.lexically_normal().generic_string();
-    std::string prefix = rootPath;
-    if (prefix.empty() || prefix.back() != '/')
-        prefix += '/';
-    if (filePath.size() > prefix.size() && filePath.compare(0, prefix.size(), prefix) == 0)
-        return filePath.substr(prefix.size());
-    return file.filename().string();
-}
-
 std::filesystem::path StagedLocations::committedURL(const std::filesystem::path& staged) const {
-    return pack / relativePathUnder(staged, staging);
+    return pack / relativePath(staged, staging);
 }
 
 bool hasReadableSavedStill(const std::vector<CandidateFrame>& frames) {

@@ -71,10 +71,6 @@ struct StagedLocations {
     std::filesystem::path committedURL(const std::filesystem::path& staged) const;
 };
 
-// The path of `file` below `root` with "/" separators, else the file's last
-// component.
-std::string relativePathUnder(const std::filesystem::path& file, const std::filesystem::path& root);
-
 // The clip's main MP4 among a motion's deliverables: the first whose file
 // ends in ".mp4" (any case) and whose kind is not a lyric version.
 template <class Deliverable>

@@ -6,6 +6,8 @@
 #include "export/ClipRange.h"
 #include "export/MasterSizedClip.h"
 #include "export/MediaExporterError.h"
+#include "export/MotionDeliverables.h"
+#include "export/SocialSizes.h"
 #include "ingest/MasterPreparation.h"
 #include "platform/foundation/Cancelled.h"
 
@@ -35,6 +37,27 @@ std::string lowered(std::string text) {
 }
 
 } // namespace
+
+PlannedClipWriters PlannedClipWriters::standard() {
+    PlannedClipWriters writers;
+    writers.deliverables = [](const std::filesystem::path& master, const MotionCandidate& motion,
+                              double start, double duration, const std::vector<TranscriptSegment>& transcript,
+                              const ExportOptions& options, const std::string& baseName,
+                              const std::filesystem::path& folder, std::stop_token stop) {
+        std::vector<std::filesystem::path> files;
+        for (const MotionDeliverable& written :
+             writeMotionDeliverables(master, motion, start, duration, transcript, options, baseName, folder,
+                                     folder, false, motionWriters(), std::move(stop)))
+            files.push_back(written.url);
+        return files;
+    };
+    writers.socialClipSizes = [](const std::filesystem::path& clip, const std::vector<SocialFormat>& formats,
+                                 const std::filesystem::path& folder, const std::string& baseName,
+                                 std::stop_token stop) {
+        return writeSocialClipSizes(clip, formats, folder, baseName, false, std::move(stop));
+    };
+    return writers;
+}
 
 void exportHighResolutionClip(const std::filesystem::path& master, double start, double duration,
                               const std::filesystem::path& to, std::stop_token stop) {

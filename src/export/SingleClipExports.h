@@ -40,6 +40,9 @@ struct PlannedClipWriters {
         const std::filesystem::path& clip, const std::vector<SocialFormat>& formats,
         const std::filesystem::path& folder, const std::string& baseName, std::stop_token stop)>
         socialClipSizes;
+
+    // writeMotionDeliverables with motionWriters(), and writeSocialClipSizes with reframeClip.
+    static PlannedClipWriters standard();
 };
 
 // What one clip export plan asks for, into the folder of `to` (whose name
@@ -52,7 +55,8 @@ std::vector<std::filesystem::path>
 exportPlannedClip(const std::filesystem::path& master, const MotionCandidate& motion,
                   const std::vector<TranscriptSegment>& transcript, const ExportOptions& options,
                   const std::filesystem::path& to, const ClipExportPlan& plan,
-                  const std::optional<std::filesystem::path>& cacheFolder, const PlannedClipWriters& writers,
+                  const std::optional<std::filesystem::path>& cacheFolder,
+                  const PlannedClipWriters& writers = PlannedClipWriters::standard(),
                   std::stop_token stop = {});
 
 } // namespace quillmark::MediaExporter

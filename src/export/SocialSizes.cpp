@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "export/PackFileHelpers.h"
+#include "export/SystemExport.h"
 #include "stills/StillCrop.h"
 #include "stills/StillImages.h"
 
@@ -94,6 +96,21 @@ std::vector<std::filesystem::path> writeSocialClipSizes(const std::filesystem::p
         written.push_back(file);
     }
     return written;
+}
+
+std::vector<std::filesystem::path> writeSocialSizes(const QImage& still,
+                                                    const std::vector<SocialFormat>& formats, bool png,
+                                                    const std::filesystem::path& to,
+                                                    const std::string& baseName, bool subfolders) {
+    return writeSocialSizes(still, formats, png, to, baseName, subfolders, writeImage);
+}
+
+std::vector<std::filesystem::path> writeSocialClipSizes(const std::filesystem::path& clip,
+                                                        const std::vector<SocialFormat>& formats,
+                                                        const std::filesystem::path& to,
+                                                        const std::string& baseName, bool subfolders,
+                                                        std::stop_token stop) {
+    return writeSocialClipSizes(clip, formats, to, baseName, subfolders, reframeClip, std::move(stop));
 }
 
 } // namespace quillmark::MediaExporter

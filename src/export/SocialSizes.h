@@ -37,6 +37,11 @@ std::vector<std::filesystem::path> writeSocialSizes(const QImage& still,
                                                     const std::filesystem::path& to,
                                                     const std::string& baseName, bool subfolders,
                                                     const StillImageWriter& writeImage);
+// The same with this system's still writer (MediaExporter::writeImage).
+std::vector<std::filesystem::path> writeSocialSizes(const QImage& still,
+                                                    const std::vector<SocialFormat>& formats, bool png,
+                                                    const std::filesystem::path& to,
+                                                    const std::string& baseName, bool subfolders);
 
 // The clip reframed to 1080 × 1920 for each vertical video format of the
 // list (IG Story, TikTok / Reels / Shorts, Spotify Canvas), one after the
@@ -46,5 +51,11 @@ std::vector<std::filesystem::path>
 writeSocialClipSizes(const std::filesystem::path& clip, const std::vector<SocialFormat>& formats,
                      const std::filesystem::path& to, const std::string& baseName, bool subfolders,
                      const ClipReframer& reframe, std::stop_token stop = {});
+// The same with this system's reframer (reframeClip).
+std::vector<std::filesystem::path> writeSocialClipSizes(const std::filesystem::path& clip,
+                                                        const std::vector<SocialFormat>& formats,
+                                                        const std::filesystem::path& to,
+                                                        const std::string& baseName, bool subfolders,
+                                                        std::stop_token stop = {});
 
 } // namespace quillmark::MediaExporter

@@ -5,14 +5,10 @@
 #include <map>
 #include <mutex>
 #include <utility>
-#include <vector>
 
-#include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRawFont>
-#include <QTextLayout>
+
+#include "platform/draw/TextFrame.h"
 
 namespace quillmark::SocialComposer {
 
@@ -24,43 +20,6 @@ constexpr double kHeight = 0.26;
 constexpr double kKernPerPoint = 0.4 / 13.0;
 constexpr double kStrokePerPoint = 0.024;
 constexpr double kStrokeAlpha = 0.78;
-
-struct SetLine {
-    QString text;
-    double top = 0;
-};
-
-// Lays `text` out in lines of `width`, keeping those that fit in `height`;
-// the last kept line is elided when text remains.
-std::vector<SetLine> setLines(const QString& text, const QFont& font, double width, double height) {
-    std::vector<SetLine> lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double top = 0;
-    int remainderStart = -1;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (top + line.height() > height + 0.01) {
-            remainderStart = line.textStart();
-            break;
-        }
-        lines.push_back({text.mid(line.textStart(), line.textLength()).trimmed(), top});
-        top += line.height();
-    }
-    layout.endLayout();
-    if (remainderStart >= 0 && !lines.empty()) {
-        const int lastStart = text.indexOf(lines.back().text);
-        const QString rest = text.mid(std::max(lastStart, 0)).simplified();
-        lines.back().text = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width);
-    }
-    return lines;
-}
 
 // Font look-ups go through the font configuration: each font and size is
 // looked up once and shared by every frame.
@@ -96,34 +55,18 @@ QImage lyricCaptionImage(const QImage& frame, const std::string& text, CaptionFo
     const int width = frame.width();
     const int height = frame.height();
     const double size = lyricCaptionPointSize(width, height);
-    const QFont type = captionType(font, size);
-    const QRectF box = lyricCaptionBox(width, height);
+    draw::TextFrameStyle style;
+    style.font = captionType(font, size);
+    style.color = Qt::white;
+    style.alignment = Qt::AlignHCenter;
+    style.elideLastLine = true;
+    style.strokeWidth = size * kStrokePerPoint;
+    style.strokeColor = QColor::fromRgbF(0, 0, 0, kStrokeAlpha);
 
     QImage picture = frame.convertToFormat(QImage::Format_RGB32);
     QPainter painter(&picture);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
-    const QString line = QString::fromStdString(text);
-    for (const SetLine& set : setLines(line, type, box.width(), box.height())) {
-        QTextLayout layout(set.text, type);
-        layout.beginLayout();
-        QTextLine laid = layout.createLine();
-        layout.endLayout();
-        if (!laid.isValid())
-            continue;
-        const double left = box.left() + (box.width() - laid.naturalTextWidth()) / 2;
-        const QPointF origin(left, box.top() + set.top);
-        QPainterPath outline;
-        for (const QGlyphRun& run : layout.glyphRuns()) {
-            const QRawFont raw = run.rawFont();
-            const auto indexes = run.glyphIndexes();
-            const auto positions = run.positions();
-            for (qsizetype i = 0; i < indexes.size(); ++i)
-                outline.addPath(raw.pathForGlyph(indexes[i]).translated(origin + positions[i]));
-        }
-        painter.fillPath(outline, Qt::white);
-        painter.strokePath(outline, QPen(QColor::fromRgbF(0, 0, 0, kStrokeAlpha), size * kStrokePerPoint));
-    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    draw::drawTextFrame(painter, QString::fromStdString(text), style, lyricCaptionBox(width, height));
     painter.end();
     return picture;
 }

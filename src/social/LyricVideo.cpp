@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
-#include <future>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/OrderedWorkers.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaError.h"
@@ -84,9 +84,10 @@ void writeLyricVideo(const std::filesystem::path& clip, const LyricCaptions& cap
     const int frames = std::max(1, static_cast<int>(std::lround(length * kFramesPerSecond)));
     checkStop(stop);
     // Decoding and encoding stay in order on this thread; pictures are
-    // scaled and captioned on workers meanwhile, a few frames ahead.
-    const std::size_t ahead = std::max(2U, std::thread::hardware_concurrency());
-    std::deque<std::future<media::PictureBuffer>> pending;
+    // scaled and captioned by a few workers meanwhile, each with its own
+    // scalers, a few frames ahead.
+    OrderedWorkers<media::PictureBuffer> workers(std::max(2U, std::thread::hardware_concurrency()));
+    const std::size_t ahead = 2 * workers.workerCount();
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kFramesPerSecond;
         std::optional<media::HeldPicture> picture = grabber->hold(t);
@@ -95,31 +96,27 @@ void writeLyricVideo(const std::filesystem::path& clip, const LyricCaptions& cap
         std::string text = captions.lineAt ? captions.lineAt(start + t) : std::string{};
         if (text.empty())
             text = captions.fallback;
-        pending.push_back(
-            std::async(std::launch::async, [&writer, size, font, target = writer.blankPicture(),
-                                            held = std::move(*picture), text = std::move(text)]() mutable {
-                if (text.empty()) {
-                    writer.fill(target, held);
-                } else {
-                    QImage frame = image::imageFromBgra(held.picture());
-                    if (frame.width() != size.width || frame.height() != size.height)
-                        frame = frame.scaled(size.width, size.height, Qt::IgnoreAspectRatio,
-                                             Qt::SmoothTransformation);
-                    writer.fill(target, lyricCaptionImage(frame, text, font));
-                }
-                return std::move(target);
-            }));
-        while (pending.size() >= ahead) {
-            writer.appendFilled(pending.front().get());
-            pending.pop_front();
-        }
+        workers.submit([&writer, size, font,
+                        target = std::make_shared<media::PictureBuffer>(writer.blankPicture()),
+                        held = std::move(*picture), text = std::move(text)]() {
+            if (text.empty()) {
+                writer.fill(*target, held);
+            } else {
+                QImage frame = image::imageFromBgra(held.picture());
+                if (frame.width() != size.width || frame.height() != size.height)
+                    frame = frame.scaled(size.width, size.height, Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+                writer.fill(*target, lyricCaptionImage(frame, text, font));
+            }
+            return std::move(*target);
+        });
+        while (workers.pending() >= ahead)
+            writer.appendFilled(workers.takeNext());
         if (i + 1 < frames)
             checkStop(stop);
     }
-    while (!pending.empty()) {
-        writer.appendFilled(pending.front().get());
-        pending.pop_front();
-    }
+    while (workers.pending() > 0)
+        writer.appendFilled(workers.takeNext());
     writer.finish();
     mux(silent.path(), clip, 0, length, destination, stop);
 }

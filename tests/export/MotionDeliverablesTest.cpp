@@ -1,11 +1,16 @@
 #include "export/MotionDeliverables.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stop_token>
 
+#include <QImageReader>
+
 #include <gtest/gtest.h>
 
+#include "export/ClipProbe.h"
 #include "platform/foundation/Cancelled.h"
+#include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -243,6 +248,58 @@ TEST(MotionDeliverables, LyricCaptionsPreferTheTranscriptLineNearby) {
     EXPECT_EQ(captions.lineAt(11), "sung here");
     EXPECT_EQ(captions.lineAt(12.3), "sung here"); // within 0.4 s of its end
     EXPECT_EQ(captions.lineAt(13), "");
+}
+
+TEST(MotionDeliverables, RealWritersMakeEveryFileFromAMaster) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir dir;
+    const fs::path master = test::makeMedia(
+        dir.path(), "master.mp4",
+        test::args({test::testPicture(4, 640, 360, 30),
+                    {"-f", "lavfi", "-i", "sine=f=440:r=48000:d=4"},
+                    {"-ac", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"}}));
+    MotionCandidate motion;
+    motion.includeLyrics = true;
+    motion.lyric = "Hold on";
+    const auto records =
+        MediaExporter::writeMotionDeliverables(master, motion, 1, 2, {}, {}, "clip", dir.path() / "MP4",
+                                               dir.path() / "GIF", true, MediaExporter::motionWriters());
+    ASSERT_EQ(records.size(), 4u);
+
+    struct Expected {
+        const char* kind;
+        double frameRate;
+    };
+    for (const auto& [kind, frameRate] : {Expected{"motion_mp4", 30}, Expected{"motion_mp4_lyrics", 24}}) {
+        SCOPED_TRACE(kind);
+        const auto record = std::find_if(records.begin(), records.end(),
+                                         [&](const MotionDeliverable& r) { return r.kind == kind; });
+        ASSERT_NE(record, records.end());
+        const test::ClipFacts facts = test::probeClip(record->url);
+        EXPECT_EQ(facts.videoCodec, "h264");
+        EXPECT_EQ(facts.profile, "High");
+        EXPECT_EQ(facts.width, 640);
+        EXPECT_EQ(facts.height, 360);
+        EXPECT_NEAR(facts.frameRate, frameRate, 0.01);
+        EXPECT_EQ(facts.audioCodec, "aac");
+        EXPECT_NEAR(facts.durationSeconds, 2, 0.1);
+    }
+    for (const char* kind : {"motion_gif", "motion_gif_lyrics"}) {
+        SCOPED_TRACE(kind);
+        const auto record = std::find_if(records.begin(), records.end(),
+                                         [&](const MotionDeliverable& r) { return r.kind == kind; });
+        ASSERT_NE(record, records.end());
+        const test::ClipFacts facts = test::probeClip(record->url);
+        EXPECT_EQ(facts.videoCodec, "gif");
+        EXPECT_EQ(facts.width, 640);
+        EXPECT_NEAR(facts.frameRate, 10, 0.01);
+        QImageReader reader(QString::fromStdString(record->url.string()));
+        EXPECT_EQ(reader.loopCount(), -1);
+        EXPECT_EQ(reader.imageCount(), 20);
+    }
+    for (const char* folder : {"MP4", "GIF"})
+        for (const auto& entry : fs::directory_iterator(dir.path() / folder))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 } // namespace

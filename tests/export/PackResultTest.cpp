@@ -55,9 +55,6 @@ TEST(StagedLocations, MapStagedFilesBelowThePackFolder) {
     EXPECT_EQ(locations.committedURL("/out/Pack (exporting)/03_Motion/MP4/clip.mp4"),
               fs::path("/out/Pack/03_Motion/MP4/clip.mp4"));
     EXPECT_EQ(locations.committedURL("/elsewhere/notes.txt"), fs::path("/out/Pack/notes.txt"));
-    EXPECT_EQ(MediaExporter::relativePathUnder("/x/Pack 2/a.jpg", "/x/Pack"), "a.jpg");
-    EXPECT_EQ(MediaExporter::relativePathUnder("/x/Pack", "/x/Pack"), "Pack");
-    EXPECT_EQ(MediaExporter::relativePathUnder("/x/Pack/./b/../c.jpg", "/x/Pack/"), "c.jpg");
 }
 
 struct Deliverable {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/media/MediaError.h"
 
@@ -30,40 +29,6 @@ CoverCrop coverCrop(int storedWidth, int storedHeight, QuarterTurns turns, int w
     crop.top = ((storedHeight - crop.height) / 2) & ~1;
     return crop;
 }
-
-namespace {
-
-// Turns a plane of `width` × `height` elements of `bytes` bytes clockwise by `turns`.
-void turnPlane(const std::uint8_t* source, int sourceStride, int width, int height, int bytes,
-               std::uint8_t* target, int targetStride, QuarterTurns turns) {
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
-        for (int x = 0; x < width; ++x) {
-            int tx = x;
-            int ty = y;
-            switch (turns) {
-            case QuarterTurns::one: // clockwise: the left column becomes the top row
-                tx = height - 1 - y;
-                ty = x;
-                break;
-            case QuarterTurns::two:
-                tx = width - 1 - x;
-                ty = height - 1 - y;
-                break;
-            case QuarterTurns::three:
-                tx = y;
-                ty = width - 1 - x;
-                break;
-            case QuarterTurns::none:
-                break;
-            }
-            std::memcpy(target + static_cast<std::ptrdiff_t>(ty) * targetStride + tx * bytes, row + x * bytes,
-                        static_cast<std::size_t>(bytes));
-        }
-    }
-}
-
-} // namespace
 
 ClipPictureFit::ClipPictureFit(QuarterTurns turns, int width, int height)
     : turns_(turns), width_(width), height_(height) {}

@@ -13,22 +13,16 @@ QuarterTurns quarterTurnsOf(double counterClockwiseDegrees) {
     return static_cast<QuarterTurns>(((quarters % 4) + 4) % 4);
 }
 
-BgraPicture rotated(BgraPicture picture, QuarterTurns turns) {
-    if (turns == QuarterTurns::none)
-        return picture;
-    const int width = picture.width;
-    const int height = picture.height;
-    BgraPicture turned;
-    turned.seconds = picture.seconds;
-    turned.width = turnsSideways(turns) ? height : width;
-    turned.height = turnsSideways(turns) ? width : height;
-    turned.pixels.resize(picture.pixels.size());
-    const auto* source = reinterpret_cast<const std::uint32_t*>(picture.pixels.data());
-    auto* target = reinterpret_cast<std::uint32_t*>(turned.pixels.data());
+namespace {
+
+template <class Element>
+void turnElements(const std::uint8_t* source, int sourceStride, int width, int height, std::uint8_t* target,
+                  int targetStride, QuarterTurns turns) {
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = source + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* row = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
         for (int x = 0; x < width; ++x) {
-            int tx = 0, ty = 0;
+            int tx = x;
+            int ty = y;
             switch (turns) {
             case QuarterTurns::one: // clockwise: the left column becomes the top row
                 tx = height - 1 - y;
@@ -45,9 +39,39 @@ BgraPicture rotated(BgraPicture picture, QuarterTurns turns) {
             case QuarterTurns::none:
                 break;
             }
-            target[static_cast<std::size_t>(ty) * turned.width + tx] = row[x];
+            std::memcpy(target + static_cast<std::ptrdiff_t>(ty) * targetStride +
+                            static_cast<std::ptrdiff_t>(tx) * sizeof(Element),
+                        row + static_cast<std::ptrdiff_t>(x) * sizeof(Element), sizeof(Element));
         }
     }
+}
+
+} // namespace
+
+void turnPlane(const std::uint8_t* source, int sourceStride, int width, int height, int bytes,
+               std::uint8_t* target, int targetStride, QuarterTurns turns) {
+    switch (bytes) {
+    case 1:
+        return turnElements<std::uint8_t>(source, sourceStride, width, height, target, targetStride, turns);
+    case 2:
+        return turnElements<std::uint16_t>(source, sourceStride, width, height, target, targetStride, turns);
+    default:
+        return turnElements<std::uint32_t>(source, sourceStride, width, height, target, targetStride, turns);
+    }
+}
+
+BgraPicture rotated(BgraPicture picture, QuarterTurns turns) {
+    if (turns == QuarterTurns::none)
+        return picture;
+    const int width = picture.width;
+    const int height = picture.height;
+    BgraPicture turned;
+    turned.seconds = picture.seconds;
+    turned.width = turnsSideways(turns) ? height : width;
+    turned.height = turnsSideways(turns) ? width : height;
+    turned.pixels.resize(picture.pixels.size());
+    turnPlane(picture.pixels.data(), width * 4, width, height, 4, turned.pixels.data(), turned.width * 4,
+              turns);
     return turned;
 }
 

@@ -3,6 +3,8 @@
 // Turning decoded pictures upright by the quarter turns of a stream's
 // rotation matrix.
 
+#include <cstdint>
+
 #include "platform/media/VideoFrameReader.h"
 
 namespace quillmark::media {
@@ -18,6 +20,11 @@ QuarterTurns quarterTurnsOf(double counterClockwiseDegrees);
 inline bool turnsSideways(QuarterTurns turns) {
     return turns == QuarterTurns::one || turns == QuarterTurns::three;
 }
+
+// Turns a plane of `width` × `height` elements of `bytes` bytes each (1, 2 or
+// 4) clockwise by `turns` into `target`, which holds the turned size.
+void turnPlane(const std::uint8_t* source, int sourceStride, int width, int height, int bytes,
+               std::uint8_t* target, int targetStride, QuarterTurns turns);
 
 // The picture turned clockwise by `turns` (returned unchanged for none).
 BgraPicture rotated(BgraPicture picture, QuarterTurns turns);
