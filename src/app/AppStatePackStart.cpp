@@ -128,9 +128,8 @@ void AppState::startPack(const PackJob& request) {
 void AppState::runPackJob(const PackJobContext& context, std::stop_token stop) {
     // The stages before the finish are not part of this build yet: a job that
     // needs one ends with a sentence instead of pretending to be ready.
-    if (context.scorePicture && context.masterGrant)
-        throw PackStageUnavailable();
-    if (nextPackStage(PackStage::picture, context.job, context.scorePicture) != PackStage::finish)
+    if (context.scorePicture ||
+        nextPackStage(PackStage::picture, context.job, context.scorePicture) != PackStage::finish)
         throw PackStageUnavailable();
     checkStop(stop);
     callOnMainBlocking(this, stop, [&] {
