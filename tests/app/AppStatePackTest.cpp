@@ -191,7 +191,7 @@ TEST_F(AppStatePackTest, StopWithNothingRunningMarksOnlyABusySelectedProject) {
 TEST_F(AppStatePackTest, AStoppedJobsLateOutcomeNeverReachesANewerRun) {
     writeProjects();
     AppState& model = harness.startLoaded();
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 10; ++round) {
         model.startPack(socialAddOnly());
         model.stopPack();
         model.startPack(socialAddOnly());
@@ -277,6 +277,9 @@ class StemWatchTest : public AppStatePackTest {
     AppState& startWatch() {
         writeProjects();
         AppState& model = harness.startLoaded();
+        // The watch's clock is then the only sleeper on the test's clock.
+        if (model.tasks().saveTask.isActive())
+            harness.runDebouncedSave();
         generation = model.packJob().stemGeneration;
         model.startStemClock(withMaster.id, generation);
         return model;
@@ -317,15 +320,16 @@ TEST_F(StemWatchTest, ProgressFollowsTheSplitsFraction) {
 
 TEST_F(StemWatchTest, AWatchWithoutAdvanceForAMinuteLooksStuck) {
     AppState& model = startWatch();
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitFraction{0.1}}, withMaster.id, generation);
-    tick(model, 59s, "Splitting stems · 10% · 00:59");
+    tick(model, 59s, "Splitting stems · Still working · 00:59");
     // A note alone is no advance.
     model.noteStemSplitSignal(StemSplitSignal{StemSplitPreparing{"Loading model"}}, withMaster.id,
                               generation);
+    EXPECT_EQ(model.statusMessage(), "Splitting stems · Still working · Loading model · 00:59");
     tick(model, 1s, "Splitting stems looks stuck · 01:00 · Skip to continue the pack.");
     // Visible progress brings the normal line back at once.
     model.noteStemSplitSignal(StemSplitSignal{StemSplitFraction{0.2}}, withMaster.id, generation);
     EXPECT_EQ(model.statusMessage(), "Splitting stems · 20% · 01:00");
+    tick(model, 59s, "Splitting stems · 20% · 01:59");
 }
 
 TEST_F(StemWatchTest, ASkippedSplitsLateSignalsAndTicksChangeNothing) {

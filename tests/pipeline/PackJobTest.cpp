@@ -82,7 +82,10 @@ TEST(PackJobTest, RunPackRequestsFollowTheEffectiveConfig) {
     // A stored pack of another preset is ignored: the press defaults apply.
     QuillmarkProject otherPreset = masterProject(counts(0, 0, 0), 0, 0);
     otherPreset.preset = PackPreset::press;
-    PackJob pressJob = *PackRequests::runPack(masterProject(PackConfig(PackPreset::press), 0, 0));
+    // Press defaults: no stems, lyrics or verticals.
+    PackJob pressJob;
+    pressJob.picture = pressJob.refreshPicture = pressJob.timeline = pressJob.markHeroes = true;
+    pressJob.writeMotionFiles = true;
 
     PackJob zeroCounts;
     zeroCounts.stems = zeroCounts.transcribe = zeroCounts.timeline = zeroCounts.socialAdd = true;
@@ -143,7 +146,7 @@ TEST(PackJobTest, ReviewActionRequests) {
     batch.picture = batch.refreshPicture = batch.transcribe = true;
     batch.markHeroes = batch.socialAdd = batch.writeMotionFiles = true;
     EXPECT_EQ(PackRequests::runBatch(&sparse), batch);
-    batch.refreshPicture = false;
+    batch.refreshPicture = batch.transcribe = false;
     EXPECT_EQ(PackRequests::runBatch(nullptr), batch);
 
     // Continuing never asks for the plain picture stage.
