@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QUndoStack>
 
+#include "analysis/audio/StemSplitStatus.h"
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
@@ -47,6 +48,9 @@
 #include "model/StudioProfile.h"
 #include "pipeline/MasterFrame.h"
 #include "pipeline/MediaAccess.h"
+#include "pipeline/PackJob.h"
+#include "pipeline/PackJobContext.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
 #include "stills/PendingRescueDisclosure.h"
@@ -115,6 +119,11 @@ struct PackJobState {
     std::uint64_t taggingGeneration = 0;
     std::uint64_t stemGeneration = 0;
     bool isNamingPerson = false;
+    // Raised by every start: a job's late outcome applies only while its
+    // serial is still the newest.
+    std::uint64_t jobSerial = 0;
+    // The project of the job that runs now; none between jobs.
+    std::optional<Uuid> runningJobProjectID;
 };
 
 // The open access to the selected master and its preparation.
@@ -464,6 +473,43 @@ class AppState : public QObject {
     // summary is shown.
     void stopBulkUpscale();
 
+    // --- Pack job requests (the review actions build a PackJob and start it) ---
+    void runPack();
+    void continuePack();
+    void analyzeBestMoments();
+    void selectHeroes();
+    void scoreStills();
+    void findClips();
+    // Adds motion clips planned from the stills; returns how many were added.
+    int planMotionsFromStills(int limit);
+    void buildLyricTimeline();
+    void analyzeTimeline();
+    void runBatch();
+    void applyPreset(PackPreset preset);
+    void setPackConfig(const PackConfig& config);
+    void syncExportOptions(const std::optional<PackConfig>& config, bool resetFormats);
+    void selectSongSection(const std::string& name);
+
+    // --- Starting, stopping and skipping a pack job ---
+    // Starts a run on the selected project, or refuses in the status line.
+    void startPack(const PackJob& job);
+    void stopPack();
+    void skipCurrentStep();
+    void skipStemSplit();
+    void skipLyrics();
+    void skipScoring();
+    void clearSkippableStep(PackStepSkip step);
+    // The last stage of a run: applies the job to its project, writes the
+    // summary note and clears the stem-split notice.
+    void finishPack(const PackJob& job, const Uuid& projectID, bool songOnly);
+
+    // --- Stem-split watch (a one-second clock on the model's Clock) ---
+    void resetStemWatch();
+    void startStemClock(const Uuid& projectID, std::uint64_t generation);
+    void refreshStemWatch(std::uint64_t generation);
+    void noteStemSplitSignal(const StemSplitSignal& signal, const Uuid& projectID, std::uint64_t generation);
+    void stopStemWatch(std::uint64_t generation);
+
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
@@ -518,6 +564,19 @@ class AppState : public QObject {
     void failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done);
     void endBulkUpscale(const BulkUpscaleTally& tally);
 
+    // The running stem split as the watch sees it.
+    struct StemWatch {
+        Uuid projectID;
+        Clock::TimePoint started;
+        Clock::TimePoint advanced;
+        StemSplitStatus::Snapshot snapshot;
+    };
+    // The job task's body, on its worker.
+    void runPackJob(const PackJobContext& context, std::stop_token stop);
+    // A stopped or replaced job's outcome, applied while no newer job started.
+    void applyPackCancellation(std::uint64_t serial, const Uuid& projectID);
+    void endPackJob(std::uint64_t serial);
+
     // One mutate-and-signal helper per state group: the change runs, then
     // the group's signal.
     template <class State, class Mutation>
@@ -562,6 +621,7 @@ class AppState : public QObject {
     ShareState share_;
     ReviewState review_;
     PackJobState packJob_;
+    std::optional<StemWatch> stemWatch_;
     MasterAccessState masterAccess_;
     LibraryFileState libraryFile_;
     QUndoStack undoManager_;

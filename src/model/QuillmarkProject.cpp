@@ -82,6 +82,35 @@ void QuillmarkProject::recoverInterruptedJob() {
     lastError.reset();
 }
 
+void QuillmarkProject::markJobInterrupted() {
+    if (phase != JobPhase::analyzing && phase != JobPhase::exporting)
+        return;
+    needsResume = true;
+    phase = JobPhase::ready;
+    progress = 0;
+}
+
+void QuillmarkProject::selectSongSection(const std::string& name) {
+    if (socialSections.empty())
+        socialSections =
+            SongSection::detectSections(audioEnergy, transcript, {}, preset, std::max(sourceDuration, 1.0));
+    if (name == wholeRangeSectionName) {
+        socialRangeStart = 0;
+        socialRangeDuration = 0;
+        for (auto& section : socialSections)
+            section.isSelected = section.name == wholeRangeSectionName;
+        return;
+    }
+    const auto found = std::find_if(socialSections.begin(), socialSections.end(),
+                                    [&](const SongSection& section) { return section.name == name; });
+    if (found == socialSections.end())
+        return;
+    socialRangeStart = found->start;
+    socialRangeDuration = std::max(found->duration, 0.5);
+    for (auto& section : socialSections)
+        section.isSelected = section.name == name;
+}
+
 void QuillmarkProject::setFolderName(std::string_view name, PackFolder folder) {
     std::string* field = nullptr;
     switch (folder) {

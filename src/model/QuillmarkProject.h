@@ -174,6 +174,14 @@ struct QuillmarkProject {
     // A project saved while analysing or exporting cannot still be running
     // after a restart: it becomes resumable, ready when it has assets, else idle.
     void recoverInterruptedJob();
+    // A job that is stopped while analysing or exporting leaves the project
+    // ready to be continued, with no progress; other phases stay as they are.
+    void markJobInterrupted();
+    // Applies a song-section chip: "All" clears the range; another name that
+    // a section has selects exactly those sections and takes the first one's
+    // range (at least 0.5 s); an unknown name changes nothing. An empty
+    // section list is first filled by section detection.
+    void selectSongSection(const std::string& name);
 
     // Stores the project's own name for a pack folder, unchanged.
     void setFolderName(std::string_view name, PackFolder folder);

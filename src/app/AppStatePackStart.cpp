@@ -1,0 +1,254 @@
+// Starting, stopping and skipping a pack job, the job task's body and the end
+// of a run (its finish, or its cancellation outcome).
+
+#include "app/AppState.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "analysis/audio/VocalStemSplitter.h"
+#include "app/tasks/MainThread.h"
+#include "pipeline/ApplyPackJob.h"
+#include "pipeline/PackDispatch.h"
+#include "pipeline/PackSummaryNote.h"
+#include "platform/foundation/Cancelled.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr const char* nothingToAnalyse = "Add a video master or a song (MP3/WAV/M4A), then Run pack.";
+
+// A stage whose work this build does not run yet ends the job with this
+// error, rather than a ready project that skipped what was asked.
+class PackStageUnavailable : public std::runtime_error {
+  public:
+    PackStageUnavailable()
+        : std::runtime_error("This part of Run pack is not available yet, so the job stopped before it.") {}
+};
+
+Date now() {
+    return std::chrono::system_clock::now();
+}
+
+std::vector<double> frameTimes(const std::vector<CandidateFrame>& frames) {
+    std::vector<double> times;
+    times.reserve(frames.size());
+    for (const auto& frame : frames)
+        times.push_back(frame.timestamp);
+    return times;
+}
+
+} // namespace
+
+void AppState::startPack(const PackJob& request) {
+    tasks_.motionRebuildTask.cancel();
+    const QuillmarkProject* project = selectedProject();
+    if (project == nullptr)
+        return;
+    if (!project->sourceBookmark && !project->audioBookmark) {
+        setStatusMessage(nothingToAnalyse);
+        return;
+    }
+    const PackJob job = project->sourceBookmark ? request : songOnlyJob(request);
+
+    tasks_.stemSplitTask.cancel();
+    tasks_.scoringTask.cancel();
+    tasks_.lyricPackTask.cancel();
+    updatePackJob([](PackJobState& state) {
+        state.stemSplitNotice.reset();
+        state.scoringLive = state.lyricLive = false;
+        state.scoringSkipped = state.lyricSkipped = state.clipsSkipped = false;
+    });
+    resetStemWatch();
+    setSkippableStep(std::nullopt);
+    tasks_.lyricAudioTask.cancel();
+    tasks_.activeTask.cancel();
+
+    PackJobContext context;
+    updatePackJob([&](PackJobState& state) {
+        ++state.scoringGeneration;
+        context.serial = ++state.jobSerial;
+        context.scoringGeneration = state.scoringGeneration;
+        state.runningJobProjectID = project->id;
+    });
+
+    context.projectID = project->id;
+    context.job = job;
+    context.masterGrant = project->sourceBookmark;
+    context.songGrant = project->audioBookmark;
+    context.cacheFolder = cacheFolder();
+    context.scorePicture = scoresPicture(*project, job);
+    context.start = packStartPoint(*project, job);
+    context.preset = project->preset;
+    context.config = effectivePackConfig(*project);
+    context.startFrames = project->frames;
+    context.startFrameTimes = frameTimes(project->frames);
+    context.startEnergy = project->audioEnergy;
+    context.startTranscript = project->transcript;
+    context.songOnly = !project->sourceBookmark;
+    const PackAudioPlan audio =
+        packAudioPlan(*project, job, project->hasUsableStems(VocalStemSplitter::fileChecks()));
+    context.transcriptionPredicted = audio.transcriptionRuns;
+    const std::string firstStatus =
+        firstPackStatus(job, context.scorePicture, context.start, audio, project->sourceBookmark.has_value());
+
+    updateSelectedProject([](QuillmarkProject& selected) {
+        selected.phase = JobPhase::analyzing;
+        selected.progress = 0;
+        selected.lastError.reset();
+        selected.needsResume = false;
+    });
+    updateReview([](ReviewState& review) { review.showFreshOnly = false; });
+    setStatusMessage(firstStatus);
+
+    tasks_.activeTask.start(
+        [this, context](const TaskTicket& ticket) {
+            try {
+                runPackJob(context, ticket.stopToken());
+            } catch (const Cancelled&) {
+                // The handle drops a cancelled task's own ending, so the
+                // outcome takes a hop of its own and checks the serial there.
+                postToMain(this, [this, serial = context.serial, projectID = context.projectID] {
+                    applyPackCancellation(serial, projectID);
+                });
+            }
+        },
+        [] {},
+        [this, serial = context.serial, projectID = context.projectID](std::exception_ptr error) {
+            endPackJob(serial);
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& failure) {
+                showError(failure, projectID);
+            }
+        });
+}
+
+void AppState::runPackJob(const PackJobContext& context, std::stop_token stop) {
+    // The stages before the finish are not part of this build yet: a job that
+    // needs one ends with a sentence instead of pretending to be ready.
+    if (context.scorePicture ||
+        nextPackStage(PackStage::picture, context.job, context.scorePicture) != PackStage::finish)
+        throw PackStageUnavailable();
+    checkStop(stop);
+    callOnMainBlocking(this, stop, [&] {
+        checkStop(stop);
+        finishPack(context.job, context.projectID, context.songOnly);
+        endPackJob(context.serial);
+    });
+}
+
+void AppState::finishPack(const PackJob& job, const Uuid& projectID, bool songOnly) {
+    updateProject(projectID, [&](QuillmarkProject& project) { applyPackJob(project, job); });
+    const QuillmarkProject* project = this->project(projectID);
+    const QuillmarkProject finished = project != nullptr ? *project : QuillmarkProject{};
+    const bool usableStems = project != nullptr && project->hasUsableStems(VocalStemSplitter::fileChecks());
+
+    if (finishClearsFreshFilter(job, finished, songOnly))
+        updateReview([](ReviewState& review) { review.showFreshOnly = false; });
+    std::string note = packSummaryNote(job, finished, songOnly, usableStems);
+    const std::string notice = packJob_.stemSplitNotice.value_or("");
+    if (job.stems && !usableStems && !notice.empty() && note.find(notice) == std::string::npos)
+        note += " " + notice;
+    setStatusMessage(note);
+    updatePackJob([](PackJobState& state) { state.stemSplitNotice.reset(); });
+}
+
+void AppState::endPackJob(std::uint64_t serial) {
+    if (packJob_.jobSerial != serial)
+        return;
+    updatePackJob([](PackJobState& state) { state.runningJobProjectID.reset(); });
+}
+
+void AppState::applyPackCancellation(std::uint64_t serial, const Uuid& projectID) {
+    if (packJob_.jobSerial != serial)
+        return;
+    endPackJob(serial);
+    updateProject(projectID, [](QuillmarkProject& project) {
+        project.phase = JobPhase::cancelled;
+        project.progress = 0;
+    });
+}
+
+void AppState::stopPack() {
+    updatePackJob([](PackJobState& state) { ++state.scoringGeneration; });
+    tasks_.stemSplitTask.cancel();
+    tasks_.scoringTask.cancel();
+    tasks_.lyricPackTask.cancel();
+    updatePackJob([](PackJobState& state) {
+        state.scoringLive = state.lyricLive = false;
+        state.scoringSkipped = state.lyricSkipped = state.clipsSkipped = false;
+    });
+    resetStemWatch();
+    setSkippableStep(std::nullopt);
+    tasks_.activeTask.cancel();
+
+    // The running job's own project; the selected one only when none runs.
+    const std::optional<Uuid> target =
+        packJob_.runningJobProjectID ? packJob_.runningJobProjectID : selectedProjectID_;
+    if (QuillmarkProject* project = target ? findProject(*target) : nullptr) {
+        project->markJobInterrupted();
+        project->updatedAt = now();
+        emit projectsChanged();
+        saveLibrary();
+    }
+    setStatusMessage(interruptedMessage, StatusNotice::interruptedJob);
+}
+
+void AppState::skipCurrentStep() {
+    if (!packJob_.skippableStep)
+        return;
+    switch (*packJob_.skippableStep) {
+    case PackStepSkip::stemSplit:
+        skipStemSplit();
+        break;
+    case PackStepSkip::lyrics:
+        skipLyrics();
+        break;
+    case PackStepSkip::scoring:
+        skipScoring();
+        break;
+    case PackStepSkip::clips:
+        updatePackJob([](PackJobState& state) { state.clipsSkipped = true; });
+        setStatusMessage("Skipped clips. Continuing the pack.");
+        clearSkippableStep(PackStepSkip::clips);
+        break;
+    }
+}
+
+void AppState::skipStemSplit() {
+    if (packJob_.skippableStep != PackStepSkip::stemSplit)
+        return;
+    updatePackJob([](PackJobState& state) { state.stemSplitNotice = "Stem split skipped."; });
+    resetStemWatch();
+    setStatusMessage("Skipped stem split. Continuing the pack.");
+    // Cancelling leaves the handle in place: the stage still waits for its
+    // task's end, and the raised generation drops what that task reports.
+    tasks_.stemSplitTask.cancel();
+}
+
+void AppState::skipLyrics() {
+    if (packJob_.skippableStep != PackStepSkip::lyrics)
+        return;
+    updatePackJob([](PackJobState& state) { state.lyricSkipped = true; });
+    setStatusMessage("Skipped lyrics. Continuing the pack.");
+    clearSkippableStep(PackStepSkip::lyrics);
+    tasks_.lyricPackTask.cancel();
+}
+
+void AppState::skipScoring() {
+    if (packJob_.skippableStep != PackStepSkip::scoring)
+        return;
+    updatePackJob([](PackJobState& state) { state.scoringSkipped = true; });
+    setStatusMessage("Skipped scoring. Continuing the pack.");
+    clearSkippableStep(PackStepSkip::scoring);
+    tasks_.scoringTask.cancel();
+}
+
+void AppState::clearSkippableStep(PackStepSkip step) {
+    if (packJob_.skippableStep == step)
+        setSkippableStep(std::nullopt);
+}
+
+} // namespace quillmark
