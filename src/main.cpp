@@ -18,6 +18,7 @@
 #include "export/MediaExporter.h"
 #include "log/StudioLog.h"
 #include "platform/system/DesktopFileRevealer.h"
+#include "social/SocialVersionWriter.h"
 #include "stills/OpenAIKeyStore.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/shell/DropTarget.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[]) {
             return quillmark::MediaExporter::cachedMotionClip(master, motionID, start, duration, folder,
                                                               std::move(stop));
         };
+    services.engines.writeSocialVersion = quillmark::SocialComposer::writeSocialVersion;
     services.engines.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);
     };

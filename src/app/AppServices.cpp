@@ -15,6 +15,7 @@ std::vector<std::string> missingEngines(const AppEngines& engines) {
     note(static_cast<bool>(engines.restorePreview), "restorePreview");
     note(static_cast<bool>(engines.maskedImageEditKey), "maskedImageEditKey");
     note(static_cast<bool>(engines.cachedMotionClip), "cachedMotionClip");
+    note(static_cast<bool>(engines.writeSocialVersion), "writeSocialVersion");
     return missing;
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/library/LibraryFile.h"
+#include "model/Transcript.h"
+#include "model/social/SocialVersion.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -38,6 +40,12 @@ struct ThumbnailPassEntry {
 using CachedMotionClip = std::function<std::optional<std::string>(
     const std::filesystem::path& master, const Uuid& motionID, double start, double duration,
     const std::optional<std::filesystem::path>& folder, std::stop_token stop)>;
+
+// Renders one social version to a vertical MP4; see AppEngines.
+using SocialVersionRender =
+    std::function<void(const SocialVersion& version, const std::vector<std::filesystem::path>& sources,
+                       const std::filesystem::path& audio, const std::vector<TranscriptSegment>& transcript,
+                       const std::filesystem::path& destination, std::stop_token stop)>;
 
 // The interfaces through which the model reaches the desktop and time;
 // tests give fakes here.
@@ -93,6 +101,12 @@ struct AppEngines {
     // cache folder; the clip file's path, or none when it could not be made.
     // Without it no clip can be made.
     CachedMotionClip cachedMotionClip;
+
+    // Renders one social version (off the main thread) from the sources (the
+    // master first, then the extra clips), the song or master for sound and
+    // the transcript into the destination file. Without it no vertical can
+    // be exported.
+    SocialVersionRender writeSocialVersion;
 };
 
 // The names of the engine functions that are not given, in declaration order.

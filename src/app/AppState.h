@@ -311,6 +311,19 @@ class AppState : public QObject {
     void setCaptionFont(CaptionFont font, const Uuid& motionID);
     void setMotionRange(const Uuid& id, std::optional<double> start, std::optional<double> duration);
     QUndoStack& undoManager() { return undoManager_; }
+
+    // --- Social versions and the keep state of stills ---
+    // Undoable keep / un-keep of one social version of the selected project.
+    void toggleSocialVersion(const Uuid& id);
+    // Undoable keep / reject of one still; focuses it, and a rejected still
+    // is no hero any more.
+    void toggleFrame(const Uuid& id);
+    // Plans the cuts of one version of the selected project again (no undo).
+    void recutSocialVersion(const Uuid& id);
+    // Writes every kept social version of the selected project into
+    // "<title>-Social" in its export folder, in the active task; refuses
+    // with a status text when a grant or a kept version is missing.
+    void exportSocialVersions();
     const QUndoStack& undoManager() const { return undoManager_; }
 
     // --- Drops and files opened from the file manager ---
@@ -546,6 +559,7 @@ class AppState : public QObject {
 
   private:
     friend class UndoableToggle;
+    friend class SocialUndoToggle;
     friend struct AppStateTestAccess;
 
     QuillmarkProject* findProject(const Uuid& id);
@@ -553,6 +567,10 @@ class AppState : public QObject {
     const Clock& clock() const;
     void applyHeroToggle(const Uuid& frameID);
     void applyMotionToggle(const Uuid& id);
+    void applySocialVersionToggle(const Uuid& id);
+    void applyFrameToggle(const Uuid& id);
+    void finishSocialExport(const Uuid& projectID, const std::filesystem::path& folder, std::size_t count);
+    void markSocialExportCancelled(const Uuid& projectID);
     // Changes the library locations, announces them and saves at once.
     void updateLibrary(const std::function<void(LibraryLocations&)>& mutation);
     void reportSaveFailure(const std::string& reason);

@@ -6,6 +6,10 @@
 namespace quillmark::media {
 
 namespace {
+constexpr std::size_t kScalerOverrun = 256;
+} // namespace
+
+namespace {
 
 // YUV to RGB with the matrix and range the picture says it uses (BT.709
 // for HD pictures that say nothing).
@@ -38,10 +42,9 @@ BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns tu
     const int storedWidth = sideways ? size.height : size.width;
     const int storedHeight = sideways ? size.width : size.height;
     const bool shrinking = storedWidth < frame->width;
-    scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
-                                      static_cast<AVPixelFormat>(frame->format), storedWidth, storedHeight,
-                                      AV_PIX_FMT_BGRA, shrinking ? SWS_AREA : SWS_BICUBIC, nullptr, nullptr,
-                                      nullptr));
+    scaler.reset(sws_getCachedContext(
+        scaler.release(), frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), storedWidth,
+        storedHeight, AV_PIX_FMT_BGRA, shrinking ? SWS_AREA : SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler)
         throw MediaError("convert a picture", AVERROR(ENOSYS), "this pixel format cannot be converted");
     applyColourDetails(scaler.get(), frame);
@@ -49,6 +52,10 @@ BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns tu
     picture.seconds = seconds;
     picture.width = storedWidth;
     picture.height = storedHeight;
+    // The scaler's vector code stores whole blocks of pixels, so a row whose
+    // width is not a multiple of the block runs past the last pixel: the
+    // buffer keeps room for that overrun.
+    picture.pixels.reserve(static_cast<std::size_t>(storedWidth) * storedHeight * 4 + kScalerOverrun);
     picture.pixels.resize(static_cast<std::size_t>(storedWidth) * storedHeight * 4);
     std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {storedWidth * 4, 0, 0, 0};
