@@ -9,6 +9,7 @@
 #include "export/PackFileHelpers.h"
 #include "model/FileNames.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ScratchFile.h"
 #include "social/CaptionLine.h"
 
 namespace quillmark::MediaExporter {
@@ -16,22 +17,6 @@ namespace quillmark::MediaExporter {
 namespace {
 
 constexpr double kLyricTolerance = 0.4;
-
-// Removes a hidden scratch file whichever way the call ends.
-class ScratchFile {
-  public:
-    explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)) {}
-    ~ScratchFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 } // namespace
 

@@ -10,25 +10,11 @@
 #include "export/SocialSizes.h"
 #include "ingest/MasterPreparation.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ScratchFile.h"
 
 namespace quillmark::MediaExporter {
 
 namespace {
-
-// Removes a hidden scratch file on every way out of the scope.
-class ScratchFile {
-  public:
-    explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)) {}
-    ~ScratchFile() {
-        if (!path_.empty())
-            removeIfPresent(path_);
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-  private:
-    std::filesystem::path path_;
-};
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

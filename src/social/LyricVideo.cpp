@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/OrderedWorkers.h"
+#include "platform/foundation/ScratchFile.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaError.h"
@@ -25,23 +26,6 @@ namespace {
 constexpr double kLongestSide = 1920;
 constexpr double kTolerance = 0.04;
 constexpr double kShortestClip = 0.2;
-
-// Removes the hidden silent picture whichever way the call ends.
-class ScratchFile {
-  public:
-    explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)) { remove(); }
-    ~ScratchFile() { remove(); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    void remove() const {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    std::filesystem::path path_;
-};
 
 int evenSide(double side) {
     const auto rounded = static_cast<int>(std::lround(side));

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ScratchFile.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/EncoderPictures.h"
 #include "platform/media/FrameGrabber.h"
@@ -32,23 +33,6 @@ namespace {
 // Faces are looked for on a copy this wide at most.
 constexpr int kPreviewWidth = 384;
 constexpr int kPreviewHeight = 384;
-
-// A hidden file beside the destination, removed whichever way the call ends.
-class ScratchFile {
-  public:
-    explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)) { remove(); }
-    ~ScratchFile() { remove(); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    void remove() const {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    std::filesystem::path path_;
-};
 
 std::filesystem::path hiddenBeside(const std::filesystem::path& destination, const std::string& suffix) {
     return destination.parent_path() / ("." + destination.stem().string() + suffix);

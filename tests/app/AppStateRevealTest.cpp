@@ -11,19 +11,13 @@
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"
+#include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records every window the model asks the file manager to open.
-class RecordingRevealer final : public FileRevealer {
-  public:
-    void showItems(const std::vector<fs::path>& urls) override { windows.push_back(urls); }
-    std::vector<std::vector<fs::path>> windows;
-};
 
 class AppStateRevealTest : public test::TempHomeTest {
   protected:

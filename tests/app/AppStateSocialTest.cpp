@@ -14,18 +14,13 @@
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
+#include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingRevealer final : public FileRevealer {
-  public:
-    void showItems(const std::vector<fs::path>& urls) override { windows.push_back(urls); }
-    std::vector<std::vector<fs::path>> windows;
-};
 
 SocialVersion version(CaptionStyle style, SocialLook look, SocialFraming framing, bool kept = true) {
     SocialVersion made;

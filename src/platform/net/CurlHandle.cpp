@@ -21,4 +21,15 @@ CurlEasy makeCurlEasy() {
     return handle;
 }
 
+void setCommonOptions(CURL* handle, const std::string& address, char (&errorText)[CURL_ERROR_SIZE]) {
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+}
+
 } // namespace quillmark::net

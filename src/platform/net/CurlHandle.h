@@ -5,6 +5,7 @@
 // list freed with curl_slist_free_all.
 
 #include <memory>
+#include <string>
 
 #include <curl/curl.h>
 
@@ -24,5 +25,11 @@ using CurlSlist = std::unique_ptr<curl_slist, CurlSlistFree>;
 
 // A fresh easy handle; throws NetworkError when libcurl cannot make one.
 CurlEasy makeCurlEasy();
+
+// The options every transfer of ours shares: the address; http and https
+// only; no redirect followed by libcurl (a caller that allows one checks it
+// itself); TLS verification of peer and host; no signals; progress callbacks
+// on (they carry the stop request); libcurl's error text into `errorText`.
+void setCommonOptions(CURL* handle, const std::string& address, char (&errorText)[CURL_ERROR_SIZE]);
 
 } // namespace quillmark::net

@@ -63,12 +63,7 @@ HttpResponse sendRequest(const HttpRequest& request, std::stop_token stop) {
     const CurlEasy curl = makeCurlEasy();
     CURL* handle = curl.get();
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(handle, CURLOPT_URL, request.address.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    setCommonOptions(handle, request.address, errorText);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     if (request.method == HttpMethod::post) {
@@ -82,8 +77,6 @@ HttpResponse sendRequest(const HttpRequest& request, std::stop_token stop) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &stopRequested);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &answer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode code = curl_easy_perform(handle);
     if (code == CURLE_ABORTED_BY_CALLBACK)

@@ -183,7 +183,7 @@ void SocialRecipeBar::setPacing(BeatPacing option) {
 void SocialRecipeBar::addVersions() {
     if (!actions_.startPack)
         return;
-    PackJobRequest job;
+    PackJob job;
     job.socialAdd = true;
     actions_.startPack(job);
 }

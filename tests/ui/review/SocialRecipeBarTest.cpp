@@ -12,7 +12,7 @@ class SocialRecipeBarTest : public test::SocialViewTest {
   protected:
     SocialViewActions spyingActions() {
         SocialViewActions actions;
-        actions.startPack = [this](const PackJobRequest& job) { jobs.push_back(job); };
+        actions.startPack = [this](const PackJob& job) { jobs.push_back(job); };
         return actions;
     }
     void click(SocialRecipeBar& bar, const char* group, const char* label) {
@@ -21,7 +21,7 @@ class SocialRecipeBarTest : public test::SocialViewTest {
         chip->click();
     }
 
-    std::vector<PackJobRequest> jobs;
+    std::vector<PackJob> jobs;
 };
 
 TEST_F(SocialRecipeBarTest, ChipClicksApplyTheListRuleAndAreSaved) {
@@ -68,7 +68,7 @@ TEST_F(SocialRecipeBarTest, AddVersionsShowsWithAMasterAndAsksOnlyForNewVersions
     });
     ASSERT_FALSE(bar.addVersionsButton()->isHidden());
     bar.addVersionsButton()->click();
-    PackJobRequest onlyAdd;
+    PackJob onlyAdd;
     onlyAdd.socialAdd = true;
     EXPECT_EQ(jobs, std::vector{onlyAdd});
 }

@@ -1,0 +1,16 @@
+#include "ui/review/SocialViewActions.h"
+
+#include "app/AppState.h"
+
+namespace quillmark {
+
+SocialViewActions socialViewActions(AppState& model) {
+    SocialViewActions actions;
+    actions.toggleSocialVersion = [&model](const Uuid& id) { model.toggleSocialVersion(id); };
+    actions.recutSocialVersion = [&model](const Uuid& id) { model.recutSocialVersion(id); };
+    actions.startPack = [&model](const PackJob& job) { model.startPack(job); };
+    actions.selectSongSection = [&model](const std::string& name) { model.selectSongSection(name); };
+    return actions;
+}
+
+} // namespace quillmark
