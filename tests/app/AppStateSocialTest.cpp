@@ -6,14 +6,17 @@
 
 #include "app/AppState.h"
 #include "app/actions/SocialExport.h"
+#include "ingest/IngestFiles.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/system/FileRevealer.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "social/SocialComposerError.h"
 #include "social/SocialVersionEdits.h"
+#include "social/SocialVersionWriter.h"
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
+#include "support/MediaFixtures.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
 
@@ -184,6 +187,41 @@ TEST_F(AppStateSocialTest, ExportNumbersTheKeptVersionsAndRevealsTheFolder) {
     EXPECT_EQ(model.statusMessage(), "Exported 2 vertical MP4s.");
     ASSERT_EQ(revealer.windows.size(), 1u);
     EXPECT_EQ(revealer.windows[0], std::vector<fs::path>{folder});
+}
+
+TEST_F(AppStateSocialTest, ARealRenderWritesTheKeptVerticalWithTheSong) {
+    QM_REQUIRE_FFMPEG();
+    AppServices services;
+    services.engines.writeSocialVersion = SocialComposer::writeSocialVersion;
+    QuillmarkProject stored = exportable(true);
+    master = test::makeMedia(
+        temp.home(), "master.mp4",
+        test::args({test::testPicture(4, 320, 240, 24), {"-c:v", "libx264", "-pix_fmt", "yuv420p"}}));
+    song = test::makeMedia(temp.home(), "song.wav", test::testTone(4));
+    stored.sourceBookmark = makeBookmark(master);
+    stored.audioBookmark = makeBookmark(song);
+    SocialVersion kept = version(CaptionStyle::clean, SocialLook::natural, SocialFraming::center);
+    kept.rangeStart = 1;
+    kept.rangeDuration = 1.5;
+    kept.cuts = {SocialCut{Uuid::random(), 0, 1.5, 0.5, 0}};
+    stored.socialVersions = {kept};
+    AppState& model = start(stored, services);
+
+    model.exportSocialVersions();
+    ASSERT_TRUE(test::runEventsUntil([&] { return project().phase != JobPhase::exporting; },
+                                     std::chrono::minutes(2)));
+    EXPECT_EQ(project().phase, JobPhase::completed) << model.statusMessage();
+    const fs::path file = fs::canonical(exports) / "AC-DC-Social" / "01-Clean-Natural-Center.mp4";
+    const test::ToolRun video =
+        test::runTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v", "-show_entries",
+                                  "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
+                                  "csv=p=0", file.string()});
+    EXPECT_EQ(video.output, "h264,1080,1920,24/1,36\n");
+    const test::ToolRun audio =
+        test::runTool("ffprobe", {"-v", "error", "-select_streams", "a", "-show_entries",
+                                  "stream=codec_name,duration", "-of", "csv=p=0", file.string()});
+    EXPECT_EQ(audio.output.substr(0, 4), "aac,");
+    EXPECT_NEAR(std::stod(audio.output.substr(4)), 1.5, 0.1);
 }
 
 TEST_F(AppStateSocialTest, RefusalsAFailingSecondVersionAndCancel) {
