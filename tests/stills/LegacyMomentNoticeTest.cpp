@@ -47,8 +47,9 @@ TEST(LegacyMomentNotice, OnlySmallSilentClipsGiveTheNotice) {
     for (const Case& c : cases) {
         const auto result = LegacyMomentNotice::measureClips(c.paths, c.enabled);
         EXPECT_EQ(result.has_value(), c.expectNotice) << c.name;
-        if (result)
+        if (result) {
             EXPECT_EQ(*result, notice);
+        }
     }
 }
 

@@ -44,9 +44,10 @@ TEST(ScoringPipeline, StillsAreChosenAndTakenInWindowOrderHoweverLongTheyTakeToF
     std::set<double> finished;
     steps.finish = [&](const ScoredGrab& grab) {
         std::unique_lock lock(mutex);
-        if (static_cast<int>(grab.seconds) % 3 == 0)
+        if (static_cast<int>(grab.seconds) % 3 == 0) {
             EXPECT_TRUE(finishedOne.wait_for(lock, std::chrono::seconds(10),
                                              [&] { return finished.count(grab.seconds + 1) > 0; }));
+        }
         finished.insert(grab.seconds);
         finishedOne.notify_all();
         AnalyzedFrame frame;
