@@ -1,0 +1,229 @@
+// Times the renderer of verticals against the ffmpeg command doing comparable
+// work in one run: a 30-second story-framed vertical with a look, clean
+// captions and planned cuts, from a 1920×1080 H.264 master and a song made
+// here. ffmpeg reads the same 30 seconds of the master in one stretch (the
+// composer's cuts jump ahead through a slightly longer span), with fps=24, a
+// centred 9:16 crop, a scale to 1080×1920, eq with the look's contrast and
+// saturation, subtitles with the same lines and font, libx264 High at
+// 8 Mbit/s and AAC from the song's range. Usage:
+//   quillmark_bench_vertical_composer [--rounds N]
+// With more rounds the fastest time of each side is compared.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QGuiApplication>
+#include <fmt/format.h>
+
+#include "ToolRun.h"
+#include "model/Transcript.h"
+#include "model/social/SocialVersion.h"
+#include "social/CaptionImage.h"
+#include "social/SocialLooks.h"
+#include "social/SocialVersionWriter.h"
+
+namespace fs = std::filesystem;
+using namespace quillmark;
+
+namespace {
+
+constexpr int masterSeconds = 45;
+constexpr int songSeconds = 60;
+constexpr double songStart = 20; // the version's range on the song
+constexpr double verticalSeconds = 30;
+constexpr double cutEvery = 1.8;    // the planner's grid when the song has too few beats
+constexpr double firstSource = 5;   // where the first cut picks up the master
+constexpr double sourcePace = 1.25; // source seconds passed per vertical second, cuts included
+constexpr double lineEvery = 3;
+constexpr double lineSeconds = 2.5;
+constexpr SocialLook look = SocialLook::contrast;
+const std::vector<std::string> lyrics{"Every light in the city sings along", "We run until the morning comes",
+                                      "Hold on to the sound of it", "Nobody sleeps tonight"};
+
+SocialVersion benchVersion() {
+    SocialVersion version;
+    version.captionStyle = CaptionStyle::clean;
+    version.captionFont = CaptionFont::grotesk;
+    version.look = look;
+    version.framing = SocialFraming::story;
+    version.rangeStart = songStart;
+    version.rangeDuration = verticalSeconds;
+    for (double t = 0; t < verticalSeconds; t += cutEvery) {
+        SocialCut cut;
+        cut.timelineStart = t;
+        cut.duration = std::min(cutEvery, verticalSeconds - t);
+        cut.sourceStart = firstSource + t * sourcePace;
+        cut.sourceIndex = 0;
+        version.cuts.push_back(cut);
+    }
+    return version;
+}
+
+// The lines on the song's time line, one every few seconds of the range.
+std::vector<TranscriptSegment> transcript() {
+    std::vector<TranscriptSegment> lines;
+    for (int i = 0; i * lineEvery < verticalSeconds; ++i)
+        lines.push_back({Uuid::random(), songStart + i * lineEvery, lineSeconds,
+                         lyrics[static_cast<std::size_t>(i) % lyrics.size()], 0.9});
+    return lines;
+}
+
+std::string srtTime(double seconds) {
+    const auto milliseconds = static_cast<long long>(std::llround(seconds * 1000));
+    return fmt::format("{:02}:{:02}:{:02},{:03}", milliseconds / 3600000, milliseconds / 60000 % 60,
+                       milliseconds / 1000 % 60, milliseconds % 1000);
+}
+
+// The same lines on the vertical's own time line.
+void writeSubtitles(const fs::path& file, const std::vector<TranscriptSegment>& lines) {
+    std::ofstream out(file);
+    int number = 1;
+    for (const TranscriptSegment& line : lines) {
+        const double start = line.start - songStart;
+        out << fmt::format("{}\n{} --> {}\n{}\n\n", number++, srtTime(start), srtTime(start + line.duration),
+                           line.text);
+    }
+}
+
+std::vector<std::string> ffmpegArguments(const fs::path& master, const fs::path& song,
+                                         const fs::path& subtitles, const fs::path& output) {
+    const SocialComposer::LookSettings grade =
+        SocialComposer::lookSettings(look).value_or(SocialComposer::LookSettings{});
+    // libass sizes subtitles against a 288-line script; the composer sets the
+    // caption in pixels of the 1920-line frame.
+    const long fontSize = std::lround(SocialComposer::captionPointSize(CaptionStyle::clean) * 288 / 1920);
+    const std::string filters =
+        fmt::format("fps=24,crop=trunc(ih*9/32)*2:ih,scale={}:{},eq=brightness={}:contrast={}:saturation={},"
+                    "subtitles={}:force_style='FontName=Nimbus Sans,Bold=1,FontSize={}'",
+                    SocialComposer::kOutputWidth, SocialComposer::kOutputHeight, grade.brightness,
+                    grade.contrast, grade.saturation, subtitles.string(), fontSize);
+    return {"-ss",          fmt::format("{}", firstSource),
+            "-t",           fmt::format("{}", verticalSeconds),
+            "-i",           master.string(),
+            "-ss",          fmt::format("{}", songStart),
+            "-t",           fmt::format("{}", verticalSeconds),
+            "-i",           song.string(),
+            "-map",         "0:v:0",
+            "-map",         "1:a:0",
+            "-vf",          filters,
+            "-c:v",         "libx264",
+            "-profile:v",   "high",
+            "-b:v",         "8M",
+            "-g",           "24",
+            "-bf",          "0",
+            "-c:a",         "aac",
+            "-b:a",         "192k",
+            "-ar",          "48000",
+            "-ac",          "2",
+            output.string()};
+}
+
+double timed(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ffprobe's one-line summary of the streams that matter for the comparison.
+std::string probeSummary(const fs::path& file, const fs::path& log) {
+    fs::remove(log); // the tool's output is appended to the log
+    bench::runTimed(
+        {"ffprobe", "-v", "error", "-show_entries",
+         "stream=codec_name,profile,width,height,avg_frame_rate,has_b_frames,bit_rate,sample_rate,channels:"
+         "format=duration",
+         "-of", "compact=p=0:nk=1", file.string()},
+        log);
+    std::string text = readAll(log);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+int rounds(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--rounds")
+        return std::max(1, std::stoi(argv[2]));
+    if (argc != 1)
+        throw std::runtime_error("Usage: quillmark_bench_vertical_composer [--rounds N]");
+    return 1;
+}
+
+int run(int argc, char** argv) {
+    const int roundCount = rounds(argc, argv);
+    if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe")) {
+        fmt::print(stderr, "ffmpeg and ffprobe are needed on PATH; nothing to compare with.\n");
+        return 1;
+    }
+    const fs::path work = bench::makeWorkFolder();
+    bench::isolateUserFolders(work);
+    const fs::path log = work / "tools.log";
+    const fs::path master = work / "master.mp4";
+    const fs::path song = work / "song.m4a";
+    fmt::print("{} cores; making the master ({} s, 1920x1080 at 30 fps) and a {} s song in {} ...\n",
+               std::thread::hardware_concurrency(), masterSeconds, songSeconds, work.string());
+    std::fflush(stdout);
+    bench::makeH264Master(master, "testsrc2=size=1920x1080:rate=30", masterSeconds, log);
+    bench::runTimed(bench::ffmpegWith({"-f", "lavfi", "-i",
+                                       fmt::format("aevalsrc=0.2*sin(2*PI*220*t)*(0.6+0.4*sin(2*PI*2*t))+"
+                                                   "0.15*sin(2*PI*330*t)|0.2*sin(2*PI*277*t)*(0.6+0.4*"
+                                                   "sin(2*PI*2*t)):s=48000:d={}",
+                                                   songSeconds),
+                                       "-c:a", "aac", "-b:a", "192k", song.string()}),
+                    log);
+    const std::vector<TranscriptSegment> lines = transcript();
+    const fs::path subtitles = work / "lyrics.srt";
+    writeSubtitles(subtitles, lines);
+    bench::warm(master);
+    bench::warm(song);
+
+    const SocialVersion version = benchVersion();
+    const fs::path ourFile = work / "ours.mp4";
+    const fs::path theirFile = work / "ffmpeg.mp4";
+    double ours = 1e9;
+    double theirs = 1e9;
+    for (int round = 0; round < roundCount; ++round) {
+        fs::remove(ourFile);
+        ours = std::min(ours, timed([&] {
+                            SocialComposer::writeSocialVersion(version, {master}, song, lines, ourFile);
+                        }));
+        theirs = std::min(
+            theirs,
+            bench::runTimed(bench::ffmpegWith(ffmpegArguments(master, song, subtitles, theirFile)), log));
+    }
+    fmt::print("30 s vertical: story framing, contrast look, clean captions, {} cuts\n", version.cuts.size());
+    fmt::print("  composer {:6.2f} s   ffmpeg {:6.2f} s   ratio {:4.2f}x\n", ours, theirs, ours / theirs);
+    fmt::print(
+        "  breakdown: not shown; the composer overlaps decode, framing, look, caption and encode on its\n"
+        "  pool and exposes no per-stage times, so only the total is measured\n");
+    fmt::print("  ours:   {}\n  ffmpeg: {}\n", probeSummary(ourFile, work / "probe.log"),
+               probeSummary(theirFile, work / "probe.log"));
+    fs::remove_all(work);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Captions need the application object for their fonts; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "{}\n", error.what());
+        return 1;
+    }
+}
