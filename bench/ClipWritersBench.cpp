@@ -31,6 +31,10 @@
 #include "social/LyricVideo.h"
 
 namespace fs = std::filesystem;
+
+// The fields of ffprobe's summary that matter for the comparison.
+constexpr const char* probeFields =
+    "stream=codec_name,profile,width,height,avg_frame_rate,has_b_frames,sample_rate,channels:format=duration";
 using namespace quillmark;
 
 namespace {
@@ -124,41 +128,8 @@ std::vector<std::string> ffmpegArguments(const Case& c, const fs::path& master, 
     return arguments;
 }
 
-double timed(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// ffprobe's one-line summary of the streams that matter for the comparison.
-std::string probeSummary(const fs::path& file, const fs::path& log) {
-    fs::remove(log); // the tool's output is appended to the log
-    bench::runTimed(
-        {"ffprobe", "-v", "error", "-show_entries",
-         "stream=codec_name,profile,width,height,avg_frame_rate,has_b_frames,sample_rate,channels:"
-         "format=duration",
-         "-of", "compact=p=0:nk=1", file.string()},
-        log);
-    std::string text = readAll(log);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-int rounds(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--rounds")
-        return std::max(1, std::stoi(argv[2]));
-    if (argc != 1)
-        throw std::runtime_error("Usage: quillmark_bench_clip_writers [--rounds N]");
-    return 1;
-}
-
 int run(int argc, char** argv) {
-    const int roundCount = rounds(argc, argv);
+    const int roundCount = bench::rounds(argc, argv, "quillmark_bench_clip_writers");
     if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe")) {
         fmt::print(stderr, "ffmpeg and ffprobe are needed on PATH; nothing to compare with.\n");
         return 1;
@@ -192,15 +163,16 @@ int run(int argc, char** argv) {
         const fs::path input = c.source == Source::masterRange ? master : clip;
         for (int round = 0; round < roundCount; ++round) {
             fs::remove(ourFile);
-            ours = std::min(ours, timed([&] { c.ours(input, ourFile); }));
+            ours = std::min(ours, bench::timed([&] { c.ours(input, ourFile); }));
             theirs = std::min(
                 theirs, bench::runTimed(bench::ffmpegWith(ffmpegArguments(c, master, clip, theirFile)), log));
         }
         const double ratio = ours / theirs;
         fmt::print("{:<34} ours {:6.2f} s   ffmpeg {:6.2f} s   ratio {:4.2f}x   goal <= {:.1f}x   {}\n",
                    c.name, ours, theirs, ratio, goal, ratio <= goal ? "met" : "missed");
-        fmt::print("  ours:   {}\n  ffmpeg: {}\n", probeSummary(ourFile, work / "probe.log"),
-                   probeSummary(theirFile, work / "probe.log"));
+        fmt::print("  ours:   {}\n  ffmpeg: {}\n",
+                   bench::probeSummary(ourFile, probeFields, work / "probe.log"),
+                   bench::probeSummary(theirFile, probeFields, work / "probe.log"));
         std::fflush(stdout);
     }
     fs::remove_all(work);

@@ -79,9 +79,9 @@ Breakdown replay(const fs::path& master, const MediaAnalysisResult& result, cons
         for (int i = 0; i < 3; ++i)
             (void)MediaAnalyzer::pixelSample(image);
         const fs::path thumbnail = folder / fmt::format("{}.jpg", kept++);
-        analyzer.writeThumbnail(MediaAnalyzer::normalizedPicture(image, result.sourceSize.width,
-                                                                 result.sourceSize.height),
-                                thumbnail);
+        analyzer.writeThumbnail(
+            MediaAnalyzer::normalizedPicture(image, result.sourceSize.width, result.sourceSize.height),
+            thumbnail);
         MediaAnalyzer::storeFullResolutionStill(master, thumbnail, last->seconds(), result.sourceSize.width,
                                                 result.sourceSize.height, &*last);
         (void)LocalMediaTagger::searchTags(image, 1.2);

@@ -93,16 +93,8 @@ void printResult(const std::string& what, const Times& times, double goal) {
                times.bestOurs(), times.bestTool(), ratio, goal, ratio <= goal ? "met" : "NOT met");
 }
 
-int rounds(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--rounds")
-        return std::max(1, std::atoi(argv[2]));
-    if (argc != 1)
-        throw std::runtime_error("Usage: quillmark_bench_master_preparation [--rounds N]");
-    return 1;
-}
-
 int run(int argc, char** argv) {
-    const int roundCount = rounds(argc, argv);
+    const int roundCount = bench::rounds(argc, argv, "quillmark_bench_master_preparation");
     if (!bench::onPath("ffmpeg")) {
         fmt::print(stderr, "ffmpeg is not on PATH; nothing to compare with.\n");
         return 2;

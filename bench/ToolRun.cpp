@@ -1,16 +1,18 @@
 #include "ToolRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -85,18 +87,18 @@ std::vector<std::string> ffmpegWith(std::vector<std::string> arguments) {
 
 void makeH264Master(const std::filesystem::path& output, const std::string& source, int seconds,
                     const std::filesystem::path& logFile) {
-    runTimed(ffmpegWith({"-f",       "lavfi",
-                         "-i",       source,
-                         "-f",       "lavfi",
-                         "-i",       "sine=frequency=440:sample_rate=48000",
-                         "-t",       std::to_string(seconds),
-                         "-c:v",     "libx264",
-                         "-preset",  "veryfast",
-                         "-b:v",     "12M",
-                         "-pix_fmt", "yuv420p",
-                         "-c:a",     "aac",
-                         "-b:a",     "160k",
-                         "-ac",      "2",
+    runTimed(ffmpegWith({"-f",           "lavfi",
+                         "-i",           source,
+                         "-f",           "lavfi",
+                         "-i",           "sine=frequency=440:sample_rate=48000",
+                         "-t",           std::to_string(seconds),
+                         "-c:v",         "libx264",
+                         "-preset",      "veryfast",
+                         "-b:v",         "12M",
+                         "-pix_fmt",     "yuv420p",
+                         "-c:a",         "aac",
+                         "-b:a",         "160k",
+                         "-ac",          "2",
                          output.string()}),
              logFile);
 }
@@ -124,6 +126,31 @@ void isolateUserFolders(const std::filesystem::path& work) {
     setenv("XDG_STATE_HOME", (home / ".local/state").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+}
+
+double timed(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string probeSummary(const std::filesystem::path& file, const std::string& entries,
+                         const std::filesystem::path& logFile) {
+    std::filesystem::remove(logFile); // the tool's output is appended to the log
+    runTimed({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "compact=p=0:nk=1", file.string()},
+             logFile);
+    std::ifstream in(logFile);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+int rounds(int argc, char** argv, const std::string& program) {
+    if (argc == 3 && std::string(argv[1]) == "--rounds")
+        return std::max(1, std::atoi(argv[2]));
+    if (argc != 1)
+        throw std::runtime_error(fmt::format("Usage: {} [--rounds N]", program));
+    return 1;
 }
 
 } // namespace quillmark::bench

@@ -4,6 +4,7 @@
 // measures its wall time.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,17 @@ std::filesystem::path makeWorkFolder();
 // Points HOME and the XDG folders into `work`, so that the log, caches and
 // settings of a run stay inside it.
 void isolateUserFolders(const std::filesystem::path& work);
+
+// The wall time of one call of `work`, in seconds.
+double timed(const std::function<void()>& work);
+
+// ffprobe's summary of `file` on one line: the given `-show_entries` fields in
+// compact form; the tool's output goes through `logFile`.
+std::string probeSummary(const std::filesystem::path& file, const std::string& entries,
+                         const std::filesystem::path& logFile);
+
+// The N of a program's only option, `--rounds N` (at least 1); 1 without
+// it. Throws std::runtime_error with the usage of `program` otherwise.
+int rounds(int argc, char** argv, const std::string& program);
 
 } // namespace quillmark::bench

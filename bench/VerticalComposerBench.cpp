@@ -33,6 +33,10 @@
 #include "social/SocialVersionWriter.h"
 
 namespace fs = std::filesystem;
+
+// The fields of ffprobe's summary that matter for the comparison.
+constexpr const char* probeFields = "stream=codec_name,profile,width,height,avg_frame_rate,has_b_frames,bit_"
+                                    "rate,sample_rate,channels:format=duration";
 using namespace quillmark;
 
 namespace {
@@ -128,41 +132,8 @@ std::vector<std::string> ffmpegArguments(const fs::path& master, const fs::path&
             output.string()};
 }
 
-double timed(const auto& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// ffprobe's one-line summary of the streams that matter for the comparison.
-std::string probeSummary(const fs::path& file, const fs::path& log) {
-    fs::remove(log); // the tool's output is appended to the log
-    bench::runTimed(
-        {"ffprobe", "-v", "error", "-show_entries",
-         "stream=codec_name,profile,width,height,avg_frame_rate,has_b_frames,bit_rate,sample_rate,channels:"
-         "format=duration",
-         "-of", "compact=p=0:nk=1", file.string()},
-        log);
-    std::string text = readAll(log);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-int rounds(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--rounds")
-        return std::max(1, std::stoi(argv[2]));
-    if (argc != 1)
-        throw std::runtime_error("Usage: quillmark_bench_vertical_composer [--rounds N]");
-    return 1;
-}
-
 int run(int argc, char** argv) {
-    const int roundCount = rounds(argc, argv);
+    const int roundCount = bench::rounds(argc, argv, "quillmark_bench_vertical_composer");
     if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe")) {
         fmt::print(stderr, "ffmpeg and ffprobe are needed on PATH; nothing to compare with.\n");
         return 1;
@@ -196,7 +167,7 @@ int run(int argc, char** argv) {
     double theirs = 1e9;
     for (int round = 0; round < roundCount; ++round) {
         fs::remove(ourFile);
-        ours = std::min(ours, timed([&] {
+        ours = std::min(ours, bench::timed([&] {
                             SocialComposer::writeSocialVersion(version, {master}, song, lines, ourFile);
                         }));
         theirs = std::min(
@@ -208,8 +179,8 @@ int run(int argc, char** argv) {
     fmt::print(
         "  breakdown: not shown; the composer overlaps decode, framing, look, caption and encode on its\n"
         "  pool and exposes no per-stage times, so only the total is measured\n");
-    fmt::print("  ours:   {}\n  ffmpeg: {}\n", probeSummary(ourFile, work / "probe.log"),
-               probeSummary(theirFile, work / "probe.log"));
+    fmt::print("  ours:   {}\n  ffmpeg: {}\n", bench::probeSummary(ourFile, probeFields, work / "probe.log"),
+               bench::probeSummary(theirFile, probeFields, work / "probe.log"));
     fs::remove_all(work);
     return 0;
 }
