@@ -534,7 +534,8 @@ class AppState : public QObject {
     void setSkippableStep(std::optional<PackStepSkip> step);
     const MasterAccessState& masterAccess() const { return masterAccess_; }
     // The background task slots (each holds at most one task) and the
-    // unstored follow-up tasks of attached masters and songs.
+    // unstored tasks nobody cancels: follow-ups of attached masters and songs,
+    // the stale-thumbnail pass and frame grabs; all joined when the model goes.
     const AppTasks& tasks() const { return tasks_; }
     const BackgroundTasks& attachTasks() const { return attachTasks_; }
 
