@@ -6,10 +6,6 @@
 namespace quillmark::media {
 
 namespace {
-constexpr std::size_t kScalerOverrun = 256;
-} // namespace
-
-namespace {
 
 // YUV to RGB with the matrix and range the picture says it uses (BT.709
 // for HD pictures that say nothing).
@@ -52,16 +48,19 @@ BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns tu
     picture.seconds = seconds;
     picture.width = storedWidth;
     picture.height = storedHeight;
-    // The scaler's vector code stores whole blocks of pixels, so a row whose
-    // width is not a multiple of the block runs past the last pixel: the
-    // buffer keeps room for that overrun.
-    picture.pixels.reserve(static_cast<std::size_t>(storedWidth) * storedHeight * 4 + kScalerOverrun);
-    picture.pixels.resize(static_cast<std::size_t>(storedWidth) * storedHeight * 4);
+    sizeForScaler(picture);
     std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {storedWidth * 4, 0, 0, 0};
     check(sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides),
           "convert a picture");
     return rotated(std::move(picture), turns);
+}
+
+void sizeForScaler(BgraPicture& picture) {
+    constexpr std::size_t overrun = 256;
+    const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
+    picture.pixels.reserve(bytes + overrun);
+    picture.pixels.resize(bytes);
 }
 
 } // namespace quillmark::media

@@ -17,4 +17,10 @@ namespace quillmark::media {
 BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns turns, Scaler& scaler,
                            int maxWidth, int maxHeight);
 
+// Sizes `picture`'s pixels for a BGRA scale of its width and height. The
+// scaler's vector code stores whole blocks of pixels, so a row whose width is
+// not a multiple of the block runs past the last pixel: the buffer keeps room
+// for that overrun.
+void sizeForScaler(BgraPicture& picture);
+
 } // namespace quillmark::media

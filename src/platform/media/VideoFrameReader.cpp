@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaInput.h"
+#include "platform/media/PictureConversion.h"
 #include "platform/media/StreamDecoder.h"
 
 extern "C" {
@@ -9,10 +10,6 @@ extern "C" {
 }
 
 namespace quillmark::media {
-
-namespace {
-constexpr std::size_t kScalerOverrun = 256;
-} // namespace
 
 struct VideoFrameReader::State {
     MediaInput input;
@@ -55,11 +52,7 @@ std::optional<BgraPicture> VideoFrameReader::next() {
     picture.height = frame->height;
     const std::int64_t timestamp = frame->best_effort_timestamp;
     picture.seconds = state_->input.seconds(state_->decoder.streamIndex(), timestamp);
-    // The scaler's vector code stores whole blocks of pixels, so a row whose
-    // width is not a multiple of the block runs past the last pixel: the
-    // buffer keeps room for that overrun.
-    picture.pixels.reserve(static_cast<std::size_t>(frame->width) * frame->height * 4 + kScalerOverrun);
-    picture.pixels.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
+    sizeForScaler(picture);
     std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {frame->width * 4, 0, 0, 0};
     check(sws_scale(state_->scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides),
