@@ -1,0 +1,61 @@
+#pragma once
+
+// The units of one still in the content-pack export, and the values of the
+// still's iteration they read. Each unit writes under a temporary name in its
+// folder and renames on success, appends its files and records to the run,
+// and throws on a failed write after removing what it had started, so the
+// pass can report the failure and go on.
+
+#include <QImage>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "export/PackExportRun.h"
+#include "model/CandidateFrame.h"
+#include "model/SocialFormat.h"
+#include "model/StillUpscale.h"
+
+namespace quillmark::MediaExporter {
+
+struct PackStill {
+    CandidateFrame frame;
+    std::size_t index = 0;       // position in the export list, from 0
+    std::string openingText;     // "Exporting still 2 of 5"
+    std::string openingMessage;  // with the saved-still note when it applies
+    QImage picture;              // as written as the still file (upscaled when that ran)
+    double sourceTime = 0;       // the time the picture shows
+    bool savedPicture = false;   // taken from a picture already saved for the still
+    bool rescuedPicture = false; // taken from the still's creative upscale file
+    StillUpscale appliedUpscale = StillUpscale::original;
+    std::filesystem::path stillFile; // set by writeStillFile
+};
+
+// The still file in the heroes or stills folder, its contact-sheet cell and record.
+void writeStillFile(PackExportRun& run, PackStill& still);
+
+// The still's creative version beside its still file, and for a hero its
+// copy in the social library. False when the still has no readable creative
+// upscale file; throws when one could not be written.
+bool writeCreativeVersion(PackExportRun& run, const PackStill& still);
+
+// A hero select's copy in the social library, with its record.
+void writeHeroSocialCopy(PackExportRun& run, const PackStill& still);
+
+// The watermarked proof in the proofs folder, its gallery figure and record.
+void writeWatermarkedProof(PackExportRun& run, const PackStill& still);
+
+// The social-size folder of `format` inside the stills folder, made when
+// missing; throws the file error when it cannot be made (that ends the export).
+std::filesystem::path socialSizeFolder(PackExportRun& run, SocialFormat format);
+
+// One social size of the still in `folder`, with its record.
+void writeStillSocialSize(PackExportRun& run, const PackStill& still, SocialFormat format,
+                          const std::filesystem::path& folder);
+
+// The print pass: three one-sheets for each print still whose picture the
+// still pass kept, each counted and reported on success; failures dropped.
+void writePrintSheets(PackExportRun& run);
+
+} // namespace quillmark::MediaExporter
