@@ -14,6 +14,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
+	bash scripts/install-desktop-entry.sh $(BUILD_DIR)/src/quillmark
 	./$(BUILD_DIR)/src/quillmark
 
 test: build

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <QApplication>
+#include <QIcon>
 
 #include "BuildInfo.h"
 #include "analysis/frames/LocalMediaTagger.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Quillmark");
     QApplication::setOrganizationName("Quillmark");
     QApplication::setApplicationVersion(quillmark::build::versionText);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quillmark.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
 
     const auto files = launchFiles();
     quillmark::SingleInstance instance;
