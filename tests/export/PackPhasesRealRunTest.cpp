@@ -42,7 +42,7 @@ SocialVersion verticalFrom(double start, CaptionStyle style) {
     SocialVersion version;
     version.captionStyle = style;
     version.rangeStart = start;
-    version.rangeDuration = 1;
+    version.rangeDuration = 0.5; // kept short: the composer renders each frame at full size
     return version;
 }
 
