@@ -22,6 +22,7 @@
 #include "export/ContactSheet.h"
 #include "export/Manifests.h"
 #include "export/PackExportEntryPoints.h"
+#include "export/PackFileHelpers.h"
 #include "export/PackResult.h"
 #include "model/CandidateFrame.h"
 #include "model/ExportOptions.h"
@@ -59,7 +60,9 @@ struct PackExportRun {
     std::filesystem::path clipsMP4Folder;                // clips / "MP4"
     std::filesystem::path clipsGIFFolder;                // clips / "GIF"
 
-    // The master as the phases read it.
+    // The master as the caller named it (the manifest's source name, the
+    // verticals' picture and sound), and as the phases read it.
+    std::filesystem::path master;
     std::filesystem::path readableMaster;
     bool hasVideoTrack = false;
     double masterDuration = 0; // the export duration
@@ -93,6 +96,11 @@ struct PackExportRun {
 
     std::filesystem::path stagingPath() const { return staging ? staging->path() : std::filesystem::path{}; }
     const std::filesystem::path& folder(PackFolder which) const { return folders.at(which); }
+    // The master the caller named; the readable one when none was set.
+    const std::filesystem::path& givenMaster() const { return master.empty() ? readableMaster : master; }
+    // The first part of every clip, stem and vertical name: the artist's
+    // slug, else the title's.
+    std::string filePrefix() const { return slug(project.artist.empty() ? project.title() : project.artist); }
     double fraction() const { return static_cast<double>(done) / static_cast<double>(total); }
 
     // A finished unit: the counter rises by `units`, then the report goes out.

@@ -1,0 +1,30 @@
+#include "export/PackManifests.h"
+
+#include <filesystem>
+
+#include "platform/foundation/AtomicFile.h"
+
+namespace quillmark::MediaExporter {
+
+namespace {
+
+constexpr const char* kManifestsMessage = "Writing manifests";
+
+} // namespace
+
+void writeManifests(PackExportRun& run, Date exportedAt) {
+    const std::filesystem::path folder = run.folder(PackFolder::delivery);
+
+    const std::filesystem::path json = folder / "manifest.json";
+    writeFileAtomically(
+        json, manifestJSON(ExportManifest::make(run.project, run.givenMaster(), run.records, exportedAt)));
+    run.addFile(json);
+    run.reportProgress(kManifestsMessage);
+
+    const std::filesystem::path csv = folder / "manifest.csv";
+    writeFileAtomically(csv, csvText(manifestCSVHeader, manifestCSVRows(run.records)));
+    run.addFile(csv);
+    run.reportProgress(kManifestsMessage);
+}
+
+} // namespace quillmark::MediaExporter

@@ -1,0 +1,173 @@
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "export/ClipProbe.h"
+#include "export/PackDeliveryDocuments.h"
+#include "export/PackLaterSteps.h"
+#include "export/PackManifests.h"
+#include "export/PackMotionPass.h"
+#include "export/PackPhasesFixture.h"
+#include "export/PackSheetAndGallery.h"
+#include "export/PackStems.h"
+#include "export/PackVerticalPass.h"
+#include "ingest/IngestFiles.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/JsonCoding.h"
+#include "support/DocumentTools.h"
+#include "support/MediaFixtures.h"
+
+namespace quillmark::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+MotionCandidate motionAt(double start, double duration, const std::string& lyric = "") {
+    MotionCandidate motion;
+    motion.start = start;
+    motion.duration = duration;
+    motion.score = 0.6;
+    motion.reason = "Movement";
+    motion.lyric = lyric;
+    motion.includeLyrics = !lyric.empty();
+    return motion;
+}
+
+SocialVersion verticalFrom(double start, CaptionStyle style) {
+    SocialVersion version;
+    version.captionStyle = style;
+    version.rangeStart = start;
+    version.rangeDuration = 0.5; // kept short: the composer renders each frame at full size
+    return version;
+}
+
+fs::path makeStem(const fs::path& folder, const std::string& name, int frequency) {
+    const fs::path file = folder / name;
+    const ToolRun made = runTool("sox", {"-n", "-r", "44100", "-b", "16", "-c", "2", file.string(), "synth",
+                                         "3", "sine", std::to_string(frequency)});
+    EXPECT_EQ(made.exitCode, 0) << made.errors;
+    return file;
+}
+
+// The picture size a delivered file must have, by its record's kind.
+std::pair<int, int> expectedSize(const std::string& kind) {
+    if (kind == "motion_ig-story" || kind == "vertical_mp4")
+        return {1080, 1920};
+    if (kind == "motion_mp4" || kind == "motion_mp4_lyrics")
+        return {320, 240};
+    return {0, 0};
+}
+
+TEST_F(PackPhasesTest, ARealRunOfTheLaterPhasesDeliversReadableFiles) {
+    QM_REQUIRE_FFMPEG();
+    QM_REQUIRE_POPPLER();
+    if (!toolAvailable("sox"))
+        GTEST_SKIP() << "sox is needed to make the stems";
+
+    run.master = makeMedia(temp.path(), "master.mp4",
+                           args({testPicture(3, 320, 240, 25),
+                                 testTone(3),
+                                 {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"}}));
+    ASSERT_FALSE(run.master.empty());
+    run.readableMaster = run.master;
+    run.hasVideoTrack = true;
+    run.masterDuration = 3;
+    run.project.sourceDisplayName = "Glass Hours master.mov";
+    run.project.transcript = {{.start = 0.2, .duration = 1.5, .text = "hold the light"},
+                              {.start = 1.8, .duration = 1, .text = "all night"}};
+    ActionBeat beat;
+    beat.start = 0.2;
+    beat.duration = 1.5;
+    beat.transcript = "hold the light";
+    beat.label = "Hook";
+    run.project.actionBeats = {beat};
+    run.project.vocalStemPath = makeStem(temp.path(), "vocals.wav", 440).string();
+    run.project.instrumentalStemPath = makeStem(temp.path(), "instrumental.wav", 220).string();
+    run.project.socialVersions = {verticalFrom(0, CaptionStyle::karaoke),
+                                  verticalFrom(1.5, CaptionStyle::block)};
+
+    run.options.includeMP4 = true;
+    run.options.includeGIF = true;
+    run.options.socialFormats = {SocialFormat::igFeed, SocialFormat::igStory};
+    run.options.includeTranscript = true;
+    run.options.includeContactSheet = true;
+    run.options.includeProofs = true;
+    run.clipSocialFormats = run.options.verticalSocialFormats();
+    // The third motion runs past the master's end and is cut there.
+    run.motions = {motionAt(0.2, 1), motionAt(1, 1, "hold the light"), motionAt(2.5, 2)};
+
+    // Two stills as the still pass leaves them.
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        QImage still(320, 240, QImage::Format_RGB32);
+        still.fill(Qt::darkCyan);
+        const fs::path file = folder(PackFolder::stills) / name;
+        ASSERT_TRUE(still.save(QString::fromStdString(file.string()), "JPEG"));
+        run.files.push_back(file);
+        run.contactImages.push_back({file, std::string("00:00  ") + name});
+    }
+    run.total = 2 + MediaExporter::laterPhaseStepCount(run);
+    run.done = 2;
+
+    MediaExporter::writeMotionClips(run);
+    MediaExporter::copyStems(run);
+    MediaExporter::writeVerticals(run);
+    MediaExporter::writeManifests(run);
+    MediaExporter::writeDeliveryDocuments(run);
+    MediaExporter::writeContactSheetAndProofGallery(run);
+
+    // Nothing was skipped, so the counter meets the reserved total.
+    EXPECT_EQ(run.done, run.total);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (PackReport{"Writing proof gallery", 1.0, run.total}));
+    EXPECT_EQ(run.verticalsWritten, 2);
+    EXPECT_EQ(run.stemsCopied, 2);
+
+    std::vector<std::string> kinds;
+    for (const ExportManifestRecord& record : run.records) {
+        SCOPED_TRACE(record.file);
+        kinds.push_back(record.kind);
+        const fs::path file = staging() / record.file;
+        ASSERT_TRUE(fs::is_regular_file(file));
+        const ClipFacts facts = probeClip(file);
+        const auto [width, height] = expectedSize(record.kind);
+        if (width > 0) {
+            EXPECT_EQ(facts.videoCodec, "h264");
+            EXPECT_EQ(facts.width, width);
+            EXPECT_EQ(facts.height, height);
+        } else if (record.kind.find("gif") != std::string::npos) {
+            EXPECT_EQ(facts.videoCodec, "gif");
+            EXPECT_GT(facts.width, 0);
+            EXPECT_LE(facts.width, 320);
+        } else {
+            EXPECT_EQ(facts.audioCodec, "pcm_s16le");
+            EXPECT_EQ(facts.channels, 2);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{
+                         "motion_mp4", "motion_gif", "motion_ig-story", // first motion
+                         "motion_mp4", "motion_gif", "motion_mp4_lyrics", "motion_gif_lyrics",
+                         "motion_ig-story", "motion_mp4", "motion_gif", "motion_ig-story", // cut at the end
+                         "vocal_stem", "instrumental_stem", "vertical_mp4", "vertical_mp4"}));
+    EXPECT_DOUBLE_EQ(*run.records[8].duration, 0.5);
+    EXPECT_NEAR(probeClip(staging() / run.records[8].file).durationSeconds, 0.5, 0.15);
+
+    // Exactly the listed files are on disk: no scratch file and no half-written copy.
+    std::vector<std::string> listed = listedFiles();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(filesOnDisk(), listed);
+
+    const Json manifest = parseJson(readFileContents(folder(PackFolder::delivery) / "manifest.json"));
+    EXPECT_EQ(manifest["records"].size(), run.records.size());
+    EXPECT_EQ(manifest["source"], "Glass Hours master.mov");
+    const ToolRun info = runTool("pdfinfo", {(folder(PackFolder::delivery) / "contact-sheet.pdf").string()});
+    EXPECT_EQ(info.exitCode, 0) << info.errors;
+    EXPECT_TRUE(std::regex_search(info.output, std::regex("\\nPages: +1\\n"))) << info.output;
+}
+
+} // namespace
+} // namespace quillmark::test
