@@ -26,8 +26,8 @@ void moveIntoPlace(const fs::path& temporary, const fs::path& to) {
 } // namespace
 
 fs::path unitTemporaryPath(const fs::path& target) {
-    return target.parent_path() /
-           fmt::format(".{}.partial-{}", target.filename().string(), Uuid::random().toString());
+    // Not derived from the target's name, which may already be as long as a name can be.
+    return target.parent_path() / fmt::format(".quillmark-partial-{}", Uuid::random().toString());
 }
 
 void writeUnitImage(const StillImageWriter& write, const QImage& picture, const fs::path& to, bool png) {

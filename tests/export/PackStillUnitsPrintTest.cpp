@@ -111,15 +111,18 @@ TEST_F(PackStillUnitsPrint, NothingIsPrintedWhenPrintIsOff) {
 }
 
 TEST_F(PackStillUnitsPrint, AFailedSheetIsDroppedSilentlyAndTheOthersFollow) {
-    drawSmallSheets();
-    const CandidateFrame hero = printHero(1.0);
-    run.printPictures[hero.id] = solid(64, 64, Qt::gray);
+    // The story sheet comes out empty, and its writer leaves half a file before it fails.
+    run.entry.printSheetJPEG = [](const QImage&, PrintLayout layout, const PrintSheetHeader&) {
+        return layout == PrintLayout::story ? QImage() : solid(40, 50, Qt::black);
+    };
     const auto realWriter = run.entry.writeImage;
     run.entry.writeImage = [&](const QImage& picture, const fs::path& to, bool png) {
-        if (to.filename().string().find("-story.jpg") != std::string::npos)
+        if (picture.isNull())
             halfWriteThenFail(picture, to, png);
         realWriter(picture, to, png);
     };
+    const CandidateFrame hero = printHero(1.0);
+    run.printPictures[hero.id] = solid(64, 64, Qt::gray);
 
     writePrintSheets(run);
 

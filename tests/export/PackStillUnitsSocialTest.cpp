@@ -116,6 +116,14 @@ TEST_F(PackStillUnitsSocial, TheSubjectIsFoundOnceForAllOfAStillsFormats) {
     EXPECT_LT(qBlue(cut.pixel(cut.width() - 5, cut.height() / 2)), 60);
 }
 
+TEST_F(PackStillUnitsSocial, AStillNameAsLongAsANameCanBeIsWrittenToo) {
+    PackStill still = writtenStill(solid(640, 360, Qt::red), false);
+    still.stillFile = still.stillFile.parent_path() / (std::string(251, 'n') + ".jpg");
+    const fs::path folder = socialSizeFolder(run, SocialFormat::igFeed);
+    writeStillSocialSize(run, still, SocialFormat::igFeed, folder);
+    EXPECT_EQ(namesIn(folder), std::vector{still.stillFile.filename().string()});
+}
+
 TEST_F(PackStillUnitsSocial, AFailedSizeLeavesItsFolderAndNoFile) {
     const PackStill still = writtenStill(solid(1280, 720, Qt::red), false);
     const fs::path folder = socialSizeFolder(run, SocialFormat::igFeed);
