@@ -10,12 +10,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "export/PackExportRun.h"
 #include "model/CandidateFrame.h"
 #include "model/SocialFormat.h"
 #include "model/StillUpscale.h"
+#include "stills/StillCrop.h"
 
 namespace quillmark::MediaExporter {
 
@@ -30,27 +32,39 @@ struct PackStill {
     bool rescuedPicture = false; // taken from the still's creative upscale file
     StillUpscale appliedUpscale = StillUpscale::original;
     std::filesystem::path stillFile; // set by writeStillFile
+    // Where the picture's subject lies: found by the first social size and
+    // reused by the others, since finding it reads the whole picture.
+    mutable std::optional<StillPixels::PictureSubject> subject;
 };
 
 // The still file in the heroes or stills folder, its contact-sheet cell and record.
 void writeStillFile(PackExportRun& run, PackStill& still);
 
 // The still's creative version beside its still file, and for a hero its
-// copy in the social library. False when the still has no readable creative
-// upscale file; throws when one could not be written.
+// copy in the social library (a failed copy is dropped). False when the
+// picture came from the creative file or the still has no readable creative
+// upscale file; throws when one could not be written. Counts and reports
+// nothing: true is one more written still for the pass.
 bool writeCreativeVersion(PackExportRun& run, const PackStill& still);
 
-// A hero select's copy in the social library, with its record.
+// A hero select's copy in the social library, with its record; nothing for
+// a still that is not a hero. A plain byte copy that never replaces an item
+// at its name; throws when it could not be made. Counts and reports nothing.
 void writeHeroSocialCopy(PackExportRun& run, const PackStill& still);
 
 // The watermarked proof in the proofs folder, its gallery figure and record.
+// Throws when the mark could not be drawn or the proof written
+// (MediaExporterError::cannotEncodeImage for both). The pass checks for
+// cancellation before it and counts and reports it ("Writing proofs").
 void writeWatermarkedProof(PackExportRun& run, const PackStill& still);
 
 // The social-size folder of `format` inside the stills folder, made when
 // missing; throws the file error when it cannot be made (that ends the export).
 std::filesystem::path socialSizeFolder(PackExportRun& run, SocialFormat format);
 
-// One social size of the still in `folder`, with its record.
+// One social size of the still in `folder`, with its record; throws when it
+// could not be written. The pass checks for cancellation before it and
+// counts and reports it ("Writing " + title).
 void writeStillSocialSize(PackExportRun& run, const PackStill& still, SocialFormat format,
                           const std::filesystem::path& folder);
 

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "export/MediaExporterError.h"
 #include "platform/draw/Canvas.h"
 #include "platform/draw/Fitting.h"
 #include "platform/draw/TextFrame.h"
@@ -74,9 +75,10 @@ std::string proofBandText(std::string_view markText, std::string_view caption) {
 
 QImage watermarkedProof(const QImage& image, std::string_view text, std::string_view caption,
                         const std::optional<QImage>& logo, double opacity) {
-    if (image.isNull())
-        return image;
+    // An unmarked copy must never pass for a proof, so a mark that cannot be drawn is a failure.
     QImage proof = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (proof.isNull())
+        throw MediaExporterError::cannotEncodeImage();
     draw::useUnitsOfOnePixel(proof);
     const double width = proof.width();
     const double height = proof.height();
@@ -86,7 +88,7 @@ QImage watermarkedProof(const QImage& image, std::string_view text, std::string_
 
     QPainter painter(&proof);
     if (!painter.isActive())
-        return image;
+        throw MediaExporterError::cannotEncodeImage();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
 

@@ -24,6 +24,8 @@ double proofOpacity(double opacity);
 // A copy of the image, same size, with the mark drawn once across its centre
 // at the clamped opacity and the band along its bottom edge holding the
 // caption, the mark text and "Not for publication", and the logo at its right.
+// Throws MediaExporterError::cannotEncodeImage when the mark cannot be drawn
+// (an empty image, or no surface to draw on).
 QImage watermarkedProof(const QImage& image, std::string_view text, std::string_view caption,
                         const std::optional<QImage>& logo, double opacity);
 

@@ -167,10 +167,18 @@ QImage crop(const QImage& picture, FrameCropMode mode, const std::optional<Frame
     return cut(picture, cropRect(picture, mode, window));
 }
 
-QImage autoCrop(const QImage& picture, double aspect) {
+PictureSubject pictureSubject(const QImage& picture) {
     const std::vector<QRectF> faces = faceRegions(picture);
     const QRectF content = contentRect(picture.size().toSizeF(), barFreeRect(picture), faces);
-    return cut(picture, cropRect(aspect, focusRect(faces, content), content));
+    return {content, focusRect(faces, content)};
+}
+
+QImage autoCrop(const QImage& picture, double aspect) {
+    return autoCrop(picture, aspect, pictureSubject(picture));
+}
+
+QImage autoCrop(const QImage& picture, double aspect, const PictureSubject& subject) {
+    return cut(picture, cropRect(aspect, subject.focus, subject.content));
 }
 
 QImage crop(const QImage& picture, FrameCropMode mode, const CandidateFrame* frame) {

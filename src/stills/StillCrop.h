@@ -42,9 +42,23 @@ QRectF cropRect(const QImage& picture, FrameCropMode mode, const std::optional<F
 // showed. The picture unchanged when the cut cannot be made.
 QImage crop(const QImage& picture, FrameCropMode mode, const std::optional<FrameCropWindow>& window);
 
+// Where a picture's subject lies: the area a crop may use (bar-free
+// content) and the box a crop is centred on (its faces, else that area).
+// Finding it reads the picture, so a caller cutting one picture to several
+// aspects finds it once.
+struct PictureSubject {
+    QRectF content;
+    QRectF focus;
+
+    bool operator==(const PictureSubject&) const = default;
+};
+PictureSubject pictureSubject(const QImage& picture);
+
 // The box of `aspect` (width ÷ height) around the faces inside the bar-free
 // content; manual windows play no part.
 QImage autoCrop(const QImage& picture, double aspect);
+// The same with the subject found beforehand for this picture.
+QImage autoCrop(const QImage& picture, double aspect, const PictureSubject& subject);
 
 // A still's own crop: its mode (auto counts as source, so an auto still is
 // exported uncut) with its manual window for that mode.

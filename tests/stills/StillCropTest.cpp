@@ -101,6 +101,10 @@ TEST(StillCrop, AutoStillsAreExportedWholeWhileAutoCropCutsTheBars) {
     EXPECT_LT(autoCrop(picture, 0).height(), 1080);
     EXPECT_EQ(autoCrop(picture, 1.0).size(),
               QSize(autoCrop(picture, 0).height(), autoCrop(picture, 0).height()));
+    // The subject found once cuts every aspect as a search of its own would.
+    const PictureSubject subject = pictureSubject(picture);
+    for (double aspect : {0.0, 1.0, 0.8, 9.0 / 16, 16.0 / 9})
+        EXPECT_EQ(autoCrop(picture, aspect, subject), autoCrop(picture, aspect)) << aspect;
 }
 
 TEST(StillCrop, DarkOrFlatPicturesShowNoBars) {

@@ -1,0 +1,68 @@
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QImage>
+
+#include "export/PackStillPass.h"
+#include "export/PackUnitFiles.h"
+#include "export/PackUnitRecords.h"
+#include "stills/StillImages.h"
+
+namespace quillmark::MediaExporter {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string replacedEverywhere(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    std::size_t start = 0;
+    for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        result.append(text.substr(start, at - start));
+        result.append(to);
+        start = at + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+// The still's name with the label "creative" and the creative picture's own
+// size; without an upscale part, since the picture was made elsewhere.
+std::string creativeFileName(const PackExportRun& run, const PackStill& still, const QImage& creative) {
+    const std::string name =
+        stillName(run.project, still.frame, static_cast<int>(still.index), run.options,
+                  StillUpscale::original, creative.width(), creative.height(), std::string("creative"));
+    return replacedEverywhere(name, "-original-", "-");
+}
+
+} // namespace
+
+bool writeCreativeVersion(PackExportRun& run, const PackStill& still) {
+    // A still taken from its creative file already is the creative picture.
+    if (still.rescuedPicture || !still.frame.hasRescuedFile())
+        return false;
+    const std::optional<QImage> creative = StillPixels::image(still.frame.rescuedPath);
+    if (!creative)
+        return false;
+
+    const std::string name = creativeFileName(run, still, *creative);
+    const fs::path file = run.folder(still.frame.isHero ? PackFolder::heroes : PackFolder::stills) / name;
+    writeUnitImage(run.entry.writeImage, *creative, file, run.options.stillFormat == StillFormat::png);
+    run.addFile(file);
+    run.addRecord(stillUnitRecord(run, still, "creative_still", file, "Creative upscale"));
+
+    if (still.frame.isHero) {
+        // The social library's copy has no record, and losing it costs the pack nothing else.
+        const fs::path copy = run.folder(PackFolder::stills) / name;
+        try {
+            copyUnitFile(file, copy);
+            run.addFile(copy);
+        } catch (const std::exception&) {
+        }
+    }
+    return true;
+}
+
+} // namespace quillmark::MediaExporter

@@ -1,0 +1,32 @@
+#include <string>
+
+#include <QImage>
+
+#include "export/PackStillPass.h"
+#include "export/PackUnitFiles.h"
+#include "export/PackUnitRecords.h"
+#include "export/WatermarkedProofs.h"
+
+namespace quillmark::MediaExporter {
+
+namespace {
+
+// Proofs are sent for review, so they are reduced before the mark is drawn.
+constexpr int proofLongSide = 2048;
+
+} // namespace
+
+void writeWatermarkedProof(PackExportRun& run, const PackStill& still) {
+    // The still's own name, size part included, always as a JPEG.
+    const std::string name = still.stillFile.stem().string() + ".jpg";
+    const std::filesystem::path file = run.folder(PackFolder::proofs) / name;
+    const QImage proof =
+        run.entry.watermarkedProof(scaledImage(still.picture, proofLongSide), run.options.watermarkText,
+                                   run.studio.name, run.studioLogo, run.options.watermarkOpacity);
+    writeUnitImage(run.entry.writeImage, proof, file, false);
+    run.addFile(file);
+    run.proofFigures.emplace_back(name, stillCaption(still.frame));
+    run.addRecord(stillUnitRecord(run, still, "proof_still", file, "Watermarked proof"));
+}
+
+} // namespace quillmark::MediaExporter
