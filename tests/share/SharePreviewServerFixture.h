@@ -63,6 +63,8 @@ class SharePreviewServerTest : public ::testing::Test {
         upper = writeFile(share / "stills" / "A.JPG", "upper-case jpeg");
         writeFile(share / "a.jpg", "a root jpeg");
         writeFile(share / "style.css", "body{}");
+        writeFile(share / "100%.txt", "a hundred");
+        writeFile(share / "stills" / "caf\xC3\xA9.gif", "GIF89a");
         writeFile(share.parent_path() / "outside.txt", "the pack's own file");
         fs::create_symlink("../../outside.txt", share / "stills" / "out.jpg");
         fs::create_symlink("a b.jpg", share / "stills" / "in.jpg");

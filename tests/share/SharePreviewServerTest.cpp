@@ -13,6 +13,7 @@ namespace {
 TEST_F(SharePreviewServerTest, AnswersEachRequestWithItsExactBytes) {
     started();
     const std::string h = host();
+    const std::string text = "text/plain; charset=utf-8";
     const std::string hugeHead =
         "GET /robots.txt HTTP/1.1\r\n" + h + "X: " + std::string(16384, 'a') + "\r\n\r\n";
     std::string fullHead = "GET /robots.txt HTTP/1.1\r\n" + h + "X: ";
@@ -32,6 +33,11 @@ TEST_F(SharePreviewServerTest, AnswersEachRequestWithItsExactBytes) {
         {"type outside the table",
          {"GET /style.css HTTP/1.1\r\n\r\n"},
          found("application/octet-stream", "body{}")},
+        {"malformed escape kept as sent", {"GET /100%.txt HTTP/1.1\r\n\r\n"}, found(text, "a hundred")},
+        {"encoded UTF-8 name", {"GET /stills/caf%C3%A9.gif HTTP/1.1\r\n\r\n"}, found("image/gif", "GIF89a")},
+        {"Unicode line separator",
+         {"GET /100%.txt\xE2\x80\xA8/robots.txt HTTP/1.1\r\n\r\n"},
+         found(text, "a hundred")},
         {"missing file", {"GET /nothing.txt HTTP/1.1\r\n\r\n"}, notFound},
         {"folder", {"GET /stills/ HTTP/1.1\r\n\r\n"}, serverError},
         {"double slash", {"GET // HTTP/1.1\r\n\r\n"}, serverError},
