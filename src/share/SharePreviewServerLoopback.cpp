@@ -72,8 +72,4 @@ std::optional<std::string> LoopbackSharePreviewServer::previewURL() const {
     return fmt::format("http://127.0.0.1:{}/", port_);
 }
 
-int LoopbackSharePreviewServer::openConnections() const {
-    return listener_->openConnections();
-}
-
 } // namespace quillmark

@@ -52,8 +52,6 @@ class LoopbackSharePreviewServer final : public SharePreviewServer {
 
     std::uint16_t port() const { return port_; }
     const std::filesystem::path& root() const { return root_; }
-    // Connections accepted and not yet closed.
-    int openConnections() const;
 
   private:
     std::filesystem::path root_;

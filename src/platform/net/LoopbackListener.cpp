@@ -1,6 +1,5 @@
 #include "platform/net/LoopbackListener.h"
 
-#include <atomic>
 #include <deque>
 #include <exception>
 #include <fcntl.h>
@@ -43,6 +42,12 @@ class DescriptorServer final : public QTcpServer {
 
 // Everything that lives on the listener's thread; touched only there.
 struct LoopbackListener::Loop {
+    // An accepted connection that waits for a free place.
+    struct Waiting {
+        int descriptor;
+        std::uint16_t port;
+    };
+
     Loop(LoopbackLimits limits, LoopbackHandler handler) : limits(limits), handler(std::move(handler)) {}
 
     // Runs `work` on the loop's thread and waits for it; its exception
@@ -93,22 +98,24 @@ struct LoopbackListener::Loop {
 
     void accepted(int descriptor) {
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+        const std::uint16_t port = server->serverPort();
         if (static_cast<int>(exchanges.size()) >= limits.maxConnections) {
             // Accepted already (the server takes what the backlog holds), so it waits here.
-            waiting.push_back(descriptor);
-            if (server && !paused) {
+            waiting.push_back({descriptor, port});
+            if (!paused) {
                 server->pauseAccepting();
                 paused = true;
             }
         } else {
-            begin(descriptor);
+            begin({descriptor, port});
         }
-        openCount = static_cast<int>(exchanges.size() + waiting.size());
     }
 
-    void begin(int descriptor) {
+    // The port is the one the connection came in on, even when the server
+    // stopped listening before its turn came.
+    void begin(Waiting next) {
         auto* exchange = new LoopbackExchange(
-            OwnedDescriptor(descriptor), server ? server->serverPort() : 0, limits, handler,
+            OwnedDescriptor(next.descriptor), next.port, limits, handler,
             [this](LoopbackExchange* done) { closed(done); }, &context);
         exchanges.insert(exchange);
     }
@@ -117,7 +124,7 @@ struct LoopbackListener::Loop {
         exchanges.erase(exchange);
         exchange->deleteLater();
         while (!waiting.empty() && static_cast<int>(exchanges.size()) < limits.maxConnections) {
-            const int next = waiting.front();
+            const Waiting next = waiting.front();
             waiting.pop_front();
             begin(next);
         }
@@ -126,13 +133,12 @@ struct LoopbackListener::Loop {
             server->resumeAccepting();
             paused = false;
         }
-        openCount = static_cast<int>(exchanges.size() + waiting.size());
     }
 
     void end() {
         closeServer();
-        for (const int descriptor : waiting)
-            ::close(descriptor);
+        for (const Waiting& next : waiting)
+            ::close(next.descriptor);
         waiting.clear();
         for (LoopbackExchange* exchange : exchanges)
             exchange->abandon();
@@ -140,7 +146,6 @@ struct LoopbackListener::Loop {
         // The open exchanges and those already waiting for their deferred delete.
         const QObjectList children = context.children();
         qDeleteAll(children);
-        openCount = 0;
     }
 
     const LoopbackLimits limits;
@@ -149,8 +154,7 @@ struct LoopbackListener::Loop {
     std::unique_ptr<DescriptorServer> server;
     bool paused = false;
     std::set<LoopbackExchange*> exchanges;
-    std::deque<int> waiting;
-    std::atomic<int> openCount{0};
+    std::deque<Waiting> waiting;
 };
 
 LoopbackListener::LoopbackListener(const std::string& threadName, LoopbackLimits limits,
@@ -173,10 +177,6 @@ void LoopbackListener::listen(std::uint16_t port) {
 
 void LoopbackListener::stopListening() {
     loop_->run(thread_.get(), [this] { loop_->closeServer(); });
-}
-
-int LoopbackListener::openConnections() const {
-    return loop_->openCount.load();
 }
 
 } // namespace quillmark::net

@@ -38,9 +38,6 @@ class LoopbackListener {
     // exchange. Nothing happens when not listening.
     void stopListening();
 
-    // Connections accepted and not yet closed, the waiting ones included.
-    int openConnections() const;
-
   private:
     struct Loop;
     std::unique_ptr<QThread> thread_;
