@@ -50,10 +50,10 @@ bool threadNamed(const std::string& name) {
 }
 
 TEST_F(SharePreviewServerTest, ListensOnLoopbackOnlyBetweenStartAndStop) {
-    std::vector<std::uint16_t> specified;
+    std::vector<std::uint16_t> listed;
     for (std::uint16_t port = 8765; port <= 8775; ++port)
-        specified.push_back(port);
-    EXPECT_EQ(SharePreviewServerOptions().ports, specified);
+        listed.push_back(port);
+    EXPECT_EQ(SharePreviewServerOptions().ports, listed);
 
     const std::uint16_t port = freePort();
     LoopbackSharePreviewServer preview(share / "stills" / ".." / "", onPorts({port}));
