@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-300}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=(matroska mp4 mpeg)
+targets=(matroska mp4 mpeg share_request)
 
 command -v clang++ >/dev/null || { echo "clang++ is needed for the fuzz targets" >&2; exit 1; }
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -39,6 +39,14 @@ if [ ! -d "$corpus" ]; then
     # An "esds" payload with an AAC LC configuration.
     printf '\x00\x00\x00\x00\x03\x19\x00\x02\x00\x04\x11\x40\x15\x00\x00\x00\x00\x01\xf4\x00\x00\x01\xf4\x00\x05\x02\x12\x10\x06\x01\x02' \
         >"$corpus/mpeg/esds-aac"
+fi
+
+# Request heads for the Share preview server.
+if [ ! -d "$corpus/share_request" ]; then
+    mkdir -p "$corpus/share_request"
+    printf 'GET /stills/a%%20b.jpg?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8765\r\n\r\n' >"$corpus/share_request/get"
+    printf 'GET /%%2E%%2E/outside.txt HTTP/1.1\r\nHost: localhost:8765\r\n\r\n' >"$corpus/share_request/parent"
+    printf 'HEAD //stills/./inner/up/../in.jpg\nHost: x\n\n' >"$corpus/share_request/links"
 fi
 
 mkdir -p "$build/artifacts"

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/foundation/RawValues.h"
+#include "share/SharePreviewServer.h"
 
 namespace quillmark {
 
@@ -29,13 +30,6 @@ struct ShareOptions {
     ShareExpiry expiry = ShareExpiry::never;
 
     bool operator==(const ShareOptions&) const = default;
-};
-
-// The running preview server of one Share folder.
-class SharePreviewServer {
-  public:
-    virtual ~SharePreviewServer() = default;
-    virtual void stop() = 0;
 };
 
 } // namespace quillmark
