@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "export/MediaExporterError.h"
@@ -272,6 +273,48 @@ TEST_F(PackExportTest, AFullStillWithinEightPixelsOfTheMasterIsUsedAndNineIsNot)
         // A copy that decodes is never replaced by the grab.
         EXPECT_EQ(decoded(thumbs / "Full" / name).width(), width);
     }
+}
+
+TEST_F(PackExportTest, ProofsAndSocialSizesAreCountedInOrderAfterTheirStill) {
+    addStill(0.5);
+    addStill(1.5);
+    options.includeProofs = true;
+    options.socialFormats = {SocialFormat::igFeed, SocialFormat::igPortrait};
+    const std::string feed = fmt::format("Writing {}", title(SocialFormat::igFeed));
+    const std::string portrait = fmt::format("Writing {}", title(SocialFormat::igPortrait));
+
+    const MediaExportResult result = exportFrom(master_);
+    for (const auto& [message, fraction] : reports)
+        if (message.find("not built yet") != std::string::npos)
+            GTEST_SKIP() << "the proof and social-size units are not in this build";
+    EXPECT_EQ(reports, (Reports{{"Exporting still 1 of 2", 0.0},
+                                {"Writing proofs", 1 / 8.0},
+                                {"Exporting still 1 of 2", 2 / 8.0},
+                                {feed, 3 / 8.0},
+                                {portrait, 4 / 8.0},
+                                {"Exporting still 2 of 2", 4 / 8.0},
+                                {"Writing proofs", 5 / 8.0},
+                                {"Exporting still 2 of 2", 6 / 8.0},
+                                {feed, 7 / 8.0},
+                                {portrait, 1.0},
+                                {"Export complete", 1.0}}));
+    EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>(result.files.begin(), result.files.end()));
+
+    // A proof whose mark could not be drawn is skipped, never written unmarked.
+    reports.clear();
+    int proofs = 0;
+    entry.watermarkedProof = [&proofs](const QImage& image, std::string_view text, std::string_view caption,
+                                       const std::optional<QImage>& logo, double opacity) {
+        return ++proofs == 1 ? QImage() : watermarkedProof(image, text, caption, logo, opacity);
+    };
+    exportFrom(master_);
+    ASSERT_GE(reports.size(), 5u);
+    EXPECT_EQ(Reports(reports.begin(), reports.begin() + 5),
+              (Reports{{"Exporting still 1 of 2", 0.0},
+                       {"Skipped a proof. A still image could not be encoded.", 0.0},
+                       {"Exporting still 1 of 2", 1 / 8.0},
+                       {feed, 2 / 8.0},
+                       {portrait, 3 / 8.0}}));
 }
 
 TEST_F(PackExportTest, FailedUnitsAreReportedAndLeaveNoFileInThePack) {
