@@ -64,13 +64,13 @@ void writeSocialSizes(PackExportRun& run, const PackStill& still) {
     }
 }
 
-void exportStill(PackExportRun& run, FrameGenerator& frames, std::size_t index) {
+void exportStill(PackExportRun& run, StillSources& sources, std::size_t index) {
     PackStill still;
     still.frame = run.stills[index];
     still.index = index;
     still.openingText = fmt::format("Exporting still {} of {}", index + 1, run.stills.size());
 
-    std::optional<StillSource> source = stillSource(run, still.frame, frames);
+    std::optional<StillSource> source = sources.take(index);
     if (!source) {
         run.report(fmt::format("Skipped {}. Quillmark could not read a full-resolution still.",
                                still.frame.timecode()));
@@ -118,9 +118,13 @@ void exportStill(PackExportRun& run, FrameGenerator& frames, std::size_t index) 
 
 void runStillPass(PackExportRun& run, FrameGenerator& frames) {
     run.stillFilesWritten = 0;
-    for (std::size_t index = 0; index < run.stills.size(); ++index) {
-        run.throwIfCancelled();
-        exportStill(run, frames, index);
+    {
+        // Leaving this scope, pictures found ahead and not yet taken are dropped.
+        StillSources sources(run, frames);
+        for (std::size_t index = 0; index < run.stills.size(); ++index) {
+            run.throwIfCancelled();
+            exportStill(run, sources, index);
+        }
     }
     if (!run.stills.empty() && run.stillFilesWritten == 0)
         throw MediaExporterError::cannotEncodeImage();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 #include "stills/BestStill.h"
 #include "stills/FullResolution.h"
@@ -22,32 +23,84 @@ double atTimescale600(double seconds) {
     return std::round(seconds * 600) / 600;
 }
 
+std::size_t workerCount() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
+}
+
 } // namespace
 
-std::optional<StillSource> stillSource(const PackExportRun& run, const CandidateFrame& still,
-                                       FrameGenerator& frames) {
-    const int width = pixels(run.project.sourceWidth);
-    const int height = pixels(run.project.sourceHeight);
+StillSources::StillSources(const PackExportRun& run, FrameGenerator& frames)
+    : run_(run), frames_(frames), lookahead_(2 * workerCount()), workers_(workerCount()) {}
+
+StillSources::~StillSources() = default;
+
+std::optional<StillSource> StillSources::take(std::size_t index) {
+    // Only a bounded number of pictures wait in memory ahead of the export.
+    const std::size_t end = std::min(run_.stills.size(), index + lookahead_);
+    for (; submitted_ < end; ++submitted_)
+        workers_.submit([this, next = submitted_] { return find(next); });
+    return workers_.takeNext();
+}
+
+void StillSources::waitForTurn(std::size_t index) {
+    // The workers take the stills in list order, so every still before this
+    // one is already with a worker and will pass the turn on.
+    std::unique_lock lock(mutex_);
+    turnChanged_.wait(lock, [&] { return turn_ == index; });
+}
+
+void StillSources::passTurnWhenDue(std::size_t index) {
+    waitForTurn(index);
+    passTurn();
+}
+
+void StillSources::passTurn() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++turn_;
+    }
+    turnChanged_.notify_all();
+}
+
+std::optional<QImage> StillSources::masterFrame(std::size_t index, double& shown) {
+    waitForTurn(index);
+    struct TurnPasser {
+        StillSources& sources;
+        ~TurnPasser() { sources.passTurn(); }
+    } passer{*this};
+    if (!run_.hasVideoTrack)
+        return std::nullopt;
+    std::optional<QImage> frame =
+        copyFrame(frames_, run_.readableMaster, run_.stills[index].timestamp, shown);
+    if (frame && frame->isNull())
+        frame.reset();
+    return frame;
+}
+
+std::optional<StillSource> StillSources::find(std::size_t index) {
+    const CandidateFrame& still = run_.stills[index];
+    const int width = pixels(run_.project.sourceWidth);
+    const int height = pixels(run_.project.sourceHeight);
     const double asked = atTimescale600(still.timestamp);
 
     if (auto saved = StillPixels::bestStill(still, width, height);
-        saved && !saved->isPreview && saved->path != still.rescuedPath)
+        saved && !saved->isPreview && saved->path != still.rescuedPath) {
+        passTurnWhenDue(index);
         return StillSource{std::move(saved->image), asked, true, false};
+    }
 
-    if (run.hasVideoTrack) {
-        double shown = asked;
-        if (auto frame = copyFrame(frames, run.readableMaster, still.timestamp, shown);
-            frame && !frame->isNull()) {
-            StillPixels::storeFullStill(*frame, still.thumbnailPath, width, height);
-            return StillSource{std::move(*frame), shown, false, false};
-        }
-        if (auto grab = StillPixels::grabFrame(run.readableMaster, still.timestamp, 0, 0);
+    double shown = asked;
+    if (std::optional<QImage> frame = masterFrame(index, shown)) {
+        StillPixels::storeFullStill(*frame, still.thumbnailPath, width, height);
+        return StillSource{std::move(*frame), shown, false, false};
+    }
+    if (run_.hasVideoTrack) {
+        if (auto grab = StillPixels::grabFrame(run_.readableMaster, still.timestamp, 0, 0);
             grab && StillPixels::isFullResolution(grab->width(), grab->height(), width, height)) {
             StillPixels::storeFullStill(*grab, still.thumbnailPath, width, height);
             return StillSource{std::move(*grab), asked, false, false};
         }
     }
-
     if (still.hasRescuedFile()) {
         if (auto rescued = StillPixels::image(still.rescuedPath))
             return StillSource{std::move(*rescued), asked, true, true};
