@@ -42,55 +42,48 @@ std::optional<StillSource> StillSources::take(std::size_t index) {
     return workers_.takeNext();
 }
 
-void StillSources::waitForTurn(std::size_t index) {
+void StillSources::DecoderTurn::take() {
+    if (taken_)
+        return;
     // The workers take the stills in list order, so every still before this
-    // one is already with a worker and will pass the turn on.
-    std::unique_lock lock(mutex_);
-    turnChanged_.wait(lock, [&] { return turn_ == index; });
+    // one is already with a worker and will pass its turn on.
+    std::unique_lock lock(sources_.mutex_);
+    sources_.turnChanged_.wait(lock, [this] { return sources_.turn_ == index_; });
+    taken_ = true;
 }
 
-void StillSources::passTurnWhenDue(std::size_t index) {
-    waitForTurn(index);
-    passTurn();
-}
-
-void StillSources::passTurn() {
+void StillSources::DecoderTurn::pass() {
+    if (passed_)
+        return;
+    take();
     {
-        const std::lock_guard lock(mutex_);
-        ++turn_;
+        const std::lock_guard lock(sources_.mutex_);
+        ++sources_.turn_;
     }
-    turnChanged_.notify_all();
-}
-
-std::optional<QImage> StillSources::masterFrame(std::size_t index, double& shown) {
-    waitForTurn(index);
-    struct TurnPasser {
-        StillSources& sources;
-        ~TurnPasser() { sources.passTurn(); }
-    } passer{*this};
-    if (!run_.hasVideoTrack)
-        return std::nullopt;
-    std::optional<QImage> frame =
-        copyFrame(frames_, run_.readableMaster, run_.stills[index].timestamp, shown);
-    if (frame && frame->isNull())
-        frame.reset();
-    return frame;
+    passed_ = true;
+    sources_.turnChanged_.notify_all();
 }
 
 std::optional<StillSource> StillSources::find(std::size_t index) {
+    DecoderTurn turn(*this, index);
     const CandidateFrame& still = run_.stills[index];
     const int width = pixels(run_.project.sourceWidth);
     const int height = pixels(run_.project.sourceHeight);
     const double asked = atTimescale600(still.timestamp);
 
     if (auto saved = StillPixels::bestStill(still, width, height);
-        saved && !saved->isPreview && saved->path != still.rescuedPath) {
-        passTurnWhenDue(index);
+        saved && !saved->isPreview && saved->path != still.rescuedPath)
         return StillSource{std::move(saved->image), asked, true, false};
-    }
 
+    std::optional<QImage> frame;
     double shown = asked;
-    if (std::optional<QImage> frame = masterFrame(index, shown)) {
+    if (run_.hasVideoTrack) {
+        turn.take();
+        frame = copyFrame(frames_, run_.readableMaster, still.timestamp, shown);
+    }
+    // The next still may use the decoder while this one's copy is stored.
+    turn.pass();
+    if (frame && !frame->isNull()) {
         StillPixels::storeFullStill(*frame, still.thumbnailPath, width, height);
         return StillSource{std::move(*frame), shown, false, false};
     }

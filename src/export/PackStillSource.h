@@ -44,12 +44,25 @@ class StillSources {
     std::optional<StillSource> take(std::size_t index);
 
   private:
+    // One still's turn at the decoder: taken in list order and passed on
+    // exactly once, also when finding the still's picture fails.
+    class DecoderTurn {
+      public:
+        DecoderTurn(StillSources& sources, std::size_t index) : sources_(sources), index_(index) {}
+        ~DecoderTurn() { pass(); }
+        DecoderTurn(const DecoderTurn&) = delete;
+        DecoderTurn& operator=(const DecoderTurn&) = delete;
+        void take();
+        void pass();
+
+      private:
+        StillSources& sources_;
+        std::size_t index_;
+        bool taken_ = false;
+        bool passed_ = false;
+    };
+
     std::optional<StillSource> find(std::size_t index);
-    // The master's frame for still `index` in its turn at the decoder.
-    std::optional<QImage> masterFrame(std::size_t index, double& shown);
-    void waitForTurn(std::size_t index);
-    void passTurn();
-    void passTurnWhenDue(std::size_t index);
 
     const PackExportRun& run_;
     FrameGenerator& frames_;
