@@ -82,6 +82,8 @@ struct PackExportRun {
 
     // Counts of the still pass, read by the result.
     std::int64_t savedStillFallbackCount = 0;
+    // Still files and creative versions written; read by the check that ends the still pass.
+    std::int64_t stillFilesWritten = 0;
 
     // Counts of the later passes, read by the delivery notes.
     std::int64_t verticalsWritten = 0;

@@ -6,7 +6,9 @@
 
 #include <QColorSpace>
 
+#include "platform/foundation/ScratchFile.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/Uuid.h"
 #include "platform/image/ImageFiles.h"
 #include "platform/image/ImageResize.h"
 
@@ -34,7 +36,15 @@ QImage inSrgb(QImage picture) {
 void writeJPEG(const QImage& picture, const fs::path& url, double quality) {
     if (url.has_parent_path())
         fs::create_directories(url.parent_path()); // throws filesystem_error
-    if (!image::writeJpeg(inSrgb(picture), url, quality).empty())
+    // Readers of the same cache (another export, the pack job) see the old
+    // file or the finished one, never a half-written JPEG.
+    const ScratchFile scratch(url.parent_path() /
+                              ("." + url.filename().string() + ".writing-" + Uuid::random().toString()));
+    if (!image::writeJpeg(inSrgb(picture), scratch.path(), quality).empty())
+        throw WriteError::cannotWriteThumbnail();
+    std::error_code error;
+    fs::rename(scratch.path(), url, error);
+    if (error)
         throw WriteError::cannotWriteThumbnail();
 }
 

@@ -29,9 +29,10 @@ class WriteError : public std::exception {
 inline constexpr double fullResolutionQuality = 0.94;
 inline constexpr double thumbnailQuality = 0.86;
 
-// Writes the picture as JPEG at `quality` (0...1), creating the parent folder
-// and replacing an existing file. Throws std::filesystem::filesystem_error
-// when the folder cannot be made, WriteError when the file cannot be written.
+// Writes the picture as JPEG at `quality` (0...1), creating the parent folder,
+// under a temporary name that then replaces an existing file in one rename.
+// Throws std::filesystem::filesystem_error when the folder cannot be made,
+// WriteError when the file cannot be written.
 void writeJPEG(const QImage& picture, const std::filesystem::path& url, double quality);
 
 // Writes the picture scaled down to max(maxPixel, 160) on its longer side

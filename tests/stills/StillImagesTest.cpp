@@ -54,6 +54,10 @@ TEST(StillImages, JpegWritesCreateTheirFolderAndFailWhereNoFolderCanBe) {
     EXPECT_THROW(writeJPEG(filled(8, 8), blocker / "still.jpg", 0.9), fs::filesystem_error);
     EXPECT_THROW(writeJPEG(QImage(), dir.path() / "empty.jpg", 0.9), WriteError);
     EXPECT_THROW(writeThumbnail(QImage(), dir.path() / "empty.jpg", 480), WriteError);
+    // A failed write leaves the earlier file whole and nothing beside it.
+    EXPECT_THROW(writeJPEG(QImage(), nested, 0.9), WriteError);
+    EXPECT_EQ(pixelSize(nested.string()), (StillSize{32, 24}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(nested.parent_path()), {}), 1);
 }
 
 TEST(StillImages, HigherQualityKeepsMoreBytes) {

@@ -1,0 +1,163 @@
+// Times the still pass of the content-pack export: 60 stills (one in each
+// second) of a 60-second 1920×1080 H.264 master, JPEG still files with the
+// IG Feed, IG Portrait and IG Story sizes and a watermarked proof each, once
+// cold (no saved full stills) and once warm (the full stills the cold run
+// kept). Beside it, one `ffmpeg` run does the same decodes, crops, scales and
+// JPEG encodes at `-q:v 2`: the frame of each second, its three social crops
+// scaled to size, and a 2048-pixel proof with a `drawtext` mark, with filter
+// threads on every core. Prints stills per second and the ratio. The stills
+// keep the whole frame (crop mode "source"), so no face search is timed
+// that `ffmpeg` could not match. Usage:
+//   quillmark_bench_still_pass [--rounds N]
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ToolRun.h"
+#include "export/PackExport.h"
+
+namespace fs = std::filesystem;
+using namespace quillmark;
+
+namespace {
+
+constexpr int stillCount = 60;
+constexpr double goal = 1.0;
+const char* const markFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+QuillmarkProject benchProject(const fs::path& thumbs) {
+    QuillmarkProject project;
+    project.artist = "Bench";
+    project.sourceWidth = 1920;
+    project.sourceHeight = 1080;
+    project.sourceDuration = stillCount;
+    for (int i = 0; i < stillCount; ++i) {
+        CandidateFrame still;
+        still.id = Uuid::random();
+        still.timestamp = i + 0.5;
+        still.isSelected = true;
+        still.cropMode = FrameCropMode::source;
+        still.thumbnailPath = (thumbs / fmt::format("{:03}.jpg", i)).string();
+        project.frames.push_back(still);
+    }
+    return project;
+}
+
+ExportOptions benchOptions() {
+    ExportOptions options;
+    options.stillFormat = StillFormat::jpeg;
+    options.socialFormats = {SocialFormat::igFeed, SocialFormat::igPortrait, SocialFormat::igStory};
+    options.includeProofs = true;
+    options.includePrint = false;
+    return options;
+}
+
+struct PassRun {
+    double seconds = 0;
+    std::size_t files = 0;
+    std::vector<std::string> skips;
+};
+
+PassRun exportOnce(const fs::path& master, const fs::path& out, const QuillmarkProject& project) {
+    PassRun run;
+    const auto progress = [&run](const std::string& message, double) {
+        if (message.starts_with("Skipped"))
+            run.skips.push_back(message);
+    };
+    run.seconds = bench::timed([&] {
+        const MediaExportResult result =
+            MediaExporter::exportPack(master, out, project, StudioProfile{}, benchOptions(),
+                                      LibraryLocations{}, std::nullopt, progress, {});
+        run.files = result.files.size();
+    });
+    return run;
+}
+
+// One ffmpeg run with the same decodes, crops, scales and JPEG encodes.
+std::vector<std::string> ffmpegStillPass(const fs::path& master, const fs::path& folder) {
+    const std::string graph =
+        fmt::format("[0:v]select='eq(mod(n\\,25)\\,12)',split=5[still][feed][portrait][story][proof];"
+                    "[feed]crop=ih:ih,scale=1080:1080[feedOut];"
+                    "[portrait]crop=ih*4/5:ih,scale=1080:1350[portraitOut];"
+                    "[story]crop=ih*9/16:ih,scale=1080:1920[storyOut];"
+                    "[proof]scale=2048:-2,drawtext=fontfile={}:text=PROOF:fontsize=220:fontcolor=white@0.34:"
+                    "x=(w-text_w)/2:y=(h-text_h)/2[proofOut]",
+                    markFont);
+    const std::string threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::string> arguments{"-threads", threads,         "-filter_complex_threads", threads,
+                                       "-i",       master.string(), "-filter_complex",         graph};
+    for (const char* output : {"still", "feedOut", "portraitOut", "storyOut", "proofOut"}) {
+        arguments.insert(arguments.end(),
+                         {"-map", fmt::format("[{}]", output), "-fps_mode", "passthrough", "-q:v", "2",
+                          (folder / fmt::format("{}-%03d.jpg", output)).string()});
+    }
+    return bench::ffmpegWith(arguments);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fs::path work;
+    try {
+        const int rounds = bench::rounds(argc, argv, "quillmark_bench_still_pass");
+        work = bench::makeWorkFolder();
+        bench::isolateUserFolders(work);
+        const fs::path log = work / "tools.log";
+        const fs::path master = work / "master.mp4";
+        bench::makeH264Master(master, "testsrc2=size=1920x1080:rate=25", stillCount, log);
+        bench::warm(master);
+
+        fmt::print("Cores: {}; {} stills of a {}-second 1920x1080 H.264 master, JPEG, IG Feed, IG Portrait, "
+                   "IG Story, proofs; best of {} rounds\n",
+                   std::thread::hardware_concurrency(), stillCount, stillCount, rounds);
+
+        double cold = 1e9;
+        double warmRun = 1e9;
+        PassRun last;
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path thumbs = work / fmt::format("thumbs-{}", round);
+            const fs::path out = work / fmt::format("out-{}", round);
+            fs::create_directories(out);
+            const QuillmarkProject project = benchProject(thumbs);
+            cold = std::min(cold, exportOnce(master, out, project).seconds);
+            last = exportOnce(master, out, project);
+            warmRun = std::min(warmRun, last.seconds);
+        }
+        if (!last.skips.empty())
+            fmt::print("Note: {} units were skipped, e.g. \"{}\"; the figures leave them out.\n",
+                       last.skips.size(), last.skips.front());
+
+        double tool = 1e9;
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path folder = work / fmt::format("ffmpeg-{}", round);
+            fs::create_directories(folder);
+            tool = std::min(tool, bench::runTimed(ffmpegStillPass(master, folder), log));
+        }
+
+        fmt::print("  files written per export: {}\n", last.files);
+        fmt::print("  still pass, cold: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}\n", cold,
+                   stillCount / cold, cold / tool);
+        fmt::print("  still pass, warm: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}\n", warmRun,
+                   stillCount / warmRun, warmRun / tool);
+        fmt::print("  ffmpeg (same decodes, crops, scales, -q:v 2 JPEG, drawtext proof): {:.2f} s  "
+                   "{:.2f} stills/s\n",
+                   tool, stillCount / tool);
+        fmt::print("  goal: ratio <= {:.1f}\n", goal);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        return 1;
+    }
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return 0;
+}
