@@ -116,6 +116,7 @@ TEST_F(ShareWriterTest, PicturesAreListedDeeplyWithoutHiddenItemsAndSortedAsAFil
     writePicture(proofs / "sub" / "deep" / "b.png", Qt::black);
     writePicture(proofs / ".hidden.jpg");
     writePicture(proofs / ".thumbs" / "inside.jpg");
+    writePicture(proofs / "z caf\xE9.png"); // a Latin-1 name: not UTF-8
     test::writeTextFile(proofs / "notes.txt", "not a picture");
 
     const ShareWriteResult result = write();
@@ -124,10 +125,11 @@ TEST_F(ShareWriterTest, PicturesAreListedDeeplyWithoutHiddenItemsAndSortedAsAFil
         {"stills/frame 2.jpg", "frame 2", std::nullopt},
         {"stills/frame 10.jpg", "frame 10", std::nullopt},
         {"stills/b.png", "b", std::nullopt},
+        {"stills/z caf\uFFFD.png", "z caf\uFFFD", std::nullopt},
     };
     EXPECT_EQ(pageItems(result), expected);
     EXPECT_EQ(fileNames(pack / "Share" / "stills"),
-              (std::set<std::string>{"C.JPG", "frame 2.jpg", "frame 10.jpg", "b.png"}));
+              (std::set<std::string>{"C.JPG", "frame 2.jpg", "frame 10.jpg", "b.png", "z caf\uFFFD.png"}));
     EXPECT_EQ(readFileContents(pack / "Share" / "stills" / "b.png"),
               readFileContents(proofs / "sub" / "deep" / "b.png"));
     EXPECT_EQ(fileNames(pack / "Share"),
