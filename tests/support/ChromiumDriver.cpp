@@ -130,18 +130,29 @@ ChromiumDriver::ChromiumDriver() {
     fromBrowser_ = answersIn;
     if (spawned != 0) {
         pid_ = -1;
+        shutDown();
         throw std::runtime_error(std::string("Chromium could not be started: ") + std::strerror(spawned) +
                                  ".");
     }
 
     // A page of our own, attached as a flat session that takes page commands.
-    const std::string target = call("Target.createTarget", {{"url", "about:blank"}}, false).at("targetId");
-    sessionId_ =
-        call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}}, false).at("sessionId");
-    call("Page.enable", nlohmann::json::object());
+    try {
+        const std::string target =
+            call("Target.createTarget", {{"url", "about:blank"}}, false).at("targetId");
+        sessionId_ =
+            call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}}, false).at("sessionId");
+        call("Page.enable", nlohmann::json::object());
+    } catch (...) {
+        shutDown(); // no destructor runs for a value that was never made
+        throw;
+    }
 }
 
 ChromiumDriver::~ChromiumDriver() {
+    shutDown();
+}
+
+void ChromiumDriver::shutDown() noexcept {
     if (pid_ > 0) {
         writeAll(toBrowser_, nlohmann::json{{"id", nextId_++}, {"method", "Browser.close"}}.dump() + '\0');
         // Waits for the browser's own exit (its helpers may keep the pipe open).
@@ -157,10 +168,12 @@ ChromiumDriver::~ChromiumDriver() {
         ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
     if (toBrowser_ >= 0)
         ::close(toBrowser_);
     if (fromBrowser_ >= 0)
         ::close(fromBrowser_);
+    toBrowser_ = fromBrowser_ = -1;
 }
 
 void ChromiumDriver::send(const nlohmann::json& message) {

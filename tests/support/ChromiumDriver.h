@@ -48,6 +48,9 @@ class ChromiumDriver {
     nlohmann::json call(const std::string& method, const nlohmann::json& params, bool inPage = true);
     nlohmann::json nextMessage(std::chrono::steady_clock::time_point deadline);
     void send(const nlohmann::json& message);
+    // Closes the browser (killing its group when it does not go), reaps it
+    // and closes the pipes.
+    void shutDown() noexcept;
 
     TempDir profile_;
     pid_t pid_ = -1;
