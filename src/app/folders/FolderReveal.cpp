@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/foundation/ExistingDirectory.h"
 #include "platform/foundation/Text.h"
 #include "platform/system/XdgFolders.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -13,16 +14,7 @@ namespace fs = std::filesystem;
 namespace CacheFolderReveal {
 
 std::optional<fs::path> existingDirectory(std::string_view path) {
-    const std::string text = trimmed(path);
-    if (text.empty())
-        return std::nullopt;
-    fs::path url = fs::path(text).lexically_normal();
-    if (!url.has_filename() && url.has_relative_path())
-        url = url.parent_path(); // "folder/" is "folder"
-    std::error_code error;
-    if (!fs::is_directory(url, error))
-        return std::nullopt;
-    return url;
+    return quillmark::existingDirectory(path);
 }
 
 BookmarkTarget bookmarkTarget(const std::vector<std::uint8_t>& bookmark) {

@@ -1,0 +1,103 @@
+#include "share/ShareFileCopy.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quillmark::ShareComposer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Descriptor {
+  public:
+    explicit Descriptor(int value) : value_(value) {}
+    ~Descriptor() {
+        if (value_ >= 0)
+            ::close(value_);
+    }
+    Descriptor(Descriptor&& other) noexcept : value_(other.value_) { other.value_ = -1; }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return value_; }
+    // Closes now, so a failed close of a written file is seen.
+    int close() {
+        const int result = ::close(value_);
+        value_ = -1;
+        return result;
+    }
+
+  private:
+    int value_;
+};
+
+[[noreturn]] void fail(const char* what, const fs::path& path, int error) {
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+// Opened without following a final link and without waiting on a FIFO, then
+// checked to be a regular file.
+Descriptor openRegularFile(const fs::path& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        fail("The picture could not be opened", path, errno);
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        fail("The picture could not be read", path, errno);
+    if (!S_ISREG(status.st_mode))
+        fail("The picture is not a regular file", path, EINVAL);
+    // Regular files never block; reads go back to the ordinary mode.
+    ::fcntl(file.get(), F_SETFL, 0);
+    return file;
+}
+
+template <class Sink> void readAll(const Descriptor& file, const fs::path& path, Sink&& sink) {
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+        if (count == 0)
+            return;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("The picture could not be read", path, errno);
+        }
+        sink(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+} // namespace
+
+std::string readRegularFile(const fs::path& path) {
+    const Descriptor file = openRegularFile(path);
+    std::string bytes;
+    readAll(file, path, [&](const char* data, std::size_t count) { bytes.append(data, count); });
+    return bytes;
+}
+
+void copyRegularFile(const fs::path& from, const fs::path& to) {
+    const Descriptor source = openRegularFile(from);
+    Descriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (target.get() < 0)
+        fail("The picture copy could not be created", to, errno);
+    readAll(source, from, [&](const char* data, std::size_t count) {
+        while (count > 0) {
+            const ssize_t written = ::write(target.get(), data, count);
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                fail("The picture copy could not be written", to, errno);
+            }
+            data += written;
+            count -= static_cast<std::size_t>(written);
+        }
+    });
+    if (target.close() != 0)
+        fail("The picture copy could not be written", to, errno);
+}
+
+} // namespace quillmark::ShareComposer
