@@ -2,11 +2,17 @@
 
 #include "export/MediaExporterError.h"
 #include "export/PackCommit.h"
+#include "export/PackDeliveryDocuments.h"
 #include "export/PackExportSetup.h"
 #include "export/PackFileHelpers.h"
+#include "export/PackManifests.h"
 #include "export/PackMasterLoading.h"
+#include "export/PackMotionPass.h"
+#include "export/PackSheetAndGallery.h"
+#include "export/PackStems.h"
 #include "export/PackStillPass.h"
 #include "export/PackStillPassLoop.h"
+#include "export/PackVerticalPass.h"
 #include "model/FrameMotionLists.h"
 
 namespace quillmark::MediaExporter {
@@ -27,6 +33,7 @@ MediaExportResult exportPack(const std::filesystem::path& master, const std::fil
     run.entry = entry;
     run.progress = progress;
     run.stop = std::move(stop);
+    run.master = master;
     run.stills = framesForExport(project);
     run.motions = motionsForExport(project);
     if (run.stills.empty() && run.motions.empty() && socialVersionsForExport(project).empty())
@@ -42,11 +49,12 @@ MediaExportResult exportPack(const std::filesystem::path& master, const std::fil
     if (run.options.includePrint)
         writePrintSheets(run);
 
-    // The later phases go here, in this order: the motion clips, then
-    // run.throwIfCancelled(); the stems; the 9:16 verticals (a cancellation
-    // check before each, or once when there is none); the documents
-    // (manifests, delivery notes, transcript and action map, contact sheet,
-    // proof gallery). With them, prepareSharedState counts their units too.
+    writeMotionClips(run);
+    copyStems(run);
+    writeVerticals(run);
+    writeManifests(run);
+    writeDeliveryDocuments(run);
+    writeContactSheetAndProofGallery(run);
 
     return commitPack(run);
 }

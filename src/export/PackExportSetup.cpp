@@ -1,5 +1,7 @@
 #include "export/PackExportSetup.h"
 
+#include "export/PackLaterSteps.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -90,18 +92,8 @@ std::int64_t stillAndPrintSteps(const PackExportRun& run) {
     return n * (1 + formats + count(options.includeProofs)) + 3 * printStills * count(options.includePrint);
 }
 
-std::int64_t motionAndDocumentSteps(const PackExportRun& run) {
-    const ExportOptions& options = run.options;
-    const auto m = static_cast<std::int64_t>(run.motions.size());
-    const auto clipFormats = static_cast<std::int64_t>(run.clipSocialFormats.size());
-    const std::int64_t motions = motionStepCount(0, run.motions, options) + m * clipFormats;
-    const std::int64_t documents = 3 + count(options.includeContactSheet) +
-                                   4 * count(options.includeTranscript) + 2 * count(options.includeProofs);
-    return motions + documents;
-}
-
 std::int64_t packStepTotal(const PackExportRun& run) {
-    return std::max<std::int64_t>(1, stillAndPrintSteps(run) + motionAndDocumentSteps(run));
+    return std::max<std::int64_t>(1, stillAndPrintSteps(run) + laterPhaseStepCount(run));
 }
 
 void prepareSharedState(PackExportRun& run) {
@@ -113,10 +105,7 @@ void prepareSharedState(PackExportRun& run) {
     for (const CandidateFrame& still : run.printStills)
         run.printStillIDs.insert(still.id);
     run.printPictures.clear();
-    // The motion and document phases are not in the routine yet; until they
-    // are, their units stay out of the total, so a finished still pack is
-    // not reported as half done. With them: run.total = packStepTotal(run).
-    run.total = std::max<std::int64_t>(1, stillAndPrintSteps(run));
+    run.total = packStepTotal(run);
     run.done = 0;
     run.studioLogo = run.options.includeProofs ? loadImage(run.studio.logoBookmark) : std::nullopt;
 }

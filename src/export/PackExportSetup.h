@@ -41,8 +41,6 @@ void makePackFolders(PackExportRun& run);
 // Counted units of the still pass and the print sheets: per still 1, one
 // per social format and one for its proof; three per print still.
 std::int64_t stillAndPrintSteps(const PackExportRun& run);
-// Counted units of the motion clips (with their social sizes) and the documents.
-std::int64_t motionAndDocumentSteps(const PackExportRun& run);
 // The step total of the whole routine (at least 1).
 std::int64_t packStepTotal(const PackExportRun& run);
 

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "export/PackExportFiles.h"
 #include "export/PackFileHelpers.h"
 #include "export/PackStillPass.h"
+#include "export/PackUnitFiles.h"
 #include "model/VisualAction.h"
 
 namespace quillmark::MediaExporter {
@@ -13,7 +13,7 @@ void writeStillFile(PackExportRun& run, PackStill& still) {
     const std::string name = stillName(run.project, frame, static_cast<int>(still.index), run.options,
                                        still.appliedUpscale, still.picture.width(), still.picture.height());
     const std::filesystem::path file = folder / name;
-    placeImage(run.entry.writeImage, still.picture, file, run.options.stillFormat == StillFormat::png);
+    writeUnitImage(run.entry.writeImage, still.picture, file, run.options.stillFormat == StillFormat::png);
     still.stillFile = file;
 
     if (still.savedPicture)

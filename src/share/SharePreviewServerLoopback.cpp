@@ -7,6 +7,7 @@
 
 #include "platform/net/ListenError.h"
 #include "platform/net/LoopbackListener.h"
+#include "share/ShareComposerError.h"
 #include "share/SharePreviewServerAnswers.h"
 
 namespace quillmark {
@@ -58,7 +59,7 @@ void LoopbackSharePreviewServer::start() {
     }
     if (lastError)
         std::rethrow_exception(lastError);
-    throw net::ListenError("The local preview server could not start. Open index.html instead.", 0);
+    throw ShareComposerError::cannotPreview();
 }
 
 void LoopbackSharePreviewServer::stop() {

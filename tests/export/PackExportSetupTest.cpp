@@ -1,4 +1,5 @@
 #include "export/PackExportSetup.h"
+#include "export/PackLaterSteps.h"
 
 #include <cmath>
 #include <limits>
@@ -44,7 +45,7 @@ TEST(PackExportSetup, StepTotalCountsEveryPhasesUnits) {
     run.options.includePrint = false;
     // Stills 2 × (1 + 3 + 1), motions (1 + 1) × 2 + 1, documents 3 + 1 + 2.
     EXPECT_EQ(stillAndPrintSteps(run), 10);
-    EXPECT_EQ(motionAndDocumentSteps(run), 11);
+    EXPECT_EQ(laterPhaseStepCount(run), 11);
     EXPECT_EQ(packStepTotal(run), 21);
 
     run.options.includePrint = true;

@@ -19,7 +19,7 @@
 namespace quillmark::test {
 
 namespace fs = std::filesystem;
-inline std::string writeFile(const fs::path& path, const std::string& bytes) {
+inline std::string writeShareFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
     return bytes;
@@ -56,16 +56,16 @@ inline const std::string jpeg = "image/jpeg";
 class SharePreviewServerTest : public ::testing::Test {
   protected:
     SharePreviewServerTest() {
-        index = writeFile(share / "index.html", "<!doctype html><title>Proofs</title>\n");
-        robots = writeFile(share / "robots.txt", "User-agent: *\nDisallow: /\n");
+        index = writeShareFile(share / "index.html", "<!doctype html><title>Proofs</title>\n");
+        robots = writeShareFile(share / "robots.txt", "User-agent: *\nDisallow: /\n");
         picture =
-            writeFile(share / "stills" / "a b.jpg", std::string("\xFF\xD8\xFF\xE0 jpeg \x00 bytes", 16));
-        upper = writeFile(share / "stills" / "A.JPG", "upper-case jpeg");
-        writeFile(share / "a.jpg", "a root jpeg");
-        writeFile(share / "style.css", "body{}");
-        writeFile(share / "100%.txt", "a hundred");
-        writeFile(share / "stills" / "caf\xC3\xA9.gif", "GIF89a");
-        writeFile(share.parent_path() / "outside.txt", "the pack's own file");
+            writeShareFile(share / "stills" / "a b.jpg", std::string("\xFF\xD8\xFF\xE0 jpeg \x00 bytes", 16));
+        upper = writeShareFile(share / "stills" / "A.JPG", "upper-case jpeg");
+        writeShareFile(share / "a.jpg", "a root jpeg");
+        writeShareFile(share / "style.css", "body{}");
+        writeShareFile(share / "100%.txt", "a hundred");
+        writeShareFile(share / "stills" / "caf\xC3\xA9.gif", "GIF89a");
+        writeShareFile(share.parent_path() / "outside.txt", "the pack's own file");
         fs::create_symlink("../../outside.txt", share / "stills" / "out.jpg");
         fs::create_symlink("a b.jpg", share / "stills" / "in.jpg");
         ::mkfifo((share / "stills" / "pipe.jpg").c_str(), 0644);

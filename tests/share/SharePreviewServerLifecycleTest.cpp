@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/ListenError.h"
+#include "share/ShareComposerError.h"
 #include "share/SharePreviewServerFixture.h"
 
 namespace quillmark::test {
@@ -94,7 +95,7 @@ TEST_F(SharePreviewServerTest, TakesTheNextPortWhenOneIsBusyAndFailsWhenAllAre) 
     EXPECT_EQ(preview.previewURL(), std::nullopt);
 
     LoopbackSharePreviewServer noPorts(share, onPorts({}));
-    EXPECT_THROW(noPorts.start(), net::ListenError);
+    EXPECT_THROW(noPorts.start(), ShareComposerError);
     EXPECT_EQ(noPorts.previewURL(), std::nullopt);
 }
 

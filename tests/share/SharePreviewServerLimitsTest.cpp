@@ -57,7 +57,7 @@ TEST_F(SharePreviewServerTest, ConnectionsOverTheLimitWaitForAFreePlace) {
 TEST_F(SharePreviewServerTest, AnAnswerThatIsNotReadIsCutOffAtItsLimit) {
     // A sparse 4 GiB picture: far more than the socket buffers hold.
     const fs::path big = share / "stills" / "big.png";
-    writeFile(big, "");
+    writeShareFile(big, "");
     fs::resize_file(big, std::uint64_t{4} << 30);
     net::LoopbackLimits limits;
     limits.answerTime = 300ms;
@@ -114,7 +114,7 @@ TEST_F(SharePreviewServerTest, UnderLoadEveryRequestIsAnsweredInBoundedMemory) {
     if (!fs::exists("/usr/bin/wrk"))
         GTEST_SKIP() << "wrk is not installed (Debian package wrk).";
     std::string megabyte(1 << 20, 'x');
-    writeFile(share / "stills" / "proof.jpg", megabyte);
+    writeShareFile(share / "stills" / "proof.jpg", megabyte);
     started();
     // Reset the peak to what is resident now (the kernel's clear_refs 5).
     std::ofstream("/proc/self/clear_refs") << "5";

@@ -95,7 +95,7 @@ TEST_F(SharePreviewServerTest, StreamsALargeFileWhole) {
     std::string large(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < large.size(); ++i)
         large[i] = static_cast<char>((i * 131) >> 3);
-    writeFile(share / "stills" / "large.png", large);
+    writeShareFile(share / "stills" / "large.png", large);
     started();
     EXPECT_EQ(exchange(server->port(), {"GET /stills/large.png HTTP/1.1\r\n\r\n"}),
               found("image/png", large));
