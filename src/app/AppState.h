@@ -50,7 +50,7 @@
 #include "pipeline/MediaAccess.h"
 #include "pipeline/PackJob.h"
 #include "pipeline/PackJobContext.h"
-#include "pipeline/PackStageWork.h"
+#include "pipeline/PackStageWorkHandle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
@@ -671,7 +671,7 @@ class AppState : public QObject {
     BackgroundTasks rescueTasks_;
     AppTasks tasks_{this};
     // The long operations of the pack stages.
-    PackStageWork packStageWork_ = PackStageWork::standard();
+    std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();
 };
 
 } // namespace quillmark

@@ -118,7 +118,7 @@ void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
             pending.deliver(AudioAnalysis{{}, {}, TranscriptStatus::failed});
             return;
         }
-        state.updatePackJob([](PackJobState& state) { state.lyricLive = true; });
+        state.updatePackJob([](PackJobState& job) { job.lyricLive = true; });
         state.tasks_.lyricPackTask.start(
             [transcribe = work_.transcribe, url = picked.url, duration = std::max(duration, 1.0), pending,
              self = &state, projectID](const TaskTicket& ticket) {

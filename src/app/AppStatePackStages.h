@@ -24,7 +24,7 @@ class AppState::PackStageHops : public PackStages {
   public:
     // Made on the main thread.
     explicit PackStageHops(AppState* model)
-        : model_(model), context_(model), work_(model->packStageWork_),
+        : model_(model), context_(model), work_(*model->packStageWork_),
           makeClip_(model->services().engines.cachedMotionClip) {}
 
     void picture(PackRun& run, std::stop_token stop) override;

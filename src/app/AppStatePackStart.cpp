@@ -145,6 +145,14 @@ void AppState::applyPackCancellation(std::uint64_t serial, const Uuid& projectID
     if (packJob_.jobSerial != serial)
         return;
     endPackJob(serial);
+    // A job ended by other means than Stop (its project deleted) leaves no
+    // stage task behind either.
+    tasks_.stemSplitTask.cancel();
+    tasks_.scoringTask.cancel();
+    tasks_.lyricPackTask.cancel();
+    updatePackJob([](PackJobState& state) { state.scoringLive = state.lyricLive = false; });
+    resetStemWatch();
+    setSkippableStep(std::nullopt);
     updateProject(projectID, [](QuillmarkProject& project) {
         project.phase = JobPhase::cancelled;
         project.progress = 0;

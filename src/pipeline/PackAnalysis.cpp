@@ -1,6 +1,7 @@
 #include "pipeline/PackAnalysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "analysis/audio/MotionCandidates.h"

@@ -1,5 +1,8 @@
 #include "pipeline/PackStageWork.h"
 
+#include <memory>
+#include <mutex>
+
 #include <algorithm>
 
 #include "analysis/frames/MediaAnalyzer.h"
@@ -37,10 +40,29 @@ std::vector<AudioEnergySample> energyOfSound(const std::filesystem::path& url, d
     return energy;
 }
 
+std::mutex& boundaryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<void(PackStage, bool)>& standardBoundary() {
+    static std::function<void(PackStage, bool)> observer;
+    return observer;
+}
+
 } // namespace
+
+void setStandardStageBoundary(std::function<void(PackStage stage, bool ended)> observer) {
+    std::lock_guard lock(boundaryMutex());
+    standardBoundary() = std::move(observer);
+}
 
 PackStageWork PackStageWork::standard() {
     PackStageWork work;
+    {
+        std::lock_guard lock(boundaryMutex());
+        work.stageBoundary = standardBoundary();
+    }
     work.readableMaster = [](const std::filesystem::path& master,
                              const std::optional<std::filesystem::path>& cacheFolder,
                              const MasterOpen::StageProgress& progress, std::stop_token stop) {
@@ -79,6 +101,10 @@ PackStageWork PackStageWork::standard() {
     };
     work.energyMap = energyOfSound;
     return work;
+}
+
+std::shared_ptr<PackStageWork> makeStandardPackStageWork() {
+    return std::make_shared<PackStageWork>(PackStageWork::standard());
 }
 
 } // namespace quillmark

@@ -18,6 +18,7 @@
 #include "ingest/MasterPreparation.h"
 #include "model/AudioEnergySample.h"
 #include "pipeline/PackDispatch.h"
+#include "pipeline/PackStageWorkHandle.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -63,8 +64,13 @@ struct PackStageWork {
     // timing program sets it, the model leaves it empty.
     std::function<void(PackStage stage, bool ended)> stageBoundary;
 
-    // The real operations of this computer.
+    // The real operations of this computer, with the boundary observer last
+    // given to setStandardStageBoundary.
     static PackStageWork standard();
 };
+
+// The stage boundary observer of every standard() made from now on; for a
+// timing program, before it makes its model.
+void setStandardStageBoundary(std::function<void(PackStage stage, bool ended)> observer);
 
 } // namespace quillmark
