@@ -186,6 +186,11 @@ class AppStatePackDriverTest : public test::TempHomeTest {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
     const QuillmarkProject& stored(const Uuid& id) { return *harness.model->project(id); }
+    // The held work waits at the gate with everything it sent before applied.
+    template <class Case> bool reachedStage(AppState& model, const Case& c) {
+        return gate.reached && model.packJob().skippableStep == c.step &&
+               (c.held != Held::scoring || hasStillAt(project.id, 2));
+    }
     bool hasStillAt(const Uuid& id, double seconds) {
         const auto& frames = stored(id).frames;
         return std::any_of(frames.begin(), frames.end(),
@@ -253,9 +258,7 @@ TEST_F(AppStatePackDriverTest, StopInAnyStageCancelsTheJobAndRunsNothingLater) {
         held = c.held;
         AppState& model = start();
         model.startPack(everything());
-        ASSERT_TRUE(test::runEventsUntil([&] {
-            return gate.reached && model.packJob().skippableStep == c.step;
-        })) << c.name;
+        ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
 
         model.stopPack();
         ASSERT_TRUE(waitForPhase(project.id, JobPhase::cancelled)) << c.name;
@@ -283,9 +286,7 @@ TEST_F(AppStatePackDriverTest, SkipInAnyStageGoesOnToTheNextAndFinishes) {
         held = c.held;
         AppState& model = start();
         model.startPack(everything());
-        ASSERT_TRUE(test::runEventsUntil([&] {
-            return gate.reached && model.packJob().skippableStep == c.step;
-        })) << c.name;
+        ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
 
         model.skipCurrentStep();
         if (c.held == Held::clips)

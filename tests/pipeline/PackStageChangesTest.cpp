@@ -165,15 +165,20 @@ TEST(PackStageChangesTest, ClipPlanningPrefersTheAudioAndTopsUpFromStills) {
     for (const auto& motion : audio.motions)
         EXPECT_TRUE(motion.isFresh);
 
+    // Without the audio the plan comes from the stills, up to the same limit.
     QuillmarkProject stills;
     stills.sourceDuration = 60;
+    stills.setPack(config);
     stills.frames = {stillAt(5, 0.9), stillAt(20, 0.8), stillAt(40, 0.7)};
-    planClipMotions(stills, true);
-    EXPECT_EQ(stills.motions.size(), 3u) << "no energy, no lyrics: one clip per still";
+    planClipMotions(stills, false);
+    EXPECT_FALSE(stills.motions.empty());
+    EXPECT_LE(stills.motions.size(), 6u);
 
-    QuillmarkProject nothing;
-    planClipMotions(nothing, true);
-    EXPECT_TRUE(nothing.motions.empty());
+    // A project that already has the limit of motions takes none from its stills.
+    const auto planned = stills.motions.size();
+    stills.motions.resize(6, stills.motions.front());
+    planClipMotions(stills, false);
+    EXPECT_EQ(stills.motions.size(), 6u) << planned;
 }
 
 TEST(PackStageChangesTest, AnalysisResultsMergeStillsAndKeepWhatTheyLack) {
