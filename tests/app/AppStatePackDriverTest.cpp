@@ -121,6 +121,10 @@ class AppStatePackDriverTest : public test::TempHomeTest {
                                     const AnalysisProgress& progress, std::stop_token stop) {
             const int run = ++analyses;
             note("analysis");
+            {
+                std::lock_guard lock(mutex);
+                resumedFrom = options.resumeFrom;
+            }
             if (analysisError)
                 std::rethrow_exception(analysisError);
             progress("Scoring stills", 0.1);
@@ -207,6 +211,7 @@ class AppStatePackDriverTest : public test::TempHomeTest {
     Gate gate;
     std::atomic<int> analyses{0};
     std::exception_ptr analysisError;
+    std::optional<double> resumedFrom;
     std::mutex mutex;
     std::vector<std::string> calls;
     std::set<fs::path> clipFolders;
@@ -342,6 +347,28 @@ TEST_F(AppStatePackDriverTest, ANewRunAfterStopKeepsAnalysingWithItsOwnStills) {
     gate.open();
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready));
     EXPECT_FALSE(stored(project.id).needsResume);
+}
+
+TEST_F(AppStatePackDriverTest, ContinueAfterStopResumesScoringAtTheLastStill) {
+    held = Held::scoring;
+    AppState& model = start();
+    model.startPack(everything());
+    ASSERT_TRUE(test::runEventsUntil([&] { return gate.reached && hasStillAt(project.id, 2); }));
+    model.stopPack();
+    ASSERT_TRUE(waitForPhase(project.id, JobPhase::cancelled));
+
+    gate.close();
+    model.continuePack();
+    EXPECT_EQ(model.statusMessage(), "Generating hero stills  00:12 / 00:20");
+    ASSERT_TRUE(test::runEventsUntil([&] { return gate.reached && analyses == 2; }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(resumedFrom, 12.0);
+    }
+    gate.open();
+    ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready)) << model.statusMessage();
+    EXPECT_FALSE(stored(project.id).needsResume);
+    EXPECT_TRUE(hasStillAt(project.id, 16)) << "the resumed run's stills";
 }
 
 TEST_F(AppStatePackDriverTest, TheJobStaysWithItsProjectWhenTheSelectionMoves) {

@@ -78,7 +78,11 @@ struct RunPackMedia {
     }
 
     QuillmarkProject project() const {
+        // As an attached master leaves it: measured, not yet analysed.
         QuillmarkProject made = test::namedProject("Run pack");
+        made.sourceDuration = 20;
+        made.sourceWidth = 320;
+        made.sourceHeight = 240;
         made.sourceBookmark = makeBookmark(master());
         made.audioBookmark = makeBookmark(song());
         return made;
@@ -232,8 +236,9 @@ TEST_F(AppStateRunPackTest, AKilledRunLeavesAWholeLibraryThatContinuesToReady) {
                                           "Building clips"};
     for (std::size_t round = 0; round < stages.size(); ++round) {
         SCOPED_TRACE(fmt::format("killed in \"{}\"", stages[round]));
+        // A new project each round, so no stems of an earlier round are in its cache.
         PersistedState fresh;
-        fresh.projects = {project};
+        fresh.projects = {media.project()};
         test::writeLibrary(fresh);
         const fs::path marker = temp.home() / fmt::format("marker-{}", round);
         ::setenv(mediaVariable, media.folder.c_str(), 1);
