@@ -350,6 +350,11 @@ TEST_F(AppStatePackDriverTest, ANewRunAfterStopKeepsAnalysingWithItsOwnStills) {
 }
 
 TEST_F(AppStatePackDriverTest, ContinueAfterStopResumesScoringAtTheLastStill) {
+    // A minute of master whose stills stop at 12 s.
+    project.sourceDuration = 60;
+    PersistedState library;
+    library.projects = {project, other};
+    test::writeLibrary(library);
     held = Held::scoring;
     AppState& model = start();
     model.startPack(everything());
@@ -359,7 +364,7 @@ TEST_F(AppStatePackDriverTest, ContinueAfterStopResumesScoringAtTheLastStill) {
 
     gate.close();
     model.continuePack();
-    EXPECT_EQ(model.statusMessage(), "Generating hero stills  00:12 / 00:20");
+    EXPECT_EQ(model.statusMessage(), "Generating hero stills  00:12 / 01:00");
     ASSERT_TRUE(test::runEventsUntil([&] { return gate.reached && analyses == 2; }));
     {
         std::lock_guard lock(mutex);
