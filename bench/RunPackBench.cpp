@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
             QuillmarkProject project;
             project.artist = "Bench";
             project.preset = PackPreset::full;
+            // As an attached master leaves it: measured, not yet analysed.
+            project.sourceDuration = masterSeconds;
+            project.sourceWidth = 1920;
+            project.sourceHeight = 1080;
             project.sourceBookmark = makeBookmark(master);
             project.audioBookmark = makeBookmark(song);
             PersistedState state;
@@ -150,8 +154,18 @@ int main(int argc, char** argv) {
             fmt::print("Round {}: {} — {}\n", round + 1,
                        done != nullptr ? std::string(rawValue(done->phase)) : std::string("gone"),
                        model.statusMessage());
-            for (const auto& [name, seconds] : times.stages)
-                fmt::print("  {:<18} {:7.1f} s\n", name, seconds);
+            double staged = 0;
+            {
+                std::lock_guard lock(times.mutex);
+                for (const auto& [name, seconds] : times.stages) {
+                    if (name == "finish")
+                        continue;
+                    fmt::print("  {:<18} {:7.1f} s\n", name, seconds);
+                    staged += seconds;
+                }
+            }
+            // The finish ends on the main thread with the job; its time is what the stages leave.
+            fmt::print("  {:<18} {:7.1f} s\n", "finish", total - staged);
             if (model.packJob().stemSplitNotice)
                 fmt::print("  stems path: {}\n", *model.packJob().stemSplitNotice);
             fmt::print(
