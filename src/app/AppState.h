@@ -50,6 +50,7 @@
 #include "pipeline/MediaAccess.h"
 #include "pipeline/PackJob.h"
 #include "pipeline/PackJobContext.h"
+#include "pipeline/PackStageWorkHandle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
@@ -516,6 +517,20 @@ class AppState : public QObject {
     // summary note and clears the stem-split notice.
     void finishPack(const PackJob& job, const Uuid& projectID, bool songOnly);
 
+    // --- The stages of a running pack job: their reports and endings on the
+    // main thread (the stages themselves run on the job's worker) ---
+    // An analyzer report while scoring runs: progress, status and the skip control.
+    void scoringProgress(const Uuid& projectID, const std::string& message, double fraction);
+    // Stills scored so far, while the job's scoring generation is current and
+    // the project is still analysing.
+    void mergeStreamedFrames(const std::vector<CandidateFrame>& batch, const Uuid& projectID,
+                             std::uint64_t generation, const std::vector<CandidateFrame>& startFrames);
+    // A transcription report while the transcription runs.
+    void lyricProgress(const Uuid& projectID, const std::string& message, double fraction);
+    // The endings of a split that brought no stems, while its generation is current.
+    void stemSplitSkipped(std::uint64_t generation, bool jobCancelled);
+    void stemSplitFailed(std::uint64_t generation, std::exception_ptr error);
+
     // --- Stem-split watch (a one-second clock on the model's Clock) ---
     void resetStemWatch();
     void startStemClock(const Uuid& projectID, std::uint64_t generation);
@@ -590,8 +605,9 @@ class AppState : public QObject {
         Clock::TimePoint advanced;
         StemSplitStatus::Snapshot snapshot;
     };
-    // The job task's body, on its worker.
-    void runPackJob(const PackJobContext& context, std::stop_token stop);
+    // The stages of one job, run on its worker (AppStatePackDriver.cpp and
+    // the AppStatePack<Stage>.cpp files).
+    class PackStageHops;
     // A stopped or replaced job's outcome, applied while no newer job started.
     void applyPackCancellation(std::uint64_t serial, const Uuid& projectID);
     void endPackJob(std::uint64_t serial);
@@ -654,6 +670,8 @@ class AppState : public QObject {
     // Rescues run side by side and cannot be stopped; they end with the model.
     BackgroundTasks rescueTasks_;
     AppTasks tasks_{this};
+    // The long operations of the pack stages.
+    std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();
 };
 
 } // namespace quillmark

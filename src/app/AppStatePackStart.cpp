@@ -4,12 +4,13 @@
 #include "app/AppState.h"
 
 #include <chrono>
-#include <stdexcept>
+#include <memory>
 
 #include "analysis/audio/VocalStemSplitter.h"
+#include "app/AppStatePackStages.h"
 #include "app/tasks/MainThread.h"
 #include "pipeline/ApplyPackJob.h"
-#include "pipeline/PackDispatch.h"
+#include "pipeline/PackDriver.h"
 #include "pipeline/PackSummaryNote.h"
 #include "platform/foundation/Cancelled.h"
 
@@ -18,14 +19,6 @@ namespace quillmark {
 namespace {
 
 constexpr const char* nothingToAnalyse = "Add a video master or a song (MP3/WAV/M4A), then Run pack.";
-
-// A stage whose work this build does not run yet ends the job with this
-// error, rather than a ready project that skipped what was asked.
-class PackStageUnavailable : public std::runtime_error {
-  public:
-    PackStageUnavailable()
-        : std::runtime_error("This part of Run pack is not available yet, so the job stopped before it.") {}
-};
 
 Date now() {
     return std::chrono::system_clock::now();
@@ -102,10 +95,11 @@ void AppState::startPack(const PackJob& request) {
     updateReview([](ReviewState& review) { review.showFreshOnly = false; });
     setStatusMessage(firstStatus);
 
+    auto stages = std::make_shared<PackStageHops>(this);
     tasks_.activeTask.start(
-        [this, context](const TaskTicket& ticket) {
+        [this, context, stages](const TaskTicket& ticket) {
             try {
-                runPackJob(context, ticket.stopToken());
+                runPackJob(context, *stages, ticket.stopToken());
             } catch (const Cancelled&) {
                 // The handle drops a cancelled task's own ending, so the
                 // outcome takes a hop of its own and checks the serial there.
@@ -123,20 +117,6 @@ void AppState::startPack(const PackJob& request) {
                 showError(failure, projectID);
             }
         });
-}
-
-void AppState::runPackJob(const PackJobContext& context, std::stop_token stop) {
-    // The stages before the finish are not part of this build yet: a job that
-    // needs one ends with a sentence instead of pretending to be ready.
-    if (context.scorePicture ||
-        nextPackStage(PackStage::picture, context.job, context.scorePicture) != PackStage::finish)
-        throw PackStageUnavailable();
-    checkStop(stop);
-    callOnMainBlocking(this, stop, [&] {
-        checkStop(stop);
-        finishPack(context.job, context.projectID, context.songOnly);
-        endPackJob(context.serial);
-    });
 }
 
 void AppState::finishPack(const PackJob& job, const Uuid& projectID, bool songOnly) {
@@ -165,6 +145,14 @@ void AppState::applyPackCancellation(std::uint64_t serial, const Uuid& projectID
     if (packJob_.jobSerial != serial)
         return;
     endPackJob(serial);
+    // A job ended by other means than Stop (its project deleted) leaves no
+    // stage task behind either.
+    tasks_.stemSplitTask.cancel();
+    tasks_.scoringTask.cancel();
+    tasks_.lyricPackTask.cancel();
+    updatePackJob([](PackJobState& state) { state.scoringLive = state.lyricLive = false; });
+    resetStemWatch();
+    setSkippableStep(std::nullopt);
     updateProject(projectID, [](QuillmarkProject& project) {
         project.phase = JobPhase::cancelled;
         project.progress = 0;

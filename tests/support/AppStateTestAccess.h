@@ -14,6 +14,7 @@ struct AppStateTestAccess {
     static PackJobState& packJob(AppState& model) { return model.packJob_; }
     static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
+    static PackStageWork& packStageWork(AppState& model) { return *model.packStageWork_; }
 
     // Blocks until the save worker has written everything handed to it.
     static void flushWrites(AppState& model) { model.saver_.flush(); }

@@ -43,7 +43,8 @@ void clearClipStep(AppState& state) {
 } // namespace
 
 void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, const fs::path& master,
-                    bool announce, const CachedMotionClip& makeClip, std::stop_token stop) {
+                    bool announce, const CachedMotionClip& makeClip, std::stop_token stop,
+                    const std::optional<fs::path>& cacheFolder) {
     try {
         const auto list = onModel(model, stop, [&](AppState& state) { return state.motions(projectID); });
         if (list.empty())
@@ -73,7 +74,9 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
             });
             if (stopped())
                 break;
-            const fs::path folder = onModel(model, stop, [](AppState& state) { return state.cacheFolder(); });
+            const fs::path folder =
+                cacheFolder ? *cacheFolder
+                            : onModel(model, stop, [](AppState& state) { return state.cacheFolder(); });
             std::optional<std::string> path;
             if (makeClip)
                 path = makeClip(master, motion.id, motion.start, motion.duration, folder, stop);

@@ -6,6 +6,7 @@
 // when the model goes away.
 
 #include <filesystem>
+#include <optional>
 #include <stop_token>
 
 #include <QPointer>
@@ -19,10 +20,13 @@ class AppState;
 
 // Cuts every motion clip of the project into its cached clip file, with
 // progress in the status line; `announce` when run as the pack's skippable
-// clip step. Without `makeClip` no clip is made.
+// clip step. Without `makeClip` no clip is made. The clips go to
+// `cacheFolder` when given (a pack job's own project), else to the selected
+// project's cache folder.
 void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID,
                     const std::filesystem::path& master, bool announce, const CachedMotionClip& makeClip,
-                    std::stop_token stop);
+                    std::stop_token stop,
+                    const std::optional<std::filesystem::path>& cacheFolder = std::nullopt);
 
 // Writes every clip again at the master's picture size, with audio, while
 // the project stays selected and idle.

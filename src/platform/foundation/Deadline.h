@@ -81,6 +81,22 @@ template <class T> class PendingResult {
         return std::move(state_->value);
     }
 
+    // Waits, with no time limit, until the result comes or `stop` is
+    // requested. Returns the result; rethrows a delivered failure; throws
+    // Cancelled on a stop (a result arriving after it is dropped).
+    T wait(std::stop_token stop) const {
+        std::unique_lock lock(state_->mutex);
+        const bool settled = state_->changed.wait(lock, stop, [this] { return state_->settled; });
+        lock.unlock();
+        if (!settled) {
+            state_->once.claim();
+            throw Cancelled();
+        }
+        if (state_->error)
+            std::rethrow_exception(state_->error);
+        return std::move(*state_->value);
+    }
+
   private:
     struct State {
         ResumeOnce once;

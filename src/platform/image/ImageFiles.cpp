@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include <QImageReader>
 #include <QImageWriter>
 #include <QString>
+
+#include "platform/foundation/Uuid.h"
 
 namespace quillmark::image {
 
@@ -59,11 +62,28 @@ std::optional<QImage> readThumbnail(const std::filesystem::path& path, int maxPi
 std::string writeJpeg(const QImage& picture, const std::filesystem::path& path, double quality) {
     if (picture.isNull())
         return "the picture is empty";
-    QImageWriter writer(qtPath(path), "jpeg");
-    writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
-    writer.setOptimizedWrite(true);
-    if (!writer.write(picture))
-        return writer.errorString().toStdString();
+    // Written beside the file under a name of its own, then renamed over it,
+    // so a file of this name is always whole: a kill mid-write leaves only
+    // the scratch file, never a torn JPEG that reads as a still.
+    const std::filesystem::path scratch = path.string() + "." + Uuid::random().toString() + ".writing";
+    {
+        QImageWriter writer(qtPath(scratch), "jpeg");
+        writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
+        writer.setOptimizedWrite(true);
+        if (!writer.write(picture)) {
+            const std::string reason = writer.errorString().toStdString();
+            std::error_code ignored;
+            std::filesystem::remove(scratch, ignored);
+            return reason;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(scratch, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(scratch, ignored);
+        return error.message();
+    }
     return {};
 }
 

@@ -31,7 +31,8 @@ std::optional<PixelSize> readPixelSize(const std::filesystem::path& path);
 std::optional<QImage> readThumbnail(const std::filesystem::path& path, int maxPixel);
 
 // Writes `picture` as a JPEG file at `quality` (0...1), replacing an existing
-// file. Returns the writer's error text, empty on success.
+// file only once the new one is whole (written under a scratch name and
+// renamed). Returns the writer's error text, empty on success.
 std::string writeJpeg(const QImage& picture, const std::filesystem::path& path, double quality);
 
 } // namespace quillmark::image

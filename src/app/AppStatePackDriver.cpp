@@ -1,0 +1,17 @@
+// The last stage of a pack job as the driver runs it: the hand-over to the
+// finish (which applies the job, writes the summary note and clears the stem
+// notice), then the end of the run.
+
+#include "app/AppStatePackStages.h"
+
+namespace quillmark {
+
+void AppState::PackStageHops::finish(PackRun& run, std::stop_token stop) {
+    const PackJobContext& context = run.context;
+    hop(stop, [&](AppState& state) {
+        state.finishPack(context.job, context.projectID, context.songOnly);
+        state.endPackJob(context.serial);
+    });
+}
+
+} // namespace quillmark
