@@ -12,6 +12,7 @@
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
+#include "support/ManualClock.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -37,7 +38,10 @@ class AppStatePackFinishTest : public test::TempHomeTest {
         return project;
     }
 
+    // The tag searches' limit runs on a clock of their own that stands
+    // still, so a slow machine never runs out of time.
     AppState& start(const std::vector<QuillmarkProject>& projects, AppServices services = {}) {
+        services.seams.tagClock = &tagClock;
         PersistedState stored;
         stored.projects = projects;
         test::writeLibrary(stored);
@@ -48,6 +52,7 @@ class AppStatePackFinishTest : public test::TempHomeTest {
         return test::runEventsUntil([&] { return model.attachTasks().runningCount() == 0; });
     }
 
+    test::ManualClock tagClock;
     test::AppStateHarness harness;
 };
 
