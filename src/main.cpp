@@ -22,6 +22,7 @@
 #include "social/SocialVersionWriter.h"
 #include "stills/OpenAIKeyStore.h"
 #include "ui/panels/QtFileDialogs.h"
+#include "ui/sheets/TextPrompt.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SingleInstance.h"
@@ -67,6 +68,9 @@ int main(int argc, char* argv[]) {
     quillmark::AppServices services;
     services.seams.revealer = &revealer;
     services.seams.dialogs = &dialogs;
+    services.seams.promptForText = [&window](const std::string& title, const std::string& message) {
+        return quillmark::promptForText(title, message, &window);
+    };
     services.engines.rankFrames = [](std::vector<quillmark::CandidateFrame> frames) {
         return quillmark::rankFrames(std::move(frames));
     };
@@ -81,6 +85,9 @@ int main(int argc, char* argv[]) {
                                                               std::move(stop));
         };
     services.engines.writeSocialVersion = quillmark::SocialComposer::writeSocialVersion;
+    services.engines.expressionScan = [](quillmark::AppState& state, const quillmark::Uuid& projectID) {
+        state.runExpressionScan(projectID);
+    };
     services.engines.restorePreview = [](quillmark::AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);
     };

@@ -14,6 +14,7 @@
 #include "app/library/LibraryFile.h"
 #include "model/Transcript.h"
 #include "model/social/SocialVersion.h"
+#include "pipeline/LabelPerson.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -68,6 +69,24 @@ struct AppSeams {
     // The keyring that keeps the image-edit key (used on workers); the
     // desktop keyring when not given.
     secrets::SecretBackend* secretStore = nullptr;
+
+    // Time for the tagging pass's limit on each tag search, kept apart from
+    // `clock` so that a pass never sleeps on the clock other waits are
+    // driven by; the machine's clock when not given.
+    const Clock* tagClock = nullptr;
+
+    // The modal one-line text prompt with a title, a message and the buttons
+    // "Save" and "Cancel": the typed text (perhaps empty) after Save, none
+    // after any other ending. Without it nothing is asked, as if cancelled.
+    std::function<std::optional<std::string>(const std::string& title, const std::string& message)>
+        promptForText;
+
+    // The modal "Name this person" panel over a still's picture and the faces
+    // found on it, with a suggested name (empty for none): the saved choice,
+    // none when the panel was cancelled or closed. Without it a naming ends
+    // without a change.
+    std::function<std::optional<NamePersonChoice>(const NamingPicture& picture, const std::string& name)>
+        namePersonPanel;
 };
 
 // The functions of other subsystems that do the model's work. One that is

@@ -51,6 +51,7 @@
 #include "pipeline/PackJob.h"
 #include "pipeline/PackJobContext.h"
 #include "pipeline/PackStageWorkHandle.h"
+#include "pipeline/TagPass.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
@@ -513,9 +514,6 @@ class AppState : public QObject {
     void skipLyrics();
     void skipScoring();
     void clearSkippableStep(PackStepSkip step);
-    // The last stage of a run: applies the job to its project, writes the
-    // summary note and clears the stem-split notice.
-    void finishPack(const PackJob& job, const Uuid& projectID, bool songOnly);
 
     // --- The stages of a running pack job: their reports and endings on the
     // main thread (the stages themselves run on the job's worker) ---
@@ -537,6 +535,60 @@ class AppState : public QObject {
     void refreshStemWatch(std::uint64_t generation);
     void noteStemSplitSignal(const StemSplitSignal& signal, const Uuid& projectID, std::uint64_t generation);
     void stopStemWatch(std::uint64_t generation);
+
+    // --- Finishing a pack job ---
+    // The last stage of a run, on the main thread: applies the job to its
+    // project (saved at once), writes the summary note with a pending
+    // stem-split notice, clears the notice and starts the tagging pass of
+    // the project once this call has returned.
+    void finishPackJob(const PackJob& job, const Uuid& projectID, bool songOnly);
+
+    // --- Tagging pass (the collection runs on a worker on copies of the
+    // project's lists; only the newest pass merges) ---
+    void startTaggingPass(const Uuid& projectID);
+    // Merges a pass into the project, stamps it and saves at once.
+    void applyTagPass(const Uuid& projectID, const AssetTagPass& pass);
+    // The expression scan (the body of the expressionScan engine): measures
+    // the smile of every still of the project without a measure, on a worker
+    // in the expression task; a newer scan drops an older one's measures.
+    void runExpressionScan(const Uuid& projectID);
+    // Stores the measures on stills that still have none, stamps the project
+    // and saves at once.
+    void applySmileLifts(const Uuid& projectID, const std::map<Uuid, double>& lifts);
+
+    // --- People ---
+    // Starts a find-more job for the person on the still, finding the still's
+    // face print first; without one, opens the naming flow.
+    void findMore(const Uuid& stillID);
+    // Opens the naming flow for a still of the selected project; `name` is
+    // the suggested name (empty for none). Nothing while a naming runs.
+    void findFaces(const Uuid& stillID, const std::string& name);
+    // Labels the person (name trimmed) on the still of the project the naming
+    // started on; nothing for a blank name or an empty print.
+    void applyPersonName(const std::string& name, const Uuid& projectID, const Uuid& frameID,
+                         const LocalMediaTagger::FacePrint& printData,
+                         const std::vector<LocalMediaTagger::FacePrint>& facePrints);
+
+    // --- Keywords (asked through the text prompt) ---
+    void addKeywordToFrame(const Uuid& frameID);
+    void addKeywordToMotion(const Uuid& motionID);
+
+    // --- Social range, artist and song, and lyric desk edits of the
+    // selected project (each stamps it and schedules a save) ---
+    void setSocialRangeStart(double time);
+    void setSocialRangeEnd(double time);
+    // While a mark is dragged (`persist` false) the range changes without a
+    // stamp or a save; the end of the drag calls again with `persist` true.
+    void setSocialRange(double start, double end, bool persist);
+    void clearSocialRange();
+    void setArtist(const std::string& text);
+    void setSong(const std::string& text);
+    void setLyricText(const Uuid& id, const std::string& text);
+    void retimeLyricLine(const Uuid& id, double start, double duration);
+    // A blank line at the playhead.
+    void addLyricLine();
+    void deleteLyricLine(const Uuid& id);
+    void slipLyrics(double bySeconds);
 
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
@@ -611,6 +663,10 @@ class AppState : public QObject {
     // A stopped or replaced job's outcome, applied while no newer job started.
     void applyPackCancellation(std::uint64_t serial, const Uuid& projectID);
     void endPackJob(std::uint64_t serial);
+    // The naming flow once its picture is there (main thread).
+    void presentNamingPanel(const Uuid& projectID, const Uuid& frameID, const NamingPicture& picture,
+                            const std::string& name);
+    void promptForKeyword(const std::function<void(QuillmarkProject&, const std::string&)>& apply);
 
     // One mutate-and-signal helper per state group: the change runs, then
     // the group's signal.

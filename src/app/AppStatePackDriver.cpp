@@ -9,7 +9,7 @@ namespace quillmark {
 void AppState::PackStageHops::finish(PackRun& run, std::stop_token stop) {
     const PackJobContext& context = run.context;
     hop(stop, [&](AppState& state) {
-        state.finishPack(context.job, context.projectID, context.songOnly);
+        state.finishPackJob(context.job, context.projectID, context.songOnly);
         state.endPackJob(context.serial);
     });
 }

@@ -9,9 +9,7 @@
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppStatePackStages.h"
 #include "app/tasks/MainThread.h"
-#include "pipeline/ApplyPackJob.h"
 #include "pipeline/PackDriver.h"
-#include "pipeline/PackSummaryNote.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
@@ -117,22 +115,6 @@ void AppState::startPack(const PackJob& request) {
                 showError(failure, projectID);
             }
         });
-}
-
-void AppState::finishPack(const PackJob& job, const Uuid& projectID, bool songOnly) {
-    updateProject(projectID, [&](QuillmarkProject& project) { applyPackJob(project, job); });
-    const QuillmarkProject* project = this->project(projectID);
-    const QuillmarkProject finished = project != nullptr ? *project : QuillmarkProject{};
-    const bool usableStems = project != nullptr && project->hasUsableStems(VocalStemSplitter::fileChecks());
-
-    if (finishClearsFreshFilter(job, finished, songOnly))
-        updateReview([](ReviewState& review) { review.showFreshOnly = false; });
-    std::string note = packSummaryNote(job, finished, songOnly, usableStems);
-    const std::string notice = packJob_.stemSplitNotice.value_or("");
-    if (job.stems && !usableStems && !notice.empty() && note.find(notice) == std::string::npos)
-        note += " " + notice;
-    setStatusMessage(note);
-    updatePackJob([](PackJobState& state) { state.stemSplitNotice.reset(); });
 }
 
 void AppState::endPackJob(std::uint64_t serial) {

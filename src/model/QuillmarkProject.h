@@ -221,6 +221,48 @@ struct QuillmarkProject {
     // "03:25   ·   4K   ·   24 FPS   ·   MASTER", each part only when known; none when nothing is.
     std::optional<std::string> masterSummary() const;
     std::optional<std::string> personName(const Uuid& id) const;
+
+    // --- The social range and its sections (QuillmarkProjectRange.cpp).
+    // Times in seconds; a master of 0.5 s or less (or unmeasured) always
+    // gets the range 0 to 0.5. Each keeps the "Custom" section in step. ---
+    // Both ends: the start held within 0 and the length less 0.5, the end at
+    // least 0.5 after the start and within the length.
+    void setSocialRange(double start, double end);
+    // The In mark: moves the start; the end stays while it lies at least
+    // 0.5 s later.
+    void setSocialRangeStart(double time);
+    // The Out mark: moves the end; the start stays while it lies at least
+    // 0.5 s earlier.
+    void setSocialRangeEnd(double time);
+    // Back to the whole master: only "All" is selected (the preset's default
+    // sections are made when there are none).
+    void clearSocialRange();
+    // The "Custom" section takes the range and is the only one selected; it
+    // is appended when missing.
+    void markCustomSection();
+
+    // --- Lyric desk edits of the transcript (QuillmarkProjectLyrics.cpp).
+    // Each keeps the transcript in time order; the caller rebuilds what
+    // depends on the lines. ---
+    // False when no line has the id.
+    bool setLyricText(const Uuid& id, const std::string& text);
+    // Start at least 0, duration at least 0.2 s (unreadable values take
+    // those); false when no line has the id.
+    bool retimeLyricLine(const Uuid& id, double start, double duration);
+    // A blank 2-s line at the time (at least 0); a transcript that was none,
+    // empty or without audio counts as complete from now on.
+    void addLyricLine(double atSeconds);
+    void deleteLyricLine(const Uuid& id);
+    // Every line moves by the offset, stopping at 0.
+    void slipLyrics(double bySeconds);
+
+    // --- Items (QuillmarkProjectItems.cpp) ---
+    // A local search tag on the first still (clip) with the id, unless it has
+    // that tag already in any letter case. The keyword is stored as given.
+    void addKeywordToFrame(const std::string& keyword, const Uuid& frameID);
+    void addKeywordToMotion(const std::string& keyword, const Uuid& motionID);
+    // Every still with the id takes these face prints.
+    void setFacePrints(const std::vector<std::vector<std::uint8_t>>& prints, const Uuid& stillID);
 };
 
 // Writing puts every field under its own name, leaving out the empty grants
