@@ -19,6 +19,7 @@ AppState::AppState(AppServices services, QObject* parent)
 AppState::~AppState() {
     // Workers call back into the model; they end before any member goes.
     attachTasks_.stopAll();
+    exportTasks_.stopAll();
     // An edit still waiting for its debounced save is written now.
     if (tasks_.saveTask.isActive())
         saveLibrary();

@@ -38,6 +38,7 @@
 #include "app/tasks/TaskHandle.h"
 #include "ingest/PreparationStage.h"
 #include "model/CaptionFont.h"
+#include "model/ClipExportPlan.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
 #include "model/PackConfig.h"
@@ -55,12 +56,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
+#include "stills/FinishedExports.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
 #include "stills/StillGlance.h"
 #include "stills/VideoSizeTable.h"
 
 namespace quillmark {
+
+struct ClipExportRequest;
+struct StillExportJob;
+struct SocialSizesJob;
+struct StillCopyJob;
 
 // The light or dark look the views draw with; light until the model first
 // applies its appearance.
@@ -488,6 +495,40 @@ class AppState : public QObject {
     // summary is shown.
     void stopBulkUpscale();
 
+    // --- Single-item exports: one clip, one still, social sizes and saved
+    // versions (main thread). Each captures its project when asked and works
+    // on that project whatever is selected later; its panel runs from a
+    // posted call, so the action returns first, and the decoding and writing
+    // run on workers nobody cancels (joined when the model goes). ---
+    // The clip's forms next to a file chosen in a save panel.
+    void exportClip(const Uuid& motionID, const ClipExportKindSet& kinds);
+    // The focused clip, else the first kept one.
+    void exportSelectedClip(const ClipExportKindSet& kinds);
+    // The suggested file name of a clip export of the selected project.
+    std::string clipFileName(const MotionCandidate& motion, const std::optional<ClipExportPlan>& plan) const;
+    // One still of the master at a time, cropped and upscaled (none: the
+    // configured engine), or a watermarked proof.
+    void exportStill(double seconds, FrameCropMode crop, std::optional<StillUpscale> upscale, bool asProof);
+    // The focused still of the selected project, else the first within
+    // 0.08 s of the time.
+    std::optional<CandidateFrame> stillFrame(double seconds) const;
+    // The suggested name of a still export (none: the configured engine).
+    std::string suggestedStillName(bool png, std::optional<StillUpscale> engine, FrameCropMode crop,
+                                   double seconds) const;
+    // The ticked social sizes of the master's picture at a time.
+    void exportSocialSizes(double seconds, FrameCropMode crop);
+    // The ticked social sizes of every kept still and clip, else of the focus.
+    void exportSocialSizesForSelection();
+    // The clip-sized social formats of one clip (none: the ticked ones).
+    void exportClipSocialSizes(const Uuid& motionID, const std::optional<std::vector<SocialFormat>>& formats);
+    // The still's creative upscale, re-encoded in the still format.
+    void exportCreativeUpscale(const Uuid& frameID);
+    // One finished version of a still, copied or re-encoded.
+    void exportSavedVersion(const StillPixels::FinishedExport& version, const CandidateFrame& frame);
+    void copyStillVersion(const std::string& path, const std::string& suggestedName,
+                          const std::string& title);
+    const BackgroundTasks& exportTasks() const { return exportTasks_; }
+
     // --- Pack job requests (the review actions build a PackJob and start it) ---
     void runPack();
     void continuePack();
@@ -650,6 +691,14 @@ class AppState : public QObject {
     void failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done);
     void endBulkUpscale(const BulkUpscaleTally& tally);
 
+    // Runs `work` on a worker of exportTasks_; the step it returns runs on
+    // the main thread. A failure goes to showError, a stop ends quietly.
+    void startExportWork(std::function<std::function<void()>(std::stop_token)> work);
+    void runClipExport(const ClipExportRequest& request);
+    void runStillExport(const std::shared_ptr<StillExportJob>& job);
+    void runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job);
+    void runStillCopy(const std::shared_ptr<StillCopyJob>& job);
+
     // The running stem split as the watch sees it.
     struct StemWatch {
         Uuid projectID;
@@ -725,6 +774,9 @@ class AppState : public QObject {
     std::shared_ptr<std::stop_source> bulkUpscaleStop_;
     // Rescues run side by side and cannot be stopped; they end with the model.
     BackgroundTasks rescueTasks_;
+    // Clip, still, social-size and version exports run side by side and
+    // cannot be stopped; they end with the model.
+    BackgroundTasks exportTasks_;
     AppTasks tasks_{this};
     // The long operations of the pack stages.
     std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();
