@@ -28,6 +28,7 @@
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
+#include "app/actions/AllVideosExport.h"
 #include "app/actions/BulkUpscaleChoice.h"
 #include "app/actions/BulkUpscaleRun.h"
 #include "app/actions/RescueRun.h"
@@ -486,6 +487,15 @@ class AppState : public QObject {
     // summary is shown.
     void stopBulkUpscale();
 
+    // --- Downloads: a review tab into a dated folder, or every video (and
+    // photo) of the project at master size. One job at a time holds the
+    // download slot; starting one cancels the one running. ---
+    // Refuses in the status line, or asks for a folder (from a posted call,
+    // so the command returns first) and starts the export.
+    void exportAllVideos(bool includePhotos);
+    // The cancel control: stops the running job at its next check.
+    void cancelViewDownload();
+
     // --- Pack job requests (the review actions build a PackJob and start it) ---
     void runPack();
     void continuePack();
@@ -582,6 +592,20 @@ class AppState : public QObject {
     void finishRescue(const RescueTarget& target, const std::filesystem::path& file, const RescueDone& done);
     void failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done);
     void endBulkUpscale(const BulkUpscaleTally& tally);
+    // The folder panel of a download; none when dismissed or failed (the
+    // failure reported).
+    std::optional<std::filesystem::path> chooseDownloadFolder(const std::string& title,
+                                                              const std::string& message);
+    // Takes the download slot for a new job: returns the job's serial.
+    std::uint64_t beginViewDownload(const std::string& status);
+    void showViewDownloadStep(double fraction, const std::string& status);
+    // The ends of a job; each runs only while no newer job holds the slot.
+    void endViewDownload();
+    void abandonAllVideosExport(const std::filesystem::path& folder, const std::string& message);
+    void failViewDownload(std::exception_ptr error, const std::filesystem::path& folder,
+                          const std::string& cancelMessage);
+    void runAllVideosExport(AllVideosJob job);
+    void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
 
     // The running stem split as the watch sees it.
     struct StemWatch {
@@ -651,6 +675,9 @@ class AppState : public QObject {
     // The stop of the running bulk upscale: its own, so a stopped run still
     // reaches its end step (a cancelled task's posts would be dropped).
     std::shared_ptr<std::stop_source> bulkUpscaleStop_;
+    // Raised by every download start: a job's cancelled end applies only
+    // while its serial is still the newest.
+    std::uint64_t viewDownloadSerial_ = 0;
     // Rescues run side by side and cannot be stopped; they end with the model.
     BackgroundTasks rescueTasks_;
     AppTasks tasks_{this};
