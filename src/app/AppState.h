@@ -32,6 +32,7 @@
 #include "app/actions/BulkUpscaleChoice.h"
 #include "app/actions/BulkUpscaleRun.h"
 #include "app/actions/RescueRun.h"
+#include "app/actions/ViewDownloadRun.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
 #include "app/library/LibrarySaver.h"
@@ -493,6 +494,13 @@ class AppState : public QObject {
     // Refuses in the status line, or asks for a folder (from a posted call,
     // so the command returns first) and starts the export.
     void exportAllVideos(bool includePhotos);
+    // The Download control of a review tab: refuses in the status line, or
+    // asks for a folder (from a posted call) and writes what the tab shows,
+    // narrowed to `selection` when it is not empty.
+    void downloadView(ViewDownloadSection section, const ViewDownloadQuality& quality,
+                      const std::set<Uuid>& selection = {});
+    // Whether the tab's Download control has anything to write.
+    bool hasViewDownloadContent(ViewDownloadSection section, const std::set<Uuid>& selection = {}) const;
     // The cancel control: stops the running job at its next check.
     void cancelViewDownload();
 
@@ -605,6 +613,9 @@ class AppState : public QObject {
     void failViewDownload(std::exception_ptr error, const std::filesystem::path& folder,
                           const std::string& cancelMessage);
     void runAllVideosExport(AllVideosJob job);
+    void startViewDownload(ViewDownloadJob job);
+    void finishViewDownload(const std::vector<std::filesystem::path>& files, ViewDownloadSection section,
+                            const std::filesystem::path& folder);
     void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
 
     // The running stem split as the watch sees it.
