@@ -28,9 +28,11 @@
 #include "app/AppServices.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
+#include "app/actions/AllVideosExport.h"
 #include "app/actions/BulkUpscaleChoice.h"
 #include "app/actions/BulkUpscaleRun.h"
 #include "app/actions/RescueRun.h"
+#include "app/actions/ViewDownloadRun.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
 #include "app/library/LibrarySaver.h"
@@ -528,6 +530,21 @@ class AppState : public QObject {
     void copyStillVersion(const std::string& path, const std::string& suggestedName,
                           const std::string& title);
     const BackgroundTasks& exportTasks() const { return exportTasks_; }
+    // --- Downloads: a review tab into a dated folder, or every video (and
+    // photo) of the project at master size. One job at a time holds the
+    // download slot; starting one cancels the one running. ---
+    // Refuses in the status line, or asks for a folder (from a posted call,
+    // so the command returns first) and starts the export.
+    void exportAllVideos(bool includePhotos);
+    // The Download control of a review tab: refuses in the status line, or
+    // asks for a folder (from a posted call) and writes what the tab shows,
+    // narrowed to `selection` when it is not empty.
+    void downloadView(ViewDownloadSection section, const ViewDownloadQuality& quality,
+                      const std::set<Uuid>& selection = {});
+    // Whether the tab's Download control has anything to write.
+    bool hasViewDownloadContent(ViewDownloadSection section, const std::set<Uuid>& selection = {}) const;
+    // The cancel control: stops the running job at its next check.
+    void cancelViewDownload();
 
     // --- Pack job requests (the review actions build a PackJob and start it) ---
     void runPack();
@@ -690,6 +707,23 @@ class AppState : public QObject {
     void finishRescue(const RescueTarget& target, const std::filesystem::path& file, const RescueDone& done);
     void failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done);
     void endBulkUpscale(const BulkUpscaleTally& tally);
+    // The folder panel of a download; none when dismissed or failed (the
+    // failure reported).
+    std::optional<std::filesystem::path> chooseDownloadFolder(const std::string& title,
+                                                              const std::string& message);
+    // Takes the download slot for a new job: returns the job's serial.
+    std::uint64_t beginViewDownload(const std::string& status);
+    void showViewDownloadStep(double fraction, const std::string& status);
+    // The ends of a job; each runs only while no newer job holds the slot.
+    void endViewDownload();
+    void abandonAllVideosExport(const std::filesystem::path& folder, const std::string& message);
+    void failViewDownload(std::exception_ptr error, const std::filesystem::path& folder,
+                          const std::string& cancelMessage);
+    void runAllVideosExport(AllVideosJob job);
+    void startViewDownload(ViewDownloadJob job);
+    void finishViewDownload(const std::vector<std::filesystem::path>& files, ViewDownloadSection section,
+                            const std::filesystem::path& folder);
+    void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
 
     // Runs `work` on a worker of exportTasks_; the step it returns runs on
     // the main thread. A failure goes to showError, a stop ends quietly.
@@ -772,6 +806,9 @@ class AppState : public QObject {
     // The stop of the running bulk upscale: its own, so a stopped run still
     // reaches its end step (a cancelled task's posts would be dropped).
     std::shared_ptr<std::stop_source> bulkUpscaleStop_;
+    // Raised by every download start: a job's cancelled end applies only
+    // while its serial is still the newest.
+    std::uint64_t viewDownloadSerial_ = 0;
     // Rescues run side by side and cannot be stopped; they end with the model.
     BackgroundTasks rescueTasks_;
     // Clip, still, social-size and version exports run side by side and
