@@ -128,8 +128,13 @@ void CountStepper::paintEvent(QPaintEvent*) {
     painter.setPen(StudioPalette::ink());
     painter.drawText(QRect(minusRect().right() + 1, 0, valueWidth, height()), Qt::AlignCenter,
                      QString::number(value_));
-    if (hasFocus())
-        drawControlOutline(painter, rect(), 6);
+    if (hasFocus()) {
+        // The keyboard steps the count, so the focus ring goes around it.
+        painter.setPen(QPen(StudioPalette::accent(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const QRect count(minusRect().right() + 3, minusRect().top(), valueWidth - 4, buttonSide);
+        painter.drawRoundedRect(QRectF(count).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    }
 }
 
 void CountStepper::mousePressEvent(QMouseEvent* event) {
