@@ -26,6 +26,7 @@
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/SingleInstance.h"
+#include "ui/shell/StudioAppearance.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int main(int argc, char* argv[]) {
         }
         return std::nullopt;
     };
+    services.engines.applyApplicationAppearance = [](bool dark) { quillmark::applyStudioAppearance(dark); };
     // What this build does not do yet is said once, so a missing step is
     // not mistaken for a failure.
     for (const std::string& name : quillmark::missingEngines(services.engines))

@@ -53,7 +53,7 @@ void SectionPickerBar::refresh() {
         chip->setPadding(QMargins(9, 5, 9, 5));
         chip->setTextColor(active ? StudioPalette::ink() : StudioPalette::muted());
         chip->setCapsule(active ? std::optional<QColor>(StudioPalette::selectedChipFill()) : std::nullopt,
-                         StudioPalette::hairline());
+                         StudioPalette::rule());
         chip->setProperty("selected", active);
         chip->setToolTip(section.name == wholeRangeSectionName
                              ? QStringLiteral("Clear In–Out and use the full master")
@@ -67,7 +67,7 @@ void SectionPickerBar::refresh() {
 void SectionPickerBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), StudioPalette::panel());
-    painter.fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::hairline());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
 }
 
 } // namespace quillmark

@@ -220,7 +220,7 @@ void SocialRecipeBar::refresh() {
 void SocialRecipeBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), StudioPalette::panel());
-    painter.fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::hairline());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
 }
 
 } // namespace quillmark

@@ -19,7 +19,8 @@ StudioGhostButton::StudioGhostButton(const QString& title, std::function<void()>
 }
 
 void StudioGhostButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::ApplicationPaletteChange)
         applyColours();
     StudioPlainButton::changeEvent(event);
 }
@@ -29,7 +30,7 @@ void StudioGhostButton::applyColours() {
     if (!isEnabled())
         text.setAlphaF(0.45);
     setTextColor(text);
-    setCapsule(std::nullopt, StudioPalette::selectedChipOutline());
+    setCapsule(std::nullopt, StudioPalette::outline());
 }
 
 } // namespace quillmark

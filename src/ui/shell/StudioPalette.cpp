@@ -3,64 +3,50 @@
 #include "app/AppState.h"
 
 namespace quillmark::StudioPalette {
-namespace {
 
-bool isDark() {
-    return currentAppearance() == QuillmarkAppearance::dark;
+bool isLight() {
+    return currentAppearance() != QuillmarkAppearance::dark;
 }
 
-QColor rgb(double red, double green, double blue) {
-    return QColor::fromRgbF(red, green, blue);
+QColor color(StudioRole role) {
+    return studioRoleColor(role, !isLight());
 }
 
-QColor pick(const QColor& light, const QColor& dark) {
-    return isDark() ? dark : light;
-}
-
-QColor black(double alpha) {
-    return QColor::fromRgbF(0, 0, 0, alpha);
-}
-QColor white(double alpha) {
-    return QColor::fromRgbF(1, 1, 1, alpha);
-}
-
-} // namespace
-
-QColor windowBackground() {
-    return pick(rgb(0.945, 0.938, 0.922), rgb(0.035, 0.037, 0.042));
+QColor canvas() {
+    return color(StudioRole::canvas);
 }
 QColor panel() {
-    return pick(rgb(0.905, 0.898, 0.882), rgb(0.055, 0.058, 0.066));
+    return color(StudioRole::panel);
+}
+QColor card() {
+    return color(StudioRole::card);
 }
 QColor ink() {
-    return pick(rgb(0.118, 0.108, 0.092), rgb(0.957, 0.945, 0.918));
+    return color(StudioRole::ink);
 }
 QColor muted() {
-    return pick(rgb(0.42, 0.40, 0.38), rgb(0.52, 0.50, 0.47));
+    return color(StudioRole::muted);
 }
-QColor hairline() {
-    return pick(black(0.10), white(0.055));
+QColor accent() {
+    return color(StudioRole::accent);
 }
-QColor selectedChipFill() {
-    return pick(rgb(0.988, 0.984, 0.976), rgb(0.086, 0.090, 0.102));
+QColor onAccent() {
+    return color(StudioRole::onAccent);
 }
-QColor unselectedChipFill() {
-    return pick(rgb(0.932, 0.924, 0.908), rgb(0.118, 0.124, 0.138));
+QColor track() {
+    return color(StudioRole::track);
 }
-QColor selectedChipOutline() {
-    return pick(black(0.18), white(0.10));
+QColor rule() {
+    return color(StudioRole::rule);
 }
-QColor unselectedChipOutline() {
-    return pick(black(0.10), white(0.055));
+QColor outline() {
+    return color(StudioRole::outline);
 }
-QColor phoneOutline() {
-    return pick(black(0.18), white(0.10));
+QColor pictureBackground() {
+    return color(StudioRole::pictureBackground);
 }
-QColor phoneScreen() {
-    return pick(rgb(0.868, 0.86, 0.844), rgb(0.022, 0.023, 0.026));
-}
-QColor gold() {
-    return rgb(0.778, 0.639, 0.416);
+QColor alert() {
+    return color(StudioRole::alert);
 }
 
 } // namespace quillmark::StudioPalette

@@ -25,18 +25,16 @@ StudioPrimaryButton::StudioPrimaryButton(const QString& title, const QString& sy
 }
 
 void StudioPrimaryButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange)
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::ApplicationPaletteChange)
         applyColours();
     StudioPlainButton::changeEvent(event);
 }
 
 void StudioPrimaryButton::applyColours() {
-    QColor fill = StudioPalette::gold();
-    QColor text = QColor::fromRgbF(0.118, 0.108, 0.092); // dark ink reads on gold in both appearances
-    if (!isEnabled()) {
-        fill.setAlphaF(0.45);
-        text.setAlphaF(0.6);
-    }
+    const bool enabled = isEnabled();
+    const QColor fill = enabled ? StudioPalette::accent() : StudioPalette::track();
+    const QColor text = enabled ? StudioPalette::onAccent() : StudioPalette::muted();
     setTextColor(text);
     setCapsule(fill, std::nullopt);
 }
