@@ -76,9 +76,18 @@ std::optional<LookSettings> lookSettings(SocialLook look) {
 }
 
 QImage applyLook(SocialLook look, const QImage& picture) {
+    if (!lookSettings(look) || picture.isNull())
+        return picture;
+    QImage graded = picture.format() == QImage::Format_RGB32 ? picture.copy()
+                                                             : picture.convertToFormat(QImage::Format_RGB32);
+    applyLookInPlace(look, graded);
+    return graded;
+}
+
+void applyLookInPlace(SocialLook look, QImage& picture) {
     const std::optional<LookSettings> settings = lookSettings(look);
     if (!settings || picture.isNull())
-        return picture;
+        return;
     const Rgb gain = settings->white ? whiteGains(*settings->white) : Rgb{};
     const Table red = channelTable(*settings, gain.red);
     const Table green = channelTable(*settings, gain.green);
@@ -86,11 +95,11 @@ QImage applyLook(SocialLook look, const QImage& picture) {
     // Saturation in 8.8 fixed point around Rec. 709 luminance.
     const int saturation = static_cast<int>(std::lround(settings->saturation * 256));
 
-    QImage graded = picture.format() == QImage::Format_RGB32 ? picture.copy()
-                                                             : picture.convertToFormat(QImage::Format_RGB32);
-    const int width = graded.width();
-    for (int y = 0; y < graded.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(graded.scanLine(y));
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = row[x];
             const int r = static_cast<int>((p >> 16) & 0xFF);
@@ -104,7 +113,6 @@ QImage applyLook(SocialLook look, const QImage& picture) {
                      (static_cast<std::uint32_t>(green[mix(g)]) << 8) | blue[mix(b)];
         }
     }
-    return graded;
 }
 
 } // namespace quillmark::SocialComposer
