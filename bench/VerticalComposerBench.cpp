@@ -35,6 +35,7 @@
 #include "social/ComposerStageTimes.h"
 #include "social/SocialLooks.h"
 #include "social/SocialVersionWriter.h"
+#include "stills/StillCrop.h"
 
 namespace fs = std::filesystem;
 
@@ -179,6 +180,13 @@ int run(int argc, char** argv) {
     bench::warm(master);
     bench::warm(song);
 
+    // The face detector and landmark model are loaded once per process, as
+    // the analysis of a master loads them long before any export; that one
+    // load is timed apart.
+    const double faceModels =
+        bench::timed([] { StillPixels::faceRegions(QImage(64, 64, QImage::Format_RGB32)); });
+    fmt::print("face models loaded once per process in {:.2f} s (outside the timed renders)\n", faceModels);
+
     const SocialVersion version = benchVersion();
     const fs::path ourFile = work / "ours.mp4";
     const fs::path theirFile = work / "ffmpeg.mp4";
@@ -213,13 +221,22 @@ int run(int argc, char** argv) {
                ours.seconds / theirs.seconds);
     fmt::print("  CPU time: composer {:6.1f} s   ffmpeg {:6.1f} s\n", ours.cpu, theirs.cpu);
     fmt::print(
-        "  composer stages of its fastest round, seconds summed over the threads that ran them\n"
-        "  (stages overlap; encode is handing pictures to libx264, whose own threads do the rest):\n ");
+        "  composer stages of its fastest round, summed over the threads that ran them (stages\n"
+        "  overlap); the rest of the CPU time is libavcodec's decoding and libx264's encoding threads:\n");
+    fmt::print("  {:>10}", "");
+    for (std::size_t stage = 0; stage < SocialComposer::kComposerStageCount; ++stage)
+        fmt::print("{:>9}", SocialComposer::stageName(static_cast<SocialComposer::ComposerStage>(stage)));
+    fmt::print("{:>9}\n  {:>10}", "rest", "wall s");
+    double stagesCpu = 0;
     for (std::size_t stage = 0; stage < SocialComposer::kComposerStageCount; ++stage) {
         const auto which = static_cast<SocialComposer::ComposerStage>(stage);
-        fmt::print("  {} {:.2f}", SocialComposer::stageName(which), fastestStages->seconds(which));
+        fmt::print("{:9.2f}", fastestStages->wallSeconds(which));
+        stagesCpu += fastestStages->cpuSeconds(which);
     }
-    fmt::print("\n");
+    fmt::print("\n  {:>10}", "CPU s");
+    for (std::size_t stage = 0; stage < SocialComposer::kComposerStageCount; ++stage)
+        fmt::print("{:9.2f}", fastestStages->cpuSeconds(static_cast<SocialComposer::ComposerStage>(stage)));
+    fmt::print("{:9.2f}\n", ours.cpu - stagesCpu);
     fmt::print("  ours:   {}\n  ffmpeg: {}\n", bench::probeSummary(ourFile, probeFields, work / "probe.log"),
                bench::probeSummary(theirFile, probeFields, work / "probe.log"));
     fs::remove_all(work);

@@ -1,8 +1,10 @@
 #pragma once
 
 // Where a render of a vertical spends its time, for the benchmark: each
-// stage's wall time summed over the threads that ran it. A render given no
-// record reads no clock.
+// stage's wall time and the CPU time of the threads that ran it, summed over
+// those threads. The decoder's and encoder's own threads (libavcodec's frame
+// threads, libx264's) belong to no stage. A render given no record reads no
+// clock.
 
 #include <array>
 #include <atomic>
@@ -27,37 +29,29 @@ std::string_view stageName(ComposerStage stage);
 
 class ComposerStageTimes {
   public:
-    void add(ComposerStage stage, std::chrono::steady_clock::duration spent) {
-        nanoseconds_[static_cast<std::size_t>(stage)].fetch_add(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count(), std::memory_order_relaxed);
-    }
-    double seconds(ComposerStage stage) const {
-        return static_cast<double>(nanoseconds_[static_cast<std::size_t>(stage)].load()) * 1e-9;
-    }
+    void add(ComposerStage stage, std::chrono::nanoseconds wall, std::chrono::nanoseconds cpu);
+    double wallSeconds(ComposerStage stage) const;
+    double cpuSeconds(ComposerStage stage) const;
 
   private:
-    std::array<std::atomic<std::int64_t>, kComposerStageCount> nanoseconds_{};
+    std::array<std::atomic<std::int64_t>, kComposerStageCount> wall_{};
+    std::array<std::atomic<std::int64_t>, kComposerStageCount> cpu_{};
 };
 
 // Adds the time from its making to its end to `stage` of `times`, when
 // there is a record.
 class StageTimer {
   public:
-    StageTimer(ComposerStageTimes* times, ComposerStage stage) : times_(times), stage_(stage) {
-        if (times_ != nullptr)
-            start_ = std::chrono::steady_clock::now();
-    }
-    ~StageTimer() {
-        if (times_ != nullptr)
-            times_->add(stage_, std::chrono::steady_clock::now() - start_);
-    }
+    StageTimer(ComposerStageTimes* times, ComposerStage stage);
+    ~StageTimer();
     StageTimer(const StageTimer&) = delete;
     StageTimer& operator=(const StageTimer&) = delete;
 
   private:
     ComposerStageTimes* times_;
     ComposerStage stage_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point wallStart_;
+    std::chrono::nanoseconds cpuStart_{};
 };
 
 } // namespace quillmark::SocialComposer

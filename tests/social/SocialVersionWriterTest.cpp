@@ -226,8 +226,8 @@ TEST_F(SocialVersionRender, WritesA1080x1920VerticalFromTheCutsWithTheSongRange)
     writeSocialVersionTimed(version, {master_, clip_}, song_, transcript, out, {}, &times);
     for (const ComposerStage stage : {ComposerStage::decode, ComposerStage::framing, ComposerStage::caption,
                                       ComposerStage::encode, ComposerStage::mux})
-        EXPECT_GT(times.seconds(stage), 0) << stageName(stage);
-    EXPECT_EQ(times.seconds(ComposerStage::look), 0) << "the natural look grades nothing";
+        EXPECT_GT(times.wallSeconds(stage), 0) << stageName(stage);
+    EXPECT_EQ(times.wallSeconds(ComposerStage::look), 0) << "the natural look grades nothing";
 
     EXPECT_EQ(probe(out, "v", "stream=codec_name,profile,width,height,r_frame_rate,nb_read_frames"),
               "h264,High,1080,1920,24/1,48\n");
