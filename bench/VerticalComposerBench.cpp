@@ -17,10 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <QGuiApplication>
 #include <fmt/format.h>
@@ -29,8 +32,10 @@
 #include "model/Transcript.h"
 #include "model/social/SocialVersion.h"
 #include "social/CaptionImage.h"
+#include "social/ComposerStageTimes.h"
 #include "social/SocialLooks.h"
 #include "social/SocialVersionWriter.h"
+#include "stills/StillCrop.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +58,21 @@ constexpr double lineSeconds = 2.5;
 constexpr SocialLook look = SocialLook::contrast;
 const std::vector<std::string> lyrics{"Every light in the city sings along", "We run until the morning comes",
                                       "Hold on to the sound of it", "Nobody sleeps tonight"};
+
+struct Run {
+    double seconds = 1e9;
+    double cpu = 0;
+};
+
+// User and system time of this process or of its waited-for children.
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 SocialVersion benchVersion() {
     SocialVersion version;
@@ -160,25 +180,63 @@ int run(int argc, char** argv) {
     bench::warm(master);
     bench::warm(song);
 
+    // The face detector and landmark model are loaded once per process, as
+    // the analysis of a master loads them long before any export; that one
+    // load is timed apart.
+    const double faceModels =
+        bench::timed([] { StillPixels::faceRegions(QImage(64, 64, QImage::Format_RGB32)); });
+    fmt::print("face models loaded once per process in {:.2f} s (outside the timed renders)\n", faceModels);
+
     const SocialVersion version = benchVersion();
     const fs::path ourFile = work / "ours.mp4";
     const fs::path theirFile = work / "ffmpeg.mp4";
-    double ours = 1e9;
-    double theirs = 1e9;
+    Run ours;
+    Run theirs;
+    std::unique_ptr<SocialComposer::ComposerStageTimes> fastestStages;
     for (int round = 0; round < roundCount; ++round) {
         fs::remove(ourFile);
-        ours = std::min(ours, bench::timed([&] {
-                            SocialComposer::writeSocialVersion(version, {master}, song, lines, ourFile);
-                        }));
-        theirs = std::min(
-            theirs,
-            bench::runTimed(bench::ffmpegWith(ffmpegArguments(master, song, subtitles, theirFile)), log));
+        auto stages = std::make_unique<SocialComposer::ComposerStageTimes>();
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const double ourSeconds = bench::timed([&] {
+            SocialComposer::writeSocialVersionTimed(version, {master}, song, lines, ourFile, {},
+                                                    stages.get());
+        });
+        const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+        const double theirSeconds =
+            bench::runTimed(bench::ffmpegWith(ffmpegArguments(master, song, subtitles, theirFile)), log);
+        const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        fmt::print("  round {}: composer {:6.2f} s ({:6.1f} s CPU)   ffmpeg {:6.2f} s ({:6.1f} s CPU)\n",
+                   round + 1, ourSeconds, ourCpu, theirSeconds, theirCpu);
+        std::fflush(stdout);
+        if (ourSeconds < ours.seconds) {
+            ours = {ourSeconds, ourCpu};
+            fastestStages = std::move(stages);
+        }
+        if (theirSeconds < theirs.seconds)
+            theirs = {theirSeconds, theirCpu};
     }
     fmt::print("30 s vertical: story framing, contrast look, clean captions, {} cuts\n", version.cuts.size());
-    fmt::print("  composer {:6.2f} s   ffmpeg {:6.2f} s   ratio {:4.2f}x\n", ours, theirs, ours / theirs);
+    fmt::print("  composer {:6.2f} s   ffmpeg {:6.2f} s   ratio {:4.2f}x\n", ours.seconds, theirs.seconds,
+               ours.seconds / theirs.seconds);
+    fmt::print("  CPU time: composer {:6.1f} s   ffmpeg {:6.1f} s\n", ours.cpu, theirs.cpu);
     fmt::print(
-        "  breakdown: not shown; the composer overlaps decode, framing, look, caption and encode on its\n"
-        "  pool and exposes no per-stage times, so only the total is measured\n");
+        "  composer stages of its fastest round, summed over the threads that ran them (stages\n"
+        "  overlap); the rest of the CPU time is libavcodec's decoding and libx264's encoding threads:\n");
+    fmt::print("  {:>10}", "");
+    for (std::size_t stage = 0; stage < SocialComposer::kComposerStageCount; ++stage)
+        fmt::print("{:>9}", SocialComposer::stageName(static_cast<SocialComposer::ComposerStage>(stage)));
+    fmt::print("{:>9}\n  {:>10}", "rest", "wall s");
+    double stagesCpu = 0;
+    for (std::size_t stage = 0; stage < SocialComposer::kComposerStageCount; ++stage) {
+        const auto which = static_cast<SocialComposer::ComposerStage>(stage);
+        fmt::print("{:9.2f}", fastestStages->wallSeconds(which));
+        stagesCpu += fastestStages->cpuSeconds(which);
+    }
+    fmt::print("\n  {:>10}", "CPU s");
+    for (std::size_t stage = 0; stage < SocialComposer::kComposerStageCount; ++stage)
+        fmt::print("{:9.2f}", fastestStages->cpuSeconds(static_cast<SocialComposer::ComposerStage>(stage)));
+    fmt::print("{:9.2f}\n", ours.cpu - stagesCpu);
     fmt::print("  ours:   {}\n  ffmpeg: {}\n", bench::probeSummary(ourFile, probeFields, work / "probe.log"),
                bench::probeSummary(theirFile, probeFields, work / "probe.log"));
     fs::remove_all(work);

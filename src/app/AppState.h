@@ -331,6 +331,10 @@ class AppState : public QObject {
     void toggleFrame(const Uuid& id);
     // Plans the cuts of one version of the selected project again (no undo).
     void recutSocialVersion(const Uuid& id);
+    // The versions the 9:16 wall shows, through the fresh-only switch and
+    // the library search over the selected project's stills, fresh first,
+    // then by start.
+    std::vector<SocialVersion> visibleSocialVersions(const std::vector<SocialVersion>& versions) const;
     // Writes every kept social version of the selected project into
     // "<title>-Social" in its export folder, in the active task; refuses
     // with a status text when a grant or a kept version is missing.

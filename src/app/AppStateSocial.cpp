@@ -13,6 +13,7 @@
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 #include "social/SocialVersionEdits.h"
+#include "social/SocialViewRules.h"
 
 namespace quillmark {
 
@@ -77,6 +78,13 @@ void AppState::applyFrameToggle(const Uuid& id) {
                 frame->isHero = false;
         }
     });
+}
+
+std::vector<SocialVersion> AppState::visibleSocialVersions(const std::vector<SocialVersion>& versions) const {
+    const QuillmarkProject* project = selectedProject();
+    static const std::vector<CandidateFrame> noStills;
+    return filterSocialVersions(versions, review_.libraryQuery, review_.showFreshOnly,
+                                project ? project->frames : noStills);
 }
 
 void AppState::recutSocialVersion(const Uuid& id) {

@@ -36,8 +36,9 @@ class FrameWriter {
     void append(const QImage& picture);
 
     // The same in three steps, so that pictures can be filled on other
-    // threads: a blank picture of the writer's size (on the writer's
-    // thread), filled anywhere, then appended in order.
+    // threads: a blank picture of the writer's size (on one thread, which
+    // may be another than the appending one), filled anywhere, then
+    // appended in order.
     media::PictureBuffer blankPicture();
     void fill(media::PictureBuffer& target, const media::HeldPicture& picture) const;
     void fill(media::PictureBuffer& target, const QImage& picture) const;

@@ -11,36 +11,50 @@ namespace quillmark::SocialComposer {
 
 namespace {
 
-QImage cut(const QImage& picture, const QRectF& rect) {
-    const QRect whole = picture.rect();
-    const QRect integral = rect.toAlignedRect().intersected(whole);
-    if (integral.isEmpty() || picture.isNull())
+QImage cut(const QImage& picture, const QRect& rect) {
+    if (rect.isEmpty() || picture.isNull() || rect == picture.rect())
         return picture;
-    return integral == whole ? picture : picture.copy(integral);
+    return picture.copy(rect);
 }
 
 QRectF scaledRect(const QRectF& rect, double sx, double sy) {
     return {rect.x() * sx, rect.y() * sy, rect.width() * sx, rect.height() * sy};
 }
 
+QRect integralInside(const QRectF& rect, const QRect& area) {
+    const QRect integral = rect.toAlignedRect().intersected(area);
+    return integral.isEmpty() ? area : integral;
+}
+
 } // namespace
 
-QImage zoomCrop(const QImage& picture, double factor) {
+QRect zoomRect(const QRect& area, double factor) {
     if (!(factor > 0))
-        return picture;
-    const double w = picture.width();
-    const double h = picture.height();
-    return cut(picture, QRectF((w - w / factor) * 0.5, (h - h / factor) * 0.5, w / factor, h / factor));
+        return area;
+    const double w = area.width();
+    const double h = area.height();
+    return integralInside(
+        QRectF(area.x() + (w - w / factor) * 0.5, area.y() + (h - h / factor) * 0.5, w / factor, h / factor),
+        area);
+}
+
+QRect centerRect(const QSize& size, double aspect) {
+    const QRect whole(QPoint(0, 0), size);
+    if (!(aspect > 0))
+        return whole;
+    const double w = size.width();
+    const double h = size.height();
+    const QSizeF kept = w / aspect > h ? QSizeF(h * aspect, h) : QSizeF(w, w / aspect);
+    return integralInside(
+        QRectF((w - kept.width()) * 0.5, (h - kept.height()) * 0.5, kept.width(), kept.height()), whole);
+}
+
+QImage zoomCrop(const QImage& picture, double factor) {
+    return cut(picture, zoomRect(picture.rect(), factor));
 }
 
 QImage centerCrop(const QImage& picture, double aspect) {
-    if (!(aspect > 0))
-        return picture;
-    const double w = picture.width();
-    const double h = picture.height();
-    const QSizeF size = w / aspect > h ? QSizeF(h * aspect, h) : QSizeF(w, w / aspect);
-    return cut(picture,
-               QRectF((w - size.width()) * 0.5, (h - size.height()) * 0.5, size.width(), size.height()));
+    return cut(picture, centerRect(picture.size(), aspect));
 }
 
 QRect storyRect(const QImage& preview, int width, int height) {
@@ -59,11 +73,24 @@ QRect storyRect(const QImage& preview, int width, int height) {
     return StillPixels::cutRect(size, rect);
 }
 
+QRect framingRect(const QSize& size, const QRect& story, SocialFraming framing) {
+    switch (framing) {
+    case SocialFraming::center:
+        return centerRect(size, kCenterAspect);
+    case SocialFraming::closeup:
+        return zoomRect(story, kCloseUpZoom);
+    case SocialFraming::story:
+    case SocialFraming::wide:
+        break;
+    }
+    return story;
+}
+
 QImage framed(const QImage& picture, const QImage& preview, SocialFraming framing) {
-    if (framing == SocialFraming::center)
-        return centerCrop(picture, kCenterAspect);
-    const QImage story = cut(picture, storyRect(preview, picture.width(), picture.height()));
-    return framing == SocialFraming::closeup ? zoomCrop(story, kCloseUpZoom) : story;
+    const QRect story = framing == SocialFraming::center
+                            ? picture.rect()
+                            : storyRect(preview, picture.width(), picture.height());
+    return cut(picture, framingRect(picture.size(), story, framing));
 }
 
 } // namespace quillmark::SocialComposer

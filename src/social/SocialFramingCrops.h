@@ -26,8 +26,18 @@ QImage centerCrop(const QImage& picture, double aspect);
 // of `width` × `height`, so a full-size frame is never searched.
 QRect storyRect(const QImage& preview, int width, int height);
 
-// `picture` framed as the version asks (wide frames like story; close-up
-// zooms into the story crop).
+// The rectangles behind those crops: the middle 1 / factor of `area`, and
+// the largest centred box of `aspect` inside a picture of `size`; made
+// integral, and the whole of `area` or the picture when no cut can be made.
+QRect zoomRect(const QRect& area, double factor);
+QRect centerRect(const QSize& size, double aspect);
+
+// The part of a picture of `size` that the version's framing shows, given
+// its story crop `story` (wide frames like story; close-up zooms into the
+// story crop; centre ignores it).
+QRect framingRect(const QSize& size, const QRect& story, SocialFraming framing);
+
+// `picture` framed as the version asks.
 QImage framed(const QImage& picture, const QImage& preview, SocialFraming framing);
 
 } // namespace quillmark::SocialComposer

@@ -57,6 +57,20 @@ Table channelTable(const LookSettings& settings, double gain) {
     return table;
 }
 
+// Saturation is applied in 8.8 fixed point, at most doubling, so a mixed
+// channel lies in -510 … 765; a channel's table over that span clamps to
+// 0 … 255 first and so needs no test per pixel.
+constexpr int kMixOffset = 512;
+using MixTable = std::array<std::uint8_t, 1280>;
+
+MixTable mixTable(const Table& table) {
+    MixTable mixed{};
+    for (int i = 0; i < static_cast<int>(mixed.size()); ++i)
+        mixed[static_cast<std::size_t>(i)] =
+            table[static_cast<std::size_t>(std::clamp(i - kMixOffset, 0, 255))];
+    return mixed;
+}
+
 } // namespace
 
 std::optional<LookSettings> lookSettings(SocialLook look) {
@@ -76,35 +90,43 @@ std::optional<LookSettings> lookSettings(SocialLook look) {
 }
 
 QImage applyLook(SocialLook look, const QImage& picture) {
-    const std::optional<LookSettings> settings = lookSettings(look);
-    if (!settings || picture.isNull())
+    if (!lookSettings(look) || picture.isNull())
         return picture;
-    const Rgb gain = settings->white ? whiteGains(*settings->white) : Rgb{};
-    const Table red = channelTable(*settings, gain.red);
-    const Table green = channelTable(*settings, gain.green);
-    const Table blue = channelTable(*settings, gain.blue);
-    // Saturation in 8.8 fixed point around Rec. 709 luminance.
-    const int saturation = static_cast<int>(std::lround(settings->saturation * 256));
-
     QImage graded = picture.format() == QImage::Format_RGB32 ? picture.copy()
                                                              : picture.convertToFormat(QImage::Format_RGB32);
-    const int width = graded.width();
-    for (int y = 0; y < graded.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(graded.scanLine(y));
+    applyLookInPlace(look, graded);
+    return graded;
+}
+
+void applyLookInPlace(SocialLook look, QImage& picture) {
+    const std::optional<LookSettings> settings = lookSettings(look);
+    if (!settings || picture.isNull())
+        return;
+    const Rgb gain = settings->white ? whiteGains(*settings->white) : Rgb{};
+    const MixTable red = mixTable(channelTable(*settings, gain.red));
+    const MixTable green = mixTable(channelTable(*settings, gain.green));
+    const MixTable blue = mixTable(channelTable(*settings, gain.blue));
+    // Saturation around Rec. 709 luminance.
+    const int saturation = static_cast<int>(std::lround(std::clamp(settings->saturation, 0.0, 2.0) * 256));
+
+    if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = row[x];
             const int r = static_cast<int>((p >> 16) & 0xFF);
             const int g = static_cast<int>((p >> 8) & 0xFF);
             const int b = static_cast<int>(p & 0xFF);
             const int luma = (54 * r + 183 * g + 19 * b) >> 8;
-            const auto mix = [&](int c) {
-                return static_cast<std::size_t>(std::clamp(luma + (((c - luma) * saturation) >> 8), 0, 255));
+            const auto mixed = [&](int c) {
+                return static_cast<std::size_t>(kMixOffset + luma + (((c - luma) * saturation) >> 8));
             };
-            row[x] = 0xFF000000U | (static_cast<std::uint32_t>(red[mix(r)]) << 16) |
-                     (static_cast<std::uint32_t>(green[mix(g)]) << 8) | blue[mix(b)];
+            row[x] = 0xFF000000U | (static_cast<std::uint32_t>(red[mixed(r)]) << 16) |
+                     (static_cast<std::uint32_t>(green[mixed(g)]) << 8) | blue[mixed(b)];
         }
     }
-    return graded;
 }
 
 } // namespace quillmark::SocialComposer

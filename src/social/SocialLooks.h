@@ -33,4 +33,7 @@ std::optional<LookSettings> lookSettings(SocialLook look);
 // unchanged.
 QImage applyLook(SocialLook look, const QImage& picture);
 
+// The same on `picture` itself, which is made 32-bit first when it is not.
+void applyLookInPlace(SocialLook look, QImage& picture);
+
 } // namespace quillmark::SocialComposer

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <exception>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/ScratchFile.h"
@@ -21,6 +22,8 @@
 #include "social/ComposerFrameWriter.h"
 #include "social/ComposerMux.h"
 #include "social/ComposerPool.h"
+#include "social/ComposerQueue.h"
+#include "social/EncoderCaption.h"
 #include "social/SocialComposerError.h"
 #include "social/SocialFramingCrops.h"
 #include "social/SocialLooks.h"
@@ -33,38 +36,118 @@ namespace {
 // Faces are looked for on a copy this wide at most.
 constexpr int kPreviewWidth = 384;
 constexpr int kPreviewHeight = 384;
+// Two source times of one stretch differ from their vertical times by the
+// same amount, to within this.
+constexpr double kSameStretch = 1e-6;
 
 std::filesystem::path hiddenBeside(const std::filesystem::path& destination, const std::string& suffix) {
     return destination.parent_path() / ("." + destination.stem().string() + suffix);
 }
 
-using SharedOverlay = std::shared_future<CaptionOverlay>;
+using SharedArea = std::shared_future<QRect>;
+using SharedCaption = std::shared_future<EncoderCaption>;
+using FrameResult = std::future<media::PictureBuffer>;
 
-// One frame's work on the pool: frame, grade, stretch, caption, and fill the
-// encoder picture.
-media::PictureBuffer composeFrame(const SocialVersion& version, const FrameWriter& writer,
-                                  media::PictureBuffer target, const media::HeldPicture& held,
-                                  const std::optional<SharedOverlay>& caption) {
-    QImage picture = image::imageFromBgra(held.picture(0, 0));
-    QImage preview;
-    if (version.framing != SocialFraming::center)
-        preview = image::imageFromBgra(held.picture(kPreviewWidth, kPreviewHeight));
-    const QImage graded = applyLook(version.look, framed(picture, preview, version.framing));
-    if (!caption) {
-        // The encoder's picture conversion stretches to the output size itself.
-        writer.fill(target, graded);
-        return target;
-    }
-    QImage frame =
-        graded.size() == QSize(kOutputWidth, kOutputHeight)
-            ? graded
-            : graded.scaled(kOutputWidth, kOutputHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (frame.format() != QImage::Format_RGB32)
-        frame = frame.convertToFormat(QImage::Format_RGB32);
-    composite(frame, caption->get());
-    writer.fill(target, frame);
-    return target;
+template <class Value> std::shared_future<Value> ready(Value value) {
+    std::promise<Value> promise;
+    promise.set_value(std::move(value));
+    return promise.get_future().share();
 }
+
+// The part of the picture the version shows, for every frame of a stretch.
+QRect framingArea(const media::HeldPicture& held, SocialFraming framing) {
+    const QSize size(held.width(), held.height());
+    if (framing == SocialFraming::center)
+        return framingRect(size, QRect(QPoint(0, 0), size), framing);
+    const QImage preview = image::imageFromBgra(held.picture(kPreviewWidth, kPreviewHeight));
+    return framingRect(size, storyRect(preview, size.width(), size.height()), framing);
+}
+
+struct FrameWork {
+    media::HeldPicture held;
+    SharedArea area;
+    std::optional<SharedCaption> caption;
+    media::PictureBuffer target;
+};
+
+// One frame's work on the pool: only the framed area is converted, graded
+// at its own size and stretched into the encoder picture, where the caption
+// is laid.
+media::PictureBuffer composeFrame(SocialLook look, const FrameWriter& writer, FrameWork& work,
+                                  ComposerStageTimes* times) {
+    std::optional<StageTimer> timer(std::in_place, times, ComposerStage::framing);
+    const QRect area = work.area.get();
+    const media::PictureArea region{area.x(), area.y(), area.width(), area.height()};
+    if (!lookSettings(look)) {
+        work.held.fillEncoderPicture(work.target, kOutputWidth, kOutputHeight, region);
+    } else {
+        QImage picture = image::imageFromBgra(work.held.region(region));
+        timer.emplace(times, ComposerStage::look);
+        applyLookInPlace(look, picture);
+        timer.emplace(times, ComposerStage::framing);
+        writer.fill(work.target, picture);
+    }
+    if (work.caption) {
+        timer.emplace(times, ComposerStage::caption);
+        layCaption(work.target, work.caption->get());
+    }
+    return std::move(work.target);
+}
+
+// Takes the composed frames in order and hands them to the encoder on a
+// thread of its own. The first failure ends the hand-over and is kept for
+// the decoding thread to throw; encoder and muxer failures become the
+// composer's own error.
+class EncodingThread {
+  public:
+    EncodingThread(FrameWriter& writer, ComposerQueue<FrameResult>& queue, ComposerStageTimes* times)
+        : queue_(queue), thread_([this, &writer, times] { run(writer, times); }) {}
+    ~EncodingThread() {
+        queue_.close();
+        // thread_ joins as it goes
+    }
+    EncodingThread(const EncodingThread&) = delete;
+    EncodingThread& operator=(const EncodingThread&) = delete;
+
+    // After the last frame was given: waits for the encoder to take it and
+    // rethrows the first failure.
+    void finish() {
+        queue_.finish();
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    // After the hand-over ended early: rethrows the failure that ended it.
+    [[noreturn]] void throwFailure() {
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        throw SocialComposerError::cannotWrite();
+    }
+
+  private:
+    void run(FrameWriter& writer, ComposerStageTimes* times) {
+        try {
+            while (std::optional<FrameResult> next = queue_.pop()) {
+                media::PictureBuffer picture = next->get();
+                const StageTimer timer(times, ComposerStage::encode);
+                try {
+                    writer.appendFilled(std::move(picture));
+                } catch (const media::MediaError&) {
+                    throw SocialComposerError::cannotWrite();
+                }
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            queue_.close();
+        }
+    }
+
+    ComposerQueue<FrameResult>& queue_;
+    std::exception_ptr failure_; // written by the thread before it ends
+    std::jthread thread_;
+};
 
 } // namespace
 
@@ -87,9 +170,38 @@ int frameCount(const SocialVersion& version) {
     return static_cast<int>(std::min(frames, 1e7));
 }
 
+std::vector<int> subjectFrames(const SocialVersion& version, std::size_t sourceCount) {
+    std::vector<int> starts;
+    const int frames = frameCount(version);
+    std::size_t source = 0;
+    double offset = 0;
+    int run = 0;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kFramesPerSecond;
+        const FramePick pick = pickFrame(version, sourceCount, t);
+        if (i == 0 || pick.sourceIndex != source || std::abs(pick.sourceTime - t - offset) > kSameStretch ||
+            run >= kSubjectFrames) {
+            starts.push_back(i);
+            source = pick.sourceIndex;
+            offset = pick.sourceTime - t;
+            run = 0;
+        }
+        ++run;
+    }
+    return starts;
+}
+
 void writeSocialVersion(const SocialVersion& version, const std::vector<std::filesystem::path>& sources,
                         const std::filesystem::path& audio, const std::vector<TranscriptSegment>& transcript,
                         const std::filesystem::path& destination, std::stop_token stop) {
+    writeSocialVersionTimed(version, sources, audio, transcript, destination, std::move(stop), nullptr);
+}
+
+void writeSocialVersionTimed(const SocialVersion& version, const std::vector<std::filesystem::path>& sources,
+                             const std::filesystem::path& audio,
+                             const std::vector<TranscriptSegment>& transcript,
+                             const std::filesystem::path& destination, std::stop_token stop,
+                             ComposerStageTimes* times) {
     if (sources.empty())
         throw SocialComposerError::noVisual();
     checkStop(stop);
@@ -108,62 +220,80 @@ void writeSocialVersion(const SocialVersion& version, const std::vector<std::fil
 
     FrameWriter writer(silent.path(), kOutputWidth, kOutputHeight);
     const int frames = frameCount(version);
-    std::map<std::string, SharedOverlay> overlays;
-    // Declared last: its workers are joined before what their jobs read goes.
+    std::map<std::string, SharedCaption> captions;
+    // Declared after what their jobs read, so that both threads of work end
+    // first: the pool's workers are joined when it goes, the encoding thread
+    // before them.
     ComposerPool pool;
-    const std::size_t ahead = static_cast<std::size_t>(pool.size()) * 2;
-    std::deque<std::future<media::PictureBuffer>> pending;
-    // Encoder failures end the render at once as the composer's own error.
-    const auto appendOldest = [&] {
-        media::PictureBuffer picture = pending.front().get();
-        pending.pop_front();
-        try {
-            writer.appendFilled(std::move(picture));
-        } catch (const media::MediaError&) {
-            throw SocialComposerError::cannotWrite();
-        }
-    };
+    ComposerQueue<FrameResult> queue(static_cast<std::size_t>(pool.size()) * 2);
+    EncodingThread encoding(writer, queue, times);
 
+    const std::vector<int> subjects = subjectFrames(version, sources.size());
+    auto nextSubject = subjects.begin();
+    std::optional<SharedArea> area;
     for (int i = 0; i < frames; ++i) {
         checkStop(stop);
         const double t = static_cast<double>(i) / kFramesPerSecond;
         const FramePick pick = pickFrame(version, sources.size(), t);
-        std::optional<media::HeldPicture> held = grabberFor(pick.sourceIndex).hold(pick.sourceTime);
+        std::optional<media::HeldPicture> held;
+        {
+            const StageTimer timer(times, ComposerStage::decode);
+            held = grabberFor(pick.sourceIndex).hold(pick.sourceTime);
+        }
         if (!held)
             throw SocialComposerError::cannotWrite();
 
-        std::optional<SharedOverlay> caption;
+        if (nextSubject != subjects.end() && *nextSubject == i) {
+            ++nextSubject;
+            if (version.framing == SocialFraming::center)
+                area = ready(framingArea(*held, version.framing));
+            else
+                area = pool.run<QRect>([picture = *held, framing = version.framing, times] {
+                               const StageTimer timer(times, ComposerStage::framing);
+                               return framingArea(picture, framing);
+                           })
+                           .share();
+        }
+
+        auto work = std::make_shared<FrameWork>(
+            FrameWork{std::move(*held), *area, std::nullopt, writer.blankPicture()});
         if (std::string line = captionLine(version, transcript, t); !line.empty()) {
-            auto found = overlays.find(line);
-            if (found == overlays.end()) {
+            auto found = captions.find(line);
+            if (found == captions.end()) {
                 const CaptionStyle style = version.captionStyle;
                 const CaptionFont font = version.captionFont;
-                found = overlays
-                            .emplace(line, pool.run<CaptionOverlay>([line, style, font] {
-                                                   return captionOverlay(line, style, font, kOutputWidth,
-                                                                         kOutputHeight);
+                found = captions
+                            .emplace(line, pool.run<EncoderCaption>([line, style, font, times] {
+                                                   const StageTimer timer(times, ComposerStage::caption);
+                                                   return encoderCaption(captionOverlay(line, style, font,
+                                                                                        kOutputWidth,
+                                                                                        kOutputHeight),
+                                                                         kOutputWidth, kOutputHeight);
                                                })
                                                .share())
                             .first;
             }
-            caption = found->second;
+            work->caption = found->second;
         }
-        pending.push_back(pool.run<media::PictureBuffer>(
-            [&version, &writer, target = std::make_shared<media::PictureBuffer>(writer.blankPicture()),
-             held = std::make_shared<media::HeldPicture>(std::move(*held)),
-             caption]() { return composeFrame(version, writer, std::move(*target), *held, caption); }));
-        while (pending.size() >= ahead)
-            appendOldest();
+        if (!queue.push(pool.run<media::PictureBuffer>([look = version.look, &writer, work, times] {
+                return composeFrame(look, writer, *work, times);
+            })))
+            encoding.throwFailure();
     }
-    while (!pending.empty())
-        appendOldest();
+    encoding.finish();
     checkStop(stop);
-    try {
-        writer.finish();
-    } catch (const media::MediaError&) {
-        throw SocialComposerError::cannotWrite();
+    {
+        const StageTimer timer(times, ComposerStage::encode);
+        try {
+            writer.finish();
+        } catch (const media::MediaError&) {
+            throw SocialComposerError::cannotWrite();
+        }
     }
-    mux(silent.path(), audio, version.rangeStart, version.rangeDuration, finished.path(), stop);
+    {
+        const StageTimer timer(times, ComposerStage::mux);
+        mux(silent.path(), audio, version.rangeStart, version.rangeDuration, finished.path(), stop);
+    }
     std::error_code renamed;
     std::filesystem::rename(finished.path(), destination, renamed);
     if (renamed)

@@ -9,6 +9,7 @@
 
 #include "model/Transcript.h"
 #include "model/social/SocialVersion.h"
+#include "social/ComposerStageTimes.h"
 
 namespace quillmark::SocialComposer {
 
@@ -16,6 +17,7 @@ inline constexpr int kOutputWidth = 1080;
 inline constexpr int kOutputHeight = 1920;
 inline constexpr double kGrabTolerance = 0.05;
 inline constexpr double kCutSlack = 0.001;
+inline constexpr int kSubjectFrames = 48;
 
 // Where frame time `t` of the vertical comes from.
 struct FramePick {
@@ -33,8 +35,15 @@ FramePick pickFrame(const SocialVersion& version, std::size_t sourceCount, doubl
 // round(rangeDuration × 24), at least 1.
 int frameCount(const SocialVersion& version);
 
+// The frames whose picture the story subject is looked for on: the first
+// of each stretch of frames read on from one place of one source (a cut, or
+// contiguous cuts), and every kSubjectFrames-th frame of a longer stretch.
+// The subject found holds until the next of them, so the crop holds still
+// within a shot.
+std::vector<int> subjectFrames(const SocialVersion& version, std::size_t sourceCount);
+
 // Writes `destination` from the version's cuts of `sources` (the master
-// first, then the extra clips), graded, framed and captioned, with `audio`
+// first, then the extra clips), framed, graded and captioned, with `audio`
 // from rangeStart for rangeDuration (at least 0.2 s; silent when `audio` has
 // no sound). The file is made under hidden names beside the destination and
 // renamed over it only when complete, so an earlier file stays until then
@@ -42,8 +51,19 @@ int frameCount(const SocialVersion& version);
 // Throws SocialComposerError::noVisual for no sources (nothing touched),
 // SocialComposerError::cannotWrite when the writer or muxer fails, MediaError
 // when a source cannot be read, Cancelled when `stop` is requested.
+//
+// Decoding runs on the calling thread; framing, grading and captions on a
+// pool; encoding on a thread of its own, with bounded hand-overs between.
 void writeSocialVersion(const SocialVersion& version, const std::vector<std::filesystem::path>& sources,
                         const std::filesystem::path& audio, const std::vector<TranscriptSegment>& transcript,
                         const std::filesystem::path& destination, std::stop_token stop = {});
+
+// The same, adding the time each stage takes to `times` (for the benchmark;
+// null: no clock is read).
+void writeSocialVersionTimed(const SocialVersion& version, const std::vector<std::filesystem::path>& sources,
+                             const std::filesystem::path& audio,
+                             const std::vector<TranscriptSegment>& transcript,
+                             const std::filesystem::path& destination, std::stop_token stop,
+                             ComposerStageTimes* times);
 
 } // namespace quillmark::SocialComposer

@@ -1,6 +1,9 @@
 #include "social/SocialViewRules.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "model/ProjectSearch.h"
 
 namespace quillmark {
 
@@ -51,6 +54,26 @@ LookTint lookTint(SocialLook look) {
         return {0.96, 0.96, 1.0};
     }
     return {};
+}
+
+LiveStretch liveStretch(const SocialVersion& version) {
+    return {version.cuts.empty() ? version.rangeStart : version.cuts.front().sourceStart,
+            std::min(version.rangeDuration, liveStretchMaximumSeconds)};
+}
+
+std::vector<SocialVersion> filterSocialVersions(const std::vector<SocialVersion>& versions,
+                                                std::string_view query, bool freshOnly,
+                                                const std::vector<CandidateFrame>& frames) {
+    std::vector<SocialVersion> shown;
+    for (const SocialVersion& version : versions)
+        if ((!freshOnly || version.isFresh) && matchesSearch(version, query, frames))
+            shown.push_back(version);
+    std::stable_sort(shown.begin(), shown.end(), [](const SocialVersion& a, const SocialVersion& b) {
+        if (a.isFresh != b.isFresh)
+            return a.isFresh;
+        return a.rangeStart < b.rangeStart;
+    });
+    return shown;
 }
 
 std::vector<SongSection> pickerSections(const QuillmarkProject& project) {

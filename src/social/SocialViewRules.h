@@ -65,6 +65,26 @@ struct LookTint {
 };
 LookTint lookTint(SocialLook look);
 
+// The stretch of the master a phone's live picture loops: from the first
+// cut's source time (the range start without cuts), the version's length
+// but at most 8 seconds. It does not follow the cut list.
+struct LiveStretch {
+    double start = 0;
+    double duration = 0;
+
+    bool operator==(const LiveStretch&) const = default;
+};
+inline constexpr double liveStretchMaximumSeconds = 8;
+LiveStretch liveStretch(const SocialVersion& version);
+
+// The versions the wall shows: those that are fresh when `freshOnly` is set
+// and match `query` (the project's version search over their texts and
+// `frames`), fresh ones first, then by increasing range start; ties keep
+// their order.
+std::vector<SocialVersion> filterSocialVersions(const std::vector<SocialVersion>& versions,
+                                                std::string_view query, bool freshOnly,
+                                                const std::vector<CandidateFrame>& frames);
+
 // The section that holds a social range set by hand rather than by a chip.
 inline constexpr std::string_view customSectionName = "Custom";
 

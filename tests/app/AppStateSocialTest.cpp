@@ -130,6 +130,26 @@ TEST_F(AppStateSocialTest, KeepTogglesUndoRedoAndRejectClearsTheHero) {
     EXPECT_FALSE(project().frames[0].isHero) << "keeping again does not bring the hero back";
 }
 
+TEST_F(AppStateSocialTest, TheWallShowsWhatTheSearchAndTheFreshSwitchLetThrough) {
+    QuillmarkProject stored = exportable(true);
+    stored.socialVersions[2].isFresh = true;
+    stored.socialVersions[2].rangeStart = 9;
+    AppState& model = start(stored);
+    const auto looks = [&] {
+        std::vector<SocialLook> shown;
+        for (const SocialVersion& v : model.visibleSocialVersions(project().socialVersions))
+            shown.push_back(v.look);
+        return shown;
+    };
+    EXPECT_EQ(looks(), (std::vector{SocialLook::film, SocialLook::natural, SocialLook::night}))
+        << "fresh first";
+    AppStateTestAccess::review(model).libraryQuery = "night";
+    EXPECT_EQ(looks(), std::vector{SocialLook::night});
+    AppStateTestAccess::review(model).libraryQuery.clear();
+    AppStateTestAccess::review(model).showFreshOnly = true;
+    EXPECT_EQ(looks(), std::vector{SocialLook::film});
+}
+
 TEST_F(AppStateSocialTest, RecutPlansWithTheVersionsPositionAsSeed) {
     QuillmarkProject stored = exportable(true);
     for (int i = 0; i < 40; ++i)

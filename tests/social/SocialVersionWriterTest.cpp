@@ -14,6 +14,7 @@
 #include "platform/media/ColourMasters.h"
 #include "platform/media/FrameGrabber.h"
 #include "social/CaptionImage.h"
+#include "social/ComposerStageTimes.h"
 #include "social/SocialComposerError.h"
 #include "social/SocialFramingCrops.h"
 #include "social/SocialLooks.h"
@@ -58,6 +59,20 @@ TEST(SocialFramePick, CutChoiceSlackCapAndRunOn) {
         EXPECT_EQ(pick.sourceIndex, c.expected.sourceIndex) << c.t;
         EXPECT_NEAR(pick.sourceTime, c.expected.sourceTime, 1e-9) << c.t;
     }
+}
+
+TEST(SocialFramePick, SubjectIsLookedForOncePerStretchOfOneShot) {
+    SocialVersion version;
+    version.rangeDuration = 5; // 120 frames
+    EXPECT_EQ(subjectFrames(version, 1), (std::vector<int>{0, 48, 96})) << "no cuts: one long stretch";
+
+    // A cut at 1 s that reads on from where the first one stands is the same
+    // shot; a jump in source time or another source starts a new stretch.
+    version.rangeDuration = 3; // 72 frames
+    version.cuts = {cut(0, 10, 0), cut(1, 11, 0), cut(1.5, 30, 0), cut(2, 30.5, 1), cut(2.5, 31, 9)};
+    EXPECT_EQ(subjectFrames(version, 2), (std::vector<int>{0, 36, 48}))
+        << "the last cut's source is capped to the clip the one before reads on from";
+    EXPECT_EQ(subjectFrames(version, 3), (std::vector<int>{0, 36, 48, 60}));
 }
 
 TEST(SocialFramePick, FrameCountRoundsWithAtLeastOne) {
@@ -207,7 +222,12 @@ TEST_F(SocialVersionRender, WritesA1080x1920VerticalFromTheCutsWithTheSongRange)
     const fs::path out = dir_.path() / "01-Clean-Natural-Center.mp4";
     SocialVersion version = twoCutVersion();
     std::vector<TranscriptSegment> transcript{{Uuid::random(), 1.2, 0.6, "hello there", 0.9}};
-    writeSocialVersion(version, {master_, clip_}, song_, transcript, out);
+    ComposerStageTimes times;
+    writeSocialVersionTimed(version, {master_, clip_}, song_, transcript, out, {}, &times);
+    for (const ComposerStage stage : {ComposerStage::decode, ComposerStage::framing, ComposerStage::caption,
+                                      ComposerStage::encode, ComposerStage::mux})
+        EXPECT_GT(times.wallSeconds(stage), 0) << stageName(stage);
+    EXPECT_EQ(times.wallSeconds(ComposerStage::look), 0) << "the natural look grades nothing";
 
     EXPECT_EQ(probe(out, "v", "stream=codec_name,profile,width,height,r_frame_rate,nb_read_frames"),
               "h264,High,1080,1920,24/1,48\n");
@@ -236,6 +256,27 @@ TEST_F(SocialVersionRender, SourceTimeFollowsTheCutAcrossSeconds) {
     writeSocialVersion(version, {master_}, song_, {}, out);
     for (const auto& [t, second] : {std::pair{0.2, 1}, {1.0, 2}, {2.0, 3}, {2.9, 4}})
         EXPECT_TRUE(test::near(frameAt(out, t).pixel(540, 960), test::secondColour(second))) << t;
+}
+
+TEST_F(SocialVersionRender, LooksGradeTheFramedPartOfEachPicture) {
+    const fs::path out = dir_.path() / "night.mp4";
+    SocialVersion version;
+    version.look = SocialLook::night;
+    version.rangeDuration = 1;
+    version.cuts = {cut(0, 3.2, 0, 0.5), cut(0.5, 5.2, 0, 0.5)}; // white, then yellow
+    for (const SocialFraming framing : {SocialFraming::closeup, SocialFraming::center}) {
+        version.framing = framing;
+        writeSocialVersion(version, {master_}, song_, {}, out);
+        for (const auto& [t, second] : {std::pair{0.2, 3}, {0.8, 5}}) {
+            const test::Rgb source = test::secondColour(second);
+            const QColor graded =
+                applyLook(SocialLook::night, solid(QColor(source.red, source.green, source.blue)))
+                    .pixelColor(0, 0);
+            EXPECT_TRUE(test::near(frameAt(out, t).pixel(540, 960),
+                                   {graded.red(), graded.green(), graded.blue()}, 12))
+                << t << " " << static_cast<int>(framing);
+        }
+    }
 }
 
 TEST_F(SocialVersionRender, FailuresKeepTheEarlierFileAndLeaveNoScratch) {

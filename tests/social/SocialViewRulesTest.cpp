@@ -89,6 +89,43 @@ std::vector<std::string> names(const std::vector<SongSection>& sections) {
     return result;
 }
 
+TEST(LiveStretch, StartsAtTheFirstCutAndLastsAtMostEightSeconds) {
+    SocialVersion version;
+    version.rangeStart = 10;
+    version.rangeDuration = 20;
+    EXPECT_EQ(liveStretch(version), (LiveStretch{10, 8})) << "no cuts: from the range start";
+    SocialCut first;
+    first.sourceStart = 42;
+    SocialCut second;
+    second.sourceStart = 3;
+    version.cuts = {first, second};
+    version.rangeDuration = 5;
+    EXPECT_EQ(liveStretch(version), (LiveStretch{42, 5})) << "the first cut, not the cut list";
+}
+
+TEST(FilterSocialVersions, FreshFirstThenByStartThroughTheSwitchAndTheSearch) {
+    const auto version = [](double start, bool fresh, SocialLook look) {
+        SocialVersion made;
+        made.rangeStart = start;
+        made.isFresh = fresh;
+        made.look = look;
+        return made;
+    };
+    const std::vector<SocialVersion> versions{
+        version(30, false, SocialLook::night), version(20, true, SocialLook::film),
+        version(10, false, SocialLook::film), version(5, true, SocialLook::night)};
+    const auto starts = [](const std::vector<SocialVersion>& shown) {
+        std::vector<double> list;
+        for (const SocialVersion& v : shown)
+            list.push_back(v.rangeStart);
+        return list;
+    };
+    EXPECT_THAT(starts(filterSocialVersions(versions, "", false, {})), ElementsAre(5, 20, 10, 30));
+    EXPECT_THAT(starts(filterSocialVersions(versions, "  ", true, {})), ElementsAre(5, 20));
+    EXPECT_THAT(starts(filterSocialVersions(versions, "NIGHT", false, {})), ElementsAre(5, 30));
+    EXPECT_THAT(starts(filterSocialVersions(versions, "night film", false, {})), ElementsAre());
+}
+
 TEST(PickerSections, OwnSectionsWithoutCustomElseTheDefaults) {
     QuillmarkProject project;
     project.preset = PackPreset::full;

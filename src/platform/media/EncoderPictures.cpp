@@ -64,4 +64,17 @@ void HeldPicture::fillEncoderPicture(PictureBuffer& target, int width, int heigh
               frame->width, frame->height, false);
 }
 
+void HeldPicture::fillEncoderPicture(PictureBuffer& target, int width, int height,
+                                     const PictureArea& area) const {
+    if (data_->turns != QuarterTurns::none) {
+        const BgraPicture upright = region(area);
+        media::fillEncoderPicture(target, width, height, upright.pixels.data(), upright.width * 4,
+                                  upright.width, upright.height);
+        return;
+    }
+    const Frame view = storedArea(data_->frame.get(), data_->turns, area);
+    scaleInto(target, width, height, view->data, view->linesize, static_cast<AVPixelFormat>(view->format),
+              view->width, view->height, false);
+}
+
 } // namespace quillmark::media

@@ -18,4 +18,9 @@ struct HeldPicture::Data {
     int maxHeight = 0;
 };
 
+// A frame sharing `frame`'s planes that holds only the stored pixels of
+// `area` of the picture made upright by `turns` (see HeldPicture::region);
+// throws MediaError.
+Frame storedArea(const AVFrame* frame, QuarterTurns turns, const PictureArea& area);
+
 } // namespace quillmark::media

@@ -1,5 +1,7 @@
 #include "platform/media/PictureConversion.h"
 
+#include <cstring>
+
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaError.h"
 
@@ -49,16 +51,37 @@ BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns tu
     picture.width = storedWidth;
     picture.height = storedHeight;
     sizeForScaler(picture);
-    std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {storedWidth * 4, 0, 0, 0};
-    check(sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides),
-          "convert a picture");
+    scaleToBgra(scaler.get(), frame, picture);
     return rotated(std::move(picture), turns);
+}
+
+namespace {
+
+// Bytes from one row to the next while the scaler writes: whole blocks of 8 pixels.
+std::size_t paddedRowBytes(int width) {
+    return (static_cast<std::size_t>(width) * 4 + 31) / 32 * 32;
+}
+
+} // namespace
+
+void scaleToBgra(SwsContext* scaler, const AVFrame* frame, BgraPicture& picture) {
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+    const std::size_t paddedRow = paddedRowBytes(picture.width);
+    std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(paddedRow), 0, 0, 0};
+    check(sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides),
+          "convert a picture");
+    if (paddedRow != row) {
+        // Each row moves towards the start, so front to back overwrites nothing unread.
+        for (std::size_t y = 1; y < static_cast<std::size_t>(picture.height); ++y)
+            std::memmove(picture.pixels.data() + y * row, picture.pixels.data() + y * paddedRow, row);
+    }
+    picture.pixels.resize(row * static_cast<std::size_t>(picture.height));
 }
 
 void sizeForScaler(BgraPicture& picture) {
     constexpr std::size_t overrun = 256;
-    const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
+    const std::size_t bytes = paddedRowBytes(picture.width) * static_cast<std::size_t>(picture.height);
     picture.pixels.reserve(bytes + overrun);
     picture.pixels.resize(bytes);
 }

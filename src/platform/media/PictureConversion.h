@@ -18,9 +18,14 @@ BgraPicture convertPicture(const AVFrame* frame, double seconds, QuarterTurns tu
                            int maxWidth, int maxHeight);
 
 // Sizes `picture`'s pixels for a BGRA scale of its width and height. The
-// scaler's vector code stores whole blocks of pixels, so a row whose width is
-// not a multiple of the block runs past the last pixel: the buffer keeps room
-// for that overrun.
+// scaler's vector code stores whole blocks of 8 pixels, so rows are written
+// whole blocks apart (its same-size YUV to RGB code otherwise leaves out the
+// last pixels of a row that does not fill its last block), with room for an
+// overrun past the last one.
 void sizeForScaler(BgraPicture& picture);
+
+// Scales `frame` into `picture` (sized by sizeForScaler) and closes its rows
+// up to width × 4 bytes apart. Throws MediaError.
+void scaleToBgra(SwsContext* scaler, const AVFrame* frame, BgraPicture& picture);
 
 } // namespace quillmark::media

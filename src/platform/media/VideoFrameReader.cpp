@@ -53,10 +53,7 @@ std::optional<BgraPicture> VideoFrameReader::next() {
     const std::int64_t timestamp = frame->best_effort_timestamp;
     picture.seconds = state_->input.seconds(state_->decoder.streamIndex(), timestamp);
     sizeForScaler(picture);
-    std::uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {frame->width * 4, 0, 0, 0};
-    check(sws_scale(state_->scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides),
-          "convert a picture");
+    scaleToBgra(state_->scaler.get(), frame, picture);
     return picture;
 }
 

@@ -22,9 +22,11 @@ constexpr int detectionSide = 640;
 constexpr int enlargeAtOrBelow = 360;
 
 dlib::frontal_face_detector& threadDetector() {
-    // The detector keeps scratch buffers while it scans, so each thread has
-    // its own; it is made from data compiled into dlib, not from a file.
-    thread_local dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    // The detector is made from data compiled into dlib, which takes most of
+    // a second to unpack: it is unpacked once, and each thread copies it,
+    // since a detector keeps scratch buffers while it scans.
+    static const dlib::frontal_face_detector unpacked = dlib::get_frontal_face_detector();
+    thread_local dlib::frontal_face_detector detector = unpacked;
     return detector;
 }
 

@@ -27,14 +27,6 @@ SocialCutPreview::~SocialCutPreview() {
     stop();
 }
 
-double SocialCutPreview::loopStart(const SocialVersion& version) {
-    return version.cuts.empty() ? version.rangeStart : version.cuts.front().sourceStart;
-}
-
-double SocialCutPreview::loopDuration(const SocialVersion& version) {
-    return std::min(version.rangeDuration, maximumLoopSeconds);
-}
-
 void SocialCutPreview::setInputs(const std::filesystem::path& url, const SocialVersion& version) {
     version_ = version;
     applyLook();
@@ -55,7 +47,8 @@ void SocialCutPreview::setLive(bool live) {
 }
 
 void SocialCutPreview::reload() {
-    controller_->load(url_, loopStart(version_), loopDuration(version_), previewResolution);
+    const LiveStretch stretch = liveStretch(version_);
+    controller_->load(url_, stretch.start, stretch.duration, previewResolution);
     if (onTime_)
         onTime_(firstCaptionSeconds);
     if (isLive_)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The live picture of a phone preview: a stretch of the master (from the
-// version's first cut, at most 8 s) looped by the view's own player, zoomed
-// for the framing and tinted for the look.
+// The live picture of a phone preview: the version's live stretch of the
+// master (liveStretch) looped by the view's own player, zoomed for the
+// framing and tinted for the look.
 
 #include <filesystem>
 #include <functional>
@@ -20,7 +20,6 @@ class SocialCutPreview : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr double maximumLoopSeconds = 8;
     static constexpr double firstCaptionSeconds = 0.2;
 
     // Loads at once and, when live, plays; `onTime` hears 0.2 s after each load.
@@ -34,10 +33,6 @@ class SocialCutPreview : public QWidget {
 
     ClipPlayerController& controller() { return *controller_; }
     PlayerLayerView& view() { return *view_; }
-
-    // Where the loop starts: the first cut's source time, else the range start.
-    static double loopStart(const SocialVersion& version);
-    static double loopDuration(const SocialVersion& version);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -10,6 +10,9 @@ SocialViewActions socialViewActions(AppState& model) {
     actions.recutSocialVersion = [&model](const Uuid& id) { model.recutSocialVersion(id); };
     actions.startPack = [&model](const PackJob& job) { model.startPack(job); };
     actions.selectSongSection = [&model](const std::string& name) { model.selectSongSection(name); };
+    actions.visibleSocialVersions = [&model](const std::vector<SocialVersion>& versions) {
+        return model.visibleSocialVersions(versions);
+    };
     return actions;
 }
 

@@ -35,8 +35,9 @@ struct SocialViewActions {
 class AppState;
 
 // The actions served by the application model: its social edits, its pack
-// job and its section choice. The wall's order and the context menu stay
-// unset until their owners give them.
+// job, its section choice and the wall's versions. The still exports of the
+// phones' context menu stay unset: the model has no still export of a master
+// frame yet.
 SocialViewActions socialViewActions(AppState& model);
 
 } // namespace quillmark

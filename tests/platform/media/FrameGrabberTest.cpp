@@ -9,7 +9,9 @@
 
 #include "platform/media/ColourMasters.h"
 #include "platform/media/FrameRotation.h"
+#include "platform/media/HeldPicture.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieWriter.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 
@@ -98,7 +100,8 @@ TEST_F(FrameGrabberTest, AtOrAfterTakesTheFirstPictureFromTheTime) {
 TEST_F(FrameGrabberTest, HeldPicturesConvertLaterOnOtherThreads) {
     FrameGrabber grabber(master_, {.maxWidth = 80, .maxHeight = 80});
     std::vector<std::pair<HeldPicture, int>> held;
-    for (auto [seconds, second] : {std::pair{0.5, 0}, std::pair{1.5, 1}, std::pair{2.5, 2}, std::pair{4.5, 4}}) {
+    for (auto [seconds, second] :
+         {std::pair{0.5, 0}, std::pair{1.5, 1}, std::pair{2.5, 2}, std::pair{4.5, 4}}) {
         auto picture = grabber.hold(seconds);
         ASSERT_TRUE(picture) << seconds;
         EXPECT_LE(picture->seconds(), seconds + 1e-6);
@@ -137,6 +140,64 @@ TEST(FrameGrabber, TurnsSidewaysPicturesUpright) {
     // As the ffmpeg command shows it: a quarter turn counter-clockwise.
     EXPECT_TRUE(near(pixelAt(*picture, 22, 10), {0, 0, 255}));
     EXPECT_TRUE(near(pixelAt(*picture, 22, 70), {255, 0, 0})) << "the left half turns to the bottom";
+}
+
+TEST(HeldPicture, AreasAreCutFromTheUprightPictureOnEvenPixels) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir folder;
+    // Red on the left half, blue on the right.
+    const auto halves = test::makeMedia(
+        folder.path(), "halves.mp4",
+        {"-f", "lavfi", "-i", "color=c=blue:s=160x90:r=25:d=1,drawbox=x=0:y=0:w=80:h=90:color=red:t=fill",
+         "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+    FrameGrabber grabber(halves);
+    const auto held = grabber.hold(0.5);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->width(), 160);
+    EXPECT_EQ(held->height(), 90);
+    const BgraPicture right = held->region({84, 10, 60, 40});
+    EXPECT_EQ(right.width, 60);
+    EXPECT_EQ(right.height, 40);
+    EXPECT_TRUE(near(pixelAt(right, 0, 0), {0, 0, 255}));
+    // An odd left edge moves to the even pixel before it; the size is kept,
+    // and an area running past the picture is clipped.
+    const BgraPicture edge = held->region({71, 0, 20, 200});
+    EXPECT_EQ(edge.width, 20);
+    EXPECT_EQ(edge.height, 90);
+    EXPECT_TRUE(near(pixelAt(edge, 2, 45), {255, 0, 0})) << "x 72";
+    EXPECT_TRUE(near(pixelAt(edge, 17, 45), {0, 0, 255})) << "x 87";
+    EXPECT_TRUE(near(pixelAt(edge, 19, 45), {0, 0, 255}))
+        << "rows narrower than the scaler's blocks end in full";
+    EXPECT_THROW(held->region({160, 0, 10, 10}), MediaError);
+
+    // Stored sideways: areas are of the upright picture, blue on top, red below.
+    const auto sideways = test::sidewaysMaster(folder.path());
+    FrameGrabber turned(sideways);
+    const auto upright = turned.hold(1);
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->width(), 90);
+    EXPECT_EQ(upright->height(), 160);
+    const BgraPicture top = upright->region({10, 4, 70, 40});
+    EXPECT_EQ(top.width, 70);
+    EXPECT_EQ(top.height, 40);
+    EXPECT_TRUE(near(pixelAt(top, 35, 20), {0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(upright->region({10, 110, 70, 40}), 35, 20), {255, 0, 0}));
+
+    // Straight into an encoder picture: the red area fills all of it.
+    MovieWriter writer(folder.path() / "out.mp4", MovieFileType::mp4);
+    H264Settings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.bitRate = 1000000;
+    const int track = writer.addH264(settings);
+    for (const auto* picture : {&*held, &*upright}) {
+        PictureBuffer target = writer.makePicture(track);
+        const PictureArea red = picture == &*held ? PictureArea{0, 0, 70, 90} : PictureArea{0, 90, 90, 70};
+        picture->fillEncoderPicture(target, 64, 64, red);
+        for (const auto& [x, y] : {std::pair{0, 0}, {63, 63}, {32, 10}})
+            EXPECT_NEAR(target.luma()[y * target.lumaStride() + x], 81, 8)
+                << "red's luma at " << x << "," << y;
+    }
 }
 
 TEST(FrameGrabber, FilesWithoutPicturesFailToOpen) {

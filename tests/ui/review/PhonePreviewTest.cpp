@@ -42,19 +42,6 @@ TEST(PhonePreviewTest, ShowsTheHeadlineThenTheLineAtTheLivePicturesStartAndKeeps
     EXPECT_EQ(preview.caption(), "");
 }
 
-TEST(PhonePreviewTest, ALiveLoopStartsAtTheFirstCutAndLastsAtMostEightSeconds) {
-    SocialVersion version = test::socialVersion(10);
-    version.rangeDuration = 20;
-    EXPECT_EQ(SocialCutPreview::loopStart(version), 10);
-    EXPECT_EQ(SocialCutPreview::loopDuration(version), 8);
-    SocialCut cut;
-    cut.sourceStart = 42;
-    version.cuts = {cut};
-    version.rangeDuration = 5;
-    EXPECT_EQ(SocialCutPreview::loopStart(version), 42);
-    EXPECT_EQ(SocialCutPreview::loopDuration(version), 5);
-}
-
 TEST(PhonePreviewTest, AStalePosterNeverReplacesTheNewerOne) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();

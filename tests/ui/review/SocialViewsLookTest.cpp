@@ -58,6 +58,8 @@ TEST_F(SocialViewsLookTest, WallBarEditorAndSectionsDrawTheirRoleColours) {
     const QPoint phoneEdge = keptCard->mapTo(&wall, QPoint(3, 60));
     EXPECT_EQ(wallShot.pixelColor(phoneEdge), QColor(Qt::black)) << "the phone body";
     EXPECT_EQ(wallShot.pixelColor(4, 4).rgb(), StudioPalette::windowBackground().rgb());
+    const QImage cardShot = shot(*keptCard, "phone-card.png");
+    EXPECT_EQ(cardShot.pixelColor(3, 60), QColor(Qt::black)) << "the phone body";
 
     SocialRecipeBar bar(model, {});
     bar.setExpanded(true);
