@@ -9,6 +9,7 @@
 #include "app/actions/DownloadNames.h"
 #include "model/ProjectSearch.h"
 #include "platform/foundation/QuietFiles.h"
+#include "social/SocialViewRules.h"
 
 namespace quillmark {
 
@@ -72,15 +73,6 @@ std::vector<MotionCandidate> filterMotions(const std::vector<MotionCandidate>& m
         motions, freshOnly,
         [&](const MotionCandidate& motion) { return matchesSearch(motion, query, people, frames); },
         [](const MotionCandidate& motion) { return motion.start; });
-}
-
-std::vector<SocialVersion> filterSocialVersions(const std::vector<SocialVersion>& versions,
-                                                std::string_view query, bool freshOnly,
-                                                const std::vector<CandidateFrame>& frames) {
-    return visible(
-        versions, freshOnly,
-        [&](const SocialVersion& version) { return matchesSearch(version, query, frames); },
-        [](const SocialVersion& version) { return version.rangeStart; });
 }
 
 std::vector<ViewDownloadStem> downloadStems(const QuillmarkProject& project) {

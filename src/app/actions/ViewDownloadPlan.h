@@ -91,9 +91,6 @@ std::vector<MotionCandidate> filterMotions(const std::vector<MotionCandidate>& m
                                            std::string_view query, bool freshOnly,
                                            const std::vector<NamedPerson>& people,
                                            const std::vector<CandidateFrame>& frames);
-std::vector<SocialVersion> filterSocialVersions(const std::vector<SocialVersion>& versions,
-                                                std::string_view query, bool freshOnly,
-                                                const std::vector<CandidateFrame>& frames);
 
 // The items whose id is in `ids`, in list order.
 template <class Item>
