@@ -53,7 +53,7 @@ QImage decoded(const fs::path& path) {
     return QImage(QString::fromStdString(path.string()));
 }
 
-// The documents every pack ends with, in the order the pack writes them.
+// The file names of the finishing documents a pack can hold.
 const std::set<std::string> documentNames = {
     "manifest.json",   "manifest.csv",   "DELIVERY.txt",      "transcript.srt", "transcript.vtt",
     "action-map.json", "action-map.csv", "contact-sheet.pdf", "index.html",     "README.txt"};
