@@ -60,7 +60,7 @@ TEST(PackExportSetup, StepTotalCountsEveryPhasesUnits) {
     EXPECT_EQ(stillAndPrintSteps(empty), 0);
 }
 
-TEST(PackExportSetup, SharedStateCountsOnlyTheStillAndPrintUnitsForNow) {
+TEST(PackExportSetup, SharedStateCountsEveryUnitOfThePack) {
     PackExportRun run;
     run.stills.resize(3);
     for (CandidateFrame& still : run.stills)
@@ -76,7 +76,10 @@ TEST(PackExportSetup, SharedStateCountsOnlyTheStillAndPrintUnitsForNow) {
     EXPECT_TRUE(run.clipSocialFormats.empty());
     ASSERT_EQ(run.printStills.size(), 1u);
     EXPECT_TRUE(run.printStillIDs.contains(run.stills[1].id));
-    EXPECT_EQ(run.total, 3 * (1 + 2 + 1) + 3);
+    // Stills with their proof and two sizes, then manifest.json, manifest.csv
+    // and DELIVERY.txt, the contact sheet, the four transcript files, the
+    // two gallery files and the hero's three one-sheets.
+    EXPECT_EQ(run.total, 3 * (1 + 2 + 1) + 3 + 1 + 4 + 2 + 3);
     EXPECT_EQ(run.done, 0);
     EXPECT_FALSE(run.studioLogo.has_value());
 }

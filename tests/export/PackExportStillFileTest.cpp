@@ -88,15 +88,17 @@ TEST_F(PackStillFileTest, AFailedWriteLeavesNoFileAndNoTrace) {
         const char* name;
         std::function<void(const fs::path& target)> block;
         StillImageWriter writer;
+        bool nameTaken; // the unit writer's own file error, not the encoder's
     };
     const Case cases[] = {
         {"writer fails midway", [](const fs::path&) {},
          [](const QImage&, const fs::path& to, bool) {
              writeFileAtomically(to, "half");
              throw MediaExporterError::cannotEncodeImage();
-         }},
+         },
+         false},
         {"name taken by a folder", [](const fs::path& target) { fs::create_directories(target / "x"); },
-         [](const QImage& picture, const fs::path& to, bool png) { writeImage(picture, to, png); }},
+         [](const QImage& picture, const fs::path& to, bool png) { writeImage(picture, to, png); }, true},
     };
     for (const Case& c : cases) {
         const fs::path heroes = run.folder(PackFolder::heroes);
@@ -105,7 +107,10 @@ TEST_F(PackStillFileTest, AFailedWriteLeavesNoFileAndNoTrace) {
         c.block(heroes / "demo-co-hero-003-1m05s-auto-lanczos-96x54.jpg");
         const auto before = std::distance(fs::recursive_directory_iterator(heroes), {});
         run.entry.writeImage = c.writer;
-        EXPECT_THROW(writeStillFile(run, still), MediaExporterError) << c.name;
+        if (c.nameTaken)
+            EXPECT_THROW(writeStillFile(run, still), FileOperationError) << c.name;
+        else
+            EXPECT_THROW(writeStillFile(run, still), MediaExporterError) << c.name;
         EXPECT_EQ(std::distance(fs::recursive_directory_iterator(heroes), {}), before) << c.name;
         EXPECT_TRUE(run.files.empty());
         EXPECT_TRUE(run.records.empty());

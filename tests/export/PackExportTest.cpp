@@ -53,6 +53,40 @@ QImage decoded(const fs::path& path) {
     return QImage(QString::fromStdString(path.string()));
 }
 
+// The file names of the finishing documents a pack can hold.
+const std::set<std::string> documentNames = {
+    "manifest.json",   "manifest.csv",   "DELIVERY.txt",      "transcript.srt", "transcript.vtt",
+    "action-map.json", "action-map.csv", "contact-sheet.pdf", "index.html",     "README.txt"};
+
+// The result's files that are not finishing documents: its stills and clips.
+std::vector<fs::path> picturesIn(const MediaExportResult& result) {
+    std::vector<fs::path> pictures;
+    for (const fs::path& file : result.files)
+        if (!documentNames.contains(file.filename().string()))
+            pictures.push_back(file);
+    return pictures;
+}
+
+// The reports of the finishing documents after `done` of `total` units, with
+// the transcript and contact sheet on (the defaults) and the gallery when
+// proofs are written.
+Reports documentReports(int done, int total, bool proofs = false) {
+    const auto at = [total](int units) { return static_cast<double>(units) / total; };
+    Reports reports{{"Writing manifests", at(done + 1)},
+                    {"Writing manifests", at(done + 2)},
+                    {"Writing delivery notes", at(done + 3)},
+                    {"Writing transcript and action map", at(done + 7)},
+                    {"Creating contact sheet", at(done + 8)}};
+    if (proofs)
+        reports.emplace_back("Writing proof gallery", at(done + 10));
+    return reports;
+}
+
+Reports concat(Reports head, const Reports& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 template <class Error> Error thrownBy(const std::function<void()>& call) {
     try {
         call();
@@ -141,18 +175,25 @@ TEST_F(PackExportTest, StillsComeFromTheMasterOnceAndFromTheirSavedFullStillsAft
     addStill(0.5, "a.jpg");
     addStill(1.5, "b.jpg");
 
+    // Two stills, three always-written documents, the transcript set (4 at
+    // once) and the contact sheet: 10 units.
     const MediaExportResult first = exportFrom(master_);
-    EXPECT_EQ(reports, (Reports{{"Exporting still 1 of 2", 0.0},
-                                {"Exporting still 1 of 2", 0.5},
-                                {"Exporting still 2 of 2", 0.5},
-                                {"Exporting still 2 of 2", 1.0},
-                                {"Export complete", 1.0}}));
+    EXPECT_EQ(reports, concat(Reports{{"Exporting still 1 of 2", 0.0},
+                                      {"Exporting still 1 of 2", 0.1},
+                                      {"Exporting still 2 of 2", 0.1},
+                                      {"Exporting still 2 of 2", 0.2}},
+                              concat(documentReports(2, 10), {{"Export complete", 1.0}})));
     EXPECT_EQ(entries(out), std::vector<std::string>{"Demo"});
     EXPECT_EQ(first.outputURL, out / "Demo");
     const fs::path library = out / "Demo/02_Social_Library";
+    const fs::path delivery = out / "Demo/04_Delivery";
     ASSERT_EQ(first.files,
               (std::vector<fs::path>{library / "demo-still-001-0m01s-source-original-320x180.jpg",
-                                     library / "demo-still-002-0m02s-source-original-320x180.jpg"}));
+                                     library / "demo-still-002-0m02s-source-original-320x180.jpg",
+                                     delivery / "manifest.json", delivery / "manifest.csv",
+                                     delivery / "DELIVERY.txt", delivery / "transcript.srt",
+                                     delivery / "transcript.vtt", delivery / "action-map.json",
+                                     delivery / "action-map.csv", delivery / "contact-sheet.pdf"}));
     EXPECT_EQ(filesBelow(first.outputURL), std::set<fs::path>(first.files.begin(), first.files.end()));
     // Each still shows its own second of the master, at the master's size.
     const test::Rgb expected[] = {test::secondColour(0), test::secondColour(1)};
@@ -168,11 +209,11 @@ TEST_F(PackExportTest, StillsComeFromTheMasterOnceAndFromTheirSavedFullStillsAft
 
     reports.clear();
     const MediaExportResult second = exportFrom(master_);
-    EXPECT_EQ(reports, (Reports{{"Exporting still 1 of 2, using the saved full still", 0.0},
-                                {"Exporting still 1 of 2, using the saved full still", 0.5},
-                                {"Exporting still 2 of 2, using the saved full still", 0.5},
-                                {"Exporting still 2 of 2, using the saved full still", 1.0},
-                                {"Export complete", 1.0}}));
+    EXPECT_EQ(reports, concat(Reports{{"Exporting still 1 of 2, using the saved full still", 0.0},
+                                      {"Exporting still 1 of 2, using the saved full still", 0.1},
+                                      {"Exporting still 2 of 2, using the saved full still", 0.1},
+                                      {"Exporting still 2 of 2, using the saved full still", 0.2}},
+                              concat(documentReports(2, 10), {{"Export complete", 1.0}})));
     EXPECT_EQ(second.outputURL, out / "Demo-2");
     EXPECT_EQ(second.savedStillFallbackCount, 2);
     EXPECT_EQ(second.savedFullStillCount, 2);
@@ -180,7 +221,7 @@ TEST_F(PackExportTest, StillsComeFromTheMasterOnceAndFromTheirSavedFullStillsAft
 
     // Without a progress callback the same pack is made.
     const MediaExportResult silent = exportFrom(master_, {});
-    ASSERT_EQ(silent.files.size(), 2u);
+    ASSERT_EQ(silent.files.size(), first.files.size());
     EXPECT_EQ(silent.files[1].filename(), first.files[1].filename());
     EXPECT_EQ(entries(out), (std::vector<std::string>{"Demo", "Demo-2", "Demo-3"}));
 }
@@ -195,12 +236,12 @@ TEST_F(PackExportTest, AFullHdStillKeepsTheMastersSizeOrItsCrop) {
     portrait.manualCrops["4:5"] = FrameCropWindow{0.25, 0, 0.45, 1};
     options.stillFormat = StillFormat::png;
 
-    const MediaExportResult result = exportFrom(master);
-    ASSERT_EQ(result.files.size(), 2u);
-    EXPECT_EQ(result.files[0].filename(), "demo-still-001-0m00s-source-original-1920x1080.png");
-    EXPECT_EQ(result.files[1].filename(), "demo-still-002-0m01s-4x5-original-864x1080.png");
-    EXPECT_EQ(decoded(result.files[0]).size(), QSize(1920, 1080));
-    EXPECT_EQ(decoded(result.files[1]).size(), QSize(864, 1080));
+    const std::vector<fs::path> stills = picturesIn(exportFrom(master));
+    ASSERT_EQ(stills.size(), 2u);
+    EXPECT_EQ(stills[0].filename(), "demo-still-001-0m00s-source-original-1920x1080.png");
+    EXPECT_EQ(stills[1].filename(), "demo-still-002-0m01s-4x5-original-864x1080.png");
+    EXPECT_EQ(decoded(stills[0]).size(), QSize(1920, 1080));
+    EXPECT_EQ(decoded(stills[1]).size(), QSize(864, 1080));
 }
 
 TEST_F(PackExportTest, AnAudioOnlyMasterExportsOnlyPicturesAlreadySaved) {
@@ -214,20 +255,21 @@ TEST_F(PackExportTest, AnAudioOnlyMasterExportsOnlyPicturesAlreadySaved) {
     writePicture(rescued.rescuedPath, 400, 300, Qt::red); // under 481 px: only the last resort
 
     const MediaExportResult result = exportFrom(song_);
-    const double third = 1.0 / 3;
-    EXPECT_EQ(reports,
-              (Reports{{"Exporting still 1 of 3, using the saved full still", 0.0},
-                       {"Exporting still 1 of 3, using the saved full still", third},
-                       {"Skipped 00:02.000. Quillmark could not read a full-resolution still.", third},
-                       {"Exporting still 3 of 3, using the saved full still", third},
-                       {"Exporting still 3 of 3, using the saved full still", 2 * third},
-                       {"Export complete", 1.0}}));
+    // The skipped still adds nothing, so its share of the 11 units is never reached.
+    EXPECT_EQ(reports, concat(Reports{{"Exporting still 1 of 3, using the saved full still", 0.0},
+                                      {"Exporting still 1 of 3, using the saved full still", 1 / 11.0},
+                                      {"Skipped 00:02.000. Quillmark could not read a full-resolution still.",
+                                       1 / 11.0},
+                                      {"Exporting still 3 of 3, using the saved full still", 1 / 11.0},
+                                      {"Exporting still 3 of 3, using the saved full still", 2 / 11.0}},
+                              concat(documentReports(2, 11), {{"Export complete", 1.0}})));
     EXPECT_EQ(result.savedStillFallbackCount, 2);
-    ASSERT_EQ(result.files.size(), 2u);
-    EXPECT_EQ(result.files[0].filename(), "demo-still-001-0m01s-source-original-320x180.jpg");
+    const std::vector<fs::path> stills = picturesIn(result);
+    ASSERT_EQ(stills.size(), 2u);
+    EXPECT_EQ(stills[0].filename(), "demo-still-001-0m01s-source-original-320x180.jpg");
     // The rescued picture is written as it is: neither cropped nor upscaled.
-    EXPECT_EQ(result.files[1].filename(), "demo-still-003-0m03s-1x1-original-400x300.jpg");
-    EXPECT_EQ(decoded(result.files[1]).size(), QSize(400, 300));
+    EXPECT_EQ(stills[1].filename(), "demo-still-003-0m03s-1x1-original-400x300.jpg");
+    EXPECT_EQ(decoded(stills[1]).size(), QSize(400, 300));
 }
 
 TEST_F(PackExportTest, AMasterWithoutUsableVideoEndsTheExportUnlessSomethingElseCanGo) {
@@ -252,7 +294,9 @@ TEST_F(PackExportTest, AMasterWithoutUsableVideoEndsTheExportUnlessSomethingElse
     motion.duration = 1;
     project.motions.push_back(motion);
     const MediaExportResult result = exportFrom(truncated_);
-    EXPECT_TRUE(result.files.empty());
+    EXPECT_TRUE(picturesIn(result).empty());
+    EXPECT_FALSE(result.files.empty()); // the documents still describe the pack
+    EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>(result.files.begin(), result.files.end()));
     EXPECT_EQ(entries(out), std::vector<std::string>{"Demo"});
 }
 
@@ -268,8 +312,9 @@ TEST_F(PackExportTest, AFullStillWithinEightPixelsOfTheMasterIsUsedAndNineIsNot)
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.front().first,
                   used ? "Exporting still 1 of 1, using the saved full still" : "Exporting still 1 of 1");
-        ASSERT_EQ(result.files.size(), 1u);
-        EXPECT_EQ(decoded(result.files[0]).width(), used ? width : 320);
+        const std::vector<fs::path> stills = picturesIn(result);
+        ASSERT_EQ(stills.size(), 1u);
+        EXPECT_EQ(decoded(stills[0]).width(), used ? width : 320);
         // A copy that decodes is never replaced by the grab.
         EXPECT_EQ(decoded(thumbs / "Full" / name).width(), width);
     }
@@ -283,21 +328,19 @@ TEST_F(PackExportTest, ProofsAndSocialSizesAreCountedInOrderAfterTheirStill) {
     const std::string feed = fmt::format("Writing {}", title(SocialFormat::igFeed));
     const std::string portrait = fmt::format("Writing {}", title(SocialFormat::igPortrait));
 
+    // 2 × (still + proof + two sizes) = 8 units, then 10 of documents.
     const MediaExportResult result = exportFrom(master_);
-    for (const auto& [message, fraction] : reports)
-        if (message.find("not built yet") != std::string::npos)
-            GTEST_SKIP() << "the proof and social-size units are not in this build";
-    EXPECT_EQ(reports, (Reports{{"Exporting still 1 of 2", 0.0},
-                                {"Writing proofs", 1 / 8.0},
-                                {"Exporting still 1 of 2", 2 / 8.0},
-                                {feed, 3 / 8.0},
-                                {portrait, 4 / 8.0},
-                                {"Exporting still 2 of 2", 4 / 8.0},
-                                {"Writing proofs", 5 / 8.0},
-                                {"Exporting still 2 of 2", 6 / 8.0},
-                                {feed, 7 / 8.0},
-                                {portrait, 1.0},
-                                {"Export complete", 1.0}}));
+    EXPECT_EQ(reports, concat(Reports{{"Exporting still 1 of 2", 0.0},
+                                      {"Writing proofs", 1 / 18.0},
+                                      {"Exporting still 1 of 2", 2 / 18.0},
+                                      {feed, 3 / 18.0},
+                                      {portrait, 4 / 18.0},
+                                      {"Exporting still 2 of 2", 4 / 18.0},
+                                      {"Writing proofs", 5 / 18.0},
+                                      {"Exporting still 2 of 2", 6 / 18.0},
+                                      {feed, 7 / 18.0},
+                                      {portrait, 8 / 18.0}},
+                              concat(documentReports(8, 18, true), {{"Export complete", 1.0}})));
     EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>(result.files.begin(), result.files.end()));
 
     // A proof whose mark could not be drawn is skipped, never written unmarked.
@@ -312,9 +355,9 @@ TEST_F(PackExportTest, ProofsAndSocialSizesAreCountedInOrderAfterTheirStill) {
     EXPECT_EQ(Reports(reports.begin(), reports.begin() + 5),
               (Reports{{"Exporting still 1 of 2", 0.0},
                        {"Skipped a proof. A still image could not be encoded.", 0.0},
-                       {"Exporting still 1 of 2", 1 / 8.0},
-                       {feed, 2 / 8.0},
-                       {portrait, 3 / 8.0}}));
+                       {"Exporting still 1 of 2", 1 / 18.0},
+                       {feed, 2 / 18.0},
+                       {portrait, 3 / 18.0}}));
 }
 
 TEST_F(PackExportTest, FailedUnitsAreReportedAndLeaveNoFileInThePack) {
@@ -339,18 +382,20 @@ TEST_F(PackExportTest, FailedUnitsAreReportedAndLeaveNoFileInThePack) {
     };
 
     const MediaExportResult result = exportFrom(master_);
-    const double third = 1.0 / 3;
-    EXPECT_EQ(reports,
-              (Reports{{"Exporting still 1 of 3", 0.0},
+    const double one = 1 / 11.0;
+    EXPECT_EQ(
+        reports,
+        concat(Reports{{"Exporting still 1 of 3", 0.0},
                        {"Exporting still 1 of 3 failed. A still image could not be encoded.", 0.0},
                        {"Exporting still 2 of 3", 0.0},
-                       {"Exporting still 2 of 3", third},
-                       {"Exporting still 3 of 3", third},
-                       {"Fast 2× could not finish 00:02.500. " + std::string(upscaleError.what()), third},
-                       {"Export complete", 1.0}}));
-    ASSERT_EQ(result.files.size(), 1u);
-    EXPECT_EQ(result.files[0].filename(), "demo-still-002-0m02s-source-lanczos-320x180.jpg");
-    EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>{result.files[0]});
+                       {"Exporting still 2 of 3", one},
+                       {"Exporting still 3 of 3", one},
+                       {"Fast 2× could not finish 00:02.500. " + std::string(upscaleError.what()), one}},
+               concat(documentReports(1, 11), {{"Export complete", 1.0}})));
+    const std::vector<fs::path> stills = picturesIn(result);
+    ASSERT_EQ(stills.size(), 1u);
+    EXPECT_EQ(stills[0].filename(), "demo-still-002-0m02s-source-lanczos-320x180.jpg");
+    EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>(result.files.begin(), result.files.end()));
 
     // Not one still written: the export fails and leaves nothing.
     writes = 0;
@@ -365,7 +410,7 @@ TEST_F(PackExportTest, ACancelAtAnyReportBeforeTheMoveLeavesTheDestinationAsItWa
     addStill(1.5);
     exportFrom(master_);
     const std::size_t count = reports.size();
-    ASSERT_EQ(count, 5u);
+    ASSERT_EQ(count, 10u); // two stills, five document reports, "Export complete"
     fs::remove_all(out / "Demo");
 
     for (std::size_t k = 1; k <= count; ++k) {
@@ -382,7 +427,7 @@ TEST_F(PackExportTest, ACancelAtAnyReportBeforeTheMoveLeavesTheDestinationAsItWa
             // "Export complete" comes after the move: a cancel there is too late.
             const MediaExportResult result = exportFrom(master_, cancelling, stop.get_token());
             EXPECT_EQ(entries(out), std::vector<std::string>{"Demo"});
-            EXPECT_EQ(result.files.size(), 2u);
+            EXPECT_EQ(picturesIn(result).size(), 2u);
         }
     }
 
@@ -394,6 +439,7 @@ TEST_F(PackExportTest, ACancelAtAnyReportBeforeTheMoveLeavesTheDestinationAsItWa
 
 TEST_F(PackExportTest, TheCommitNeverReplacesWhatTookThePackNameMeanwhile) {
     addStill(0.5);
+    options.includeProofs = true; // the whole pack: still, proof, documents, gallery
     struct Taker {
         std::function<void(const fs::path&)> take;
         std::vector<std::string> left; // inside the taken name afterwards; none for a file
@@ -403,21 +449,29 @@ TEST_F(PackExportTest, TheCommitNeverReplacesWhatTookThePackNameMeanwhile) {
         {[](const fs::path& pack) { test::writeTextFile(pack / "theirs.txt", "theirs"); }, {"theirs.txt"}},
         {[](const fs::path& pack) { test::writeTextFile(pack, "a file"); }, {}},
     };
-    for (const Taker& taker : takers) {
-        fs::remove_all(out);
-        fs::create_directories(out);
-        // The still's own step is the last report before the move.
-        const PackProgress racing = [&](const std::string& message, double fraction) {
-            if (fraction == 1.0 && message != "Export complete")
-                taker.take(out / "Demo");
-        };
-        EXPECT_EQ(thrownBy<MediaExporterError>([&] { exportFrom(master_, racing); }).value(),
-                  MediaExporterError::Case::cannotCommitOutput);
-        EXPECT_EQ(entries(out), std::vector<std::string>{"Demo"});
-        if (fs::is_directory(out / "Demo"))
-            EXPECT_EQ(entries(out / "Demo"), taker.left);
-        else
-            EXPECT_EQ(readFileContents(out / "Demo"), "a file");
+    // The name is taken at the very first report, or at the last one before the move.
+    for (const bool atFirstReport : {true, false}) {
+        for (const Taker& taker : takers) {
+            fs::remove_all(out);
+            fs::create_directories(out);
+            bool taken = false;
+            const PackProgress racing = [&](const std::string& message, double fraction) {
+                const bool now = atFirstReport ? !taken : fraction == 1.0 && message != "Export complete";
+                if (now && !taken) {
+                    taken = true;
+                    taker.take(out / "Demo");
+                }
+            };
+            EXPECT_EQ(thrownBy<MediaExporterError>([&] { exportFrom(master_, racing); }).value(),
+                      MediaExporterError::Case::cannotCommitOutput)
+                << atFirstReport;
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(entries(out), std::vector<std::string>{"Demo"}) << atFirstReport;
+            if (fs::is_directory(out / "Demo"))
+                EXPECT_EQ(entries(out / "Demo"), taker.left) << atFirstReport;
+            else
+                EXPECT_EQ(readFileContents(out / "Demo"), "a file");
+        }
     }
 }
 
