@@ -2,6 +2,7 @@
 
 // The proofs folder's "index.html" page and "README.txt".
 
+#include "platform/foundation/HtmlEscape.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ struct ProofFigure {
 };
 
 // Escapes &, <, >, " and ' for HTML text and attribute values.
-std::string htmlEscaped(std::string_view text);
+using quillmark::htmlEscaped;
 
 // Percent-encodes each "/"-separated segment of a relative path, for a link.
 std::string percentEncodedPath(std::string_view path);

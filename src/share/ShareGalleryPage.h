@@ -4,6 +4,7 @@
 // shows the pictures once the visitor's passcode opens them, or a closed
 // notice once the share has expired. Pure; any thread.
 
+#include "platform/foundation/HtmlEscape.h"
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ namespace ShareComposer {
 extern const std::string_view robotsMetaTags;
 
 // "&", "<", ">", the double quote and "'" as entities, in that order.
-std::string htmlEscaped(std::string_view text);
+using quillmark::htmlEscaped;
 
 // The text in double quotes with backslash, double quote and line feed escaped.
 std::string scriptStringLiteral(std::string_view text);
