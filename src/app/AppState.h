@@ -721,6 +721,11 @@ class AppState : public QObject {
     // The ends of a job; each runs only while no newer job holds the slot.
     void endViewDownload();
     void abandonAllVideosExport(const std::filesystem::path& folder, const std::string& message);
+    // A download or all-videos worker that stopped: its folder goes (a
+    // replaced job's too), and the cancelled end is posted, applying only
+    // while no newer job holds the slot (the handle drops what a stopped task posts).
+    void endStoppedDownload(const TaskTicket& ticket, std::uint64_t serial,
+                            const std::filesystem::path& folder, const std::string& message);
     void failViewDownload(std::exception_ptr error, const std::filesystem::path& folder,
                           const std::string& cancelMessage);
     void runAllVideosExport(AllVideosJob job);
@@ -735,6 +740,8 @@ class AppState : public QObject {
     void runClipExport(const ClipExportRequest& request);
     void runStillExport(const std::shared_ptr<StillExportJob>& job);
     void runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job);
+    std::shared_ptr<SocialSizesJob> newSocialSizesJob(const QuillmarkProject& project,
+                                                      const std::vector<SocialFormat>& formats) const;
     void runStillCopy(const std::shared_ptr<StillCopyJob>& job);
 
     // The running stem split as the watch sees it.

@@ -62,16 +62,7 @@ void AppState::runAllVideosExport(AllVideosJob job) {
                     },
                     ticket.stopToken());
             } catch (const Cancelled&) {
-                // The handle drops what a stopped task posts; the cancelled
-                // end is told here, and only while no newer job took the slot.
-                if (ticket.stopRequested())
-                    postToMain(this, [this, serial, folder = job.destination] {
-                        if (serial == viewDownloadSerial_)
-                            abandonAllVideosExport(folder, "Export cancelled.");
-                    });
-                // A replaced job's folder goes too, whoever holds the slot.
-                std::error_code ignored;
-                fs::remove_all(job.destination, ignored);
+                endStoppedDownload(ticket, serial, job.destination, "Export cancelled.");
                 throw;
             }
         },

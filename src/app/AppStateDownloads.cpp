@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/panels/FilePanels.h"
+#include "app/tasks/MainThread.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/system/grants/BookmarkError.h"
 
@@ -55,6 +56,17 @@ void AppState::endViewDownload() {
 void AppState::cancelViewDownload() {
     endViewDownload();
     setStatusMessage("Download cancelled.");
+}
+
+void AppState::endStoppedDownload(const TaskTicket& ticket, std::uint64_t serial, const fs::path& folder,
+                                  const std::string& message) {
+    if (ticket.stopRequested())
+        postToMain(this, [this, serial, folder, message] {
+            if (serial == viewDownloadSerial_)
+                abandonAllVideosExport(folder, message);
+        });
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 void AppState::abandonAllVideosExport(const fs::path& folder, const std::string& message) {

@@ -93,13 +93,7 @@ void AppState::startViewDownload(ViewDownloadJob job) {
                     },
                     ticket.stopToken());
             } catch (const Cancelled&) {
-                if (ticket.stopRequested())
-                    postToMain(this, [this, serial, folder = job.destination] {
-                        if (serial == viewDownloadSerial_)
-                            abandonAllVideosExport(folder, "Download cancelled.");
-                    });
-                std::error_code ignored;
-                fs::remove_all(job.destination, ignored);
+                endStoppedDownload(ticket, serial, job.destination, "Download cancelled.");
                 throw;
             }
         },

@@ -19,6 +19,21 @@ constexpr const char* noSizeTicked = "Tick at least one social size in Export.";
 
 } // namespace
 
+// A social-size job on its own copy of the project, with the engine, strength
+// and format the export options hold now.
+std::shared_ptr<SocialSizesJob> AppState::newSocialSizesJob(const QuillmarkProject& project,
+                                                            const std::vector<SocialFormat>& formats) const {
+    auto job = std::make_shared<SocialSizesJob>();
+    job->project = project;
+    job->master = masterFrameSource(project);
+    job->cacheFolder = exportCacheFolder(project, library_);
+    job->stillFormats = formats;
+    job->engine = exportOptions_.stillUpscale;
+    job->intensity = clampedIntensity(exportOptions_.upscaleIntensity);
+    job->format = exportOptions_.stillFormat;
+    return job;
+}
+
 void AppState::exportSocialSizes(double seconds, FrameCropMode crop) {
     const std::vector<SocialFormat> formats = exportOptions_.resolvedSocialFormats();
     if (formats.empty()) {
@@ -30,14 +45,7 @@ void AppState::exportSocialSizes(double seconds, FrameCropMode crop) {
         setStatusMessage("Load a master first.");
         return;
     }
-    auto job = std::make_shared<SocialSizesJob>();
-    job->project = *selected;
-    job->master = masterFrameSource(*selected);
-    job->cacheFolder = exportCacheFolder(*selected, library_);
-    job->stillFormats = formats;
-    job->engine = exportOptions_.stillUpscale;
-    job->intensity = clampedIntensity(exportOptions_.upscaleIntensity);
-    job->format = exportOptions_.stillFormat;
+    auto job = newSocialSizesJob(*selected, formats);
     job->singleStill = true;
     job->seconds = seconds;
     job->crop = crop;
@@ -90,14 +98,7 @@ void AppState::exportSocialSizesForSelection() {
         setStatusMessage("Load a master first.");
         return;
     }
-    auto job = std::make_shared<SocialSizesJob>();
-    job->project = *selected;
-    job->master = masterFrameSource(*selected);
-    job->cacheFolder = exportCacheFolder(*selected, library_);
-    job->stillFormats = stillFormats;
-    job->engine = exportOptions_.stillUpscale;
-    job->intensity = clampedIntensity(exportOptions_.upscaleIntensity);
-    job->format = exportOptions_.stillFormat;
+    auto job = newSocialSizesJob(*selected, stillFormats);
     job->keptStills = std::move(keptStills);
     job->keptClips = std::move(keptClips);
     job->clipFormats = clipSizes;
