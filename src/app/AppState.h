@@ -277,6 +277,11 @@ class AppState : public QObject {
     // At quit: saves now (dropping a pending debounced save) and waits until
     // the save worker has written everything.
     void saveAndFlush();
+    // The first quit step: asks every job and export to stop and waits for
+    // their workers, so nothing writes into the library after the last save.
+    void stopAndJoinJobs();
+    // Stops the Share folder's preview server, if one runs.
+    void stopSharePreview();
 
     // --- Folders ---
     // The working cache folder of the selected project, created.
