@@ -22,6 +22,12 @@ namespace {
 
 constexpr int screenInset = 7;
 constexpr int cornerPadding = 14;
+constexpr int columnSpacing = 8;
+constexpr int keepTickSize = 22;
+
+int phoneHeight(int width) {
+    return static_cast<int>(std::lround(width / PhoneCard::phoneAspect));
+}
 
 // The phone: the preview under its bezel, with the badge and Play on top.
 class PhoneFrame : public QWidget {
@@ -49,7 +55,7 @@ class KeepTick : public StudioPlainButton {
   public:
     bool kept = false;
 
-    KeepTick() { setFixedSize(22, 22); }
+    KeepTick() { setFixedSize(keepTickSize, keepTickSize); }
 
   protected:
     void paintLabel(QPainter& painter) override {
@@ -149,7 +155,7 @@ PhoneCard::PhoneCard(Inputs inputs, PosterLoader loader, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(columnSpacing);
     column->addWidget(phone_);
     column->addWidget(lyric_);
     column->addWidget(recipe_);
@@ -157,6 +163,12 @@ PhoneCard::PhoneCard(Inputs inputs, PosterLoader loader, QWidget* parent)
     column->addLayout(controls);
     column->addStretch(1);
     applyInputs();
+}
+
+int PhoneCard::estimatedHeight(int width) {
+    const int lyricLine = QFontMetrics(studioFont(12, QFont::Medium)).lineSpacing();
+    const int recipeLine = QFontMetrics(studioFont(10)).lineSpacing();
+    return phoneHeight(width) + lyricLine + recipeLine + keepTickSize + 3 * columnSpacing;
 }
 
 void PhoneCard::setInputs(Inputs inputs) {
@@ -167,7 +179,7 @@ void PhoneCard::setInputs(Inputs inputs) {
 
 void PhoneCard::setCardWidth(int width) {
     setFixedWidth(width);
-    phone_->setFixedSize(width, static_cast<int>(std::lround(width / phoneAspect)));
+    phone_->setFixedSize(width, phoneHeight(width));
 }
 
 void PhoneCard::applyInputs() {

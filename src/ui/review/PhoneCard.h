@@ -40,6 +40,11 @@ class PhoneCard : public QWidget {
 
     PhoneCard(Inputs inputs, PosterLoader loader, QWidget* parent = nullptr);
 
+    // The height of a card of this width with a one-line lyric and recipe
+    // and no shared-recipe note: what the wall reserves for a card it has
+    // not built yet.
+    static int estimatedHeight(int width);
+
     void setInputs(Inputs inputs);
     void setCardWidth(int width);
 

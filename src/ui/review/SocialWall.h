@@ -1,25 +1,27 @@
 #pragma once
 
 // The wall of phone cards: one card per visible social version of the
-// selected project in a scrolling grid of adaptive columns. At most one card
-// plays live; the wall scrolls to the version keyboard review focuses.
+// selected project in a scrolling grid of adaptive columns. Cards are built
+// only as their rows scroll near the view and are then kept by version id,
+// so a long wall costs only what is on screen. At most one card plays live;
+// the wall scrolls to the version keyboard review focuses.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include <QScrollArea>
 
+#include "model/QuillmarkProject.h"
 #include "platform/foundation/Uuid.h"
-#include "ui/review/PhonePreview.h"
+#include "social/SocialViewRules.h"
+#include "ui/review/PhoneCard.h"
 #include "ui/review/SocialViewActions.h"
-
-class QGridLayout;
 
 namespace quillmark {
 
 class AppState;
-class PhoneCard;
 
 class SocialWall : public QScrollArea {
     Q_OBJECT
@@ -36,8 +38,11 @@ class SocialWall : public QScrollArea {
     // this one the live card; nothing for an AV1 master.
     void togglePlaying(const SocialVersion& version);
 
-    // The cards in grid order.
+    // The versions the grid holds, in grid order, built into cards or not.
+    const std::vector<SocialVersion>& versions() const { return visible_; }
+    // The cards built so far, in grid order.
     std::vector<PhoneCard*> cards() const;
+    // The card of a version; null while its row has not come near the view.
     PhoneCard* card(const Uuid& versionID) const;
 
   signals:
@@ -50,11 +55,20 @@ class SocialWall : public QScrollArea {
     void showEvent(QShowEvent* event) override;
 
   private:
+    struct Row {
+        int top = 0;
+        int height = 0;
+    };
+
     void rebuild();
-    void placeCards();
-    std::vector<SocialVersion> visibleVersions(const std::vector<SocialVersion>& versions) const;
+    PhoneCard::Inputs inputsFor(const SocialVersion& version, const QuillmarkProject& project,
+                                const std::map<std::string, int>& counts);
+    void layOut();
+    void buildNearView();
+    bool buildRowsBetween(int top, int bottom);
     void followReview();
     void scrollToFocus();
+    void centreOn(const Uuid& id);
 
     AppState& state_;
     SocialViewActions actions_;
@@ -62,9 +76,12 @@ class SocialWall : public QScrollArea {
     std::optional<Uuid> playingID_;
     std::optional<Uuid> lastFocusID_;
     QWidget* content_;
-    QGridLayout* grid_;
-    std::vector<PhoneCard*> order_;
+    std::vector<SocialVersion> visible_;
     std::map<Uuid, PhoneCard*> cards_;
+    GridColumns columns_;
+    int cardWidth_ = 0;
+    std::vector<Row> rows_;
+    bool layingOut_ = false;
 };
 
 } // namespace quillmark

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include <QScrollBar>
 
 #include "support/EventLoop.h"
 #include "ui/review/PhoneCard.h"
@@ -79,6 +83,34 @@ TEST_F(SocialViewsLookTest, WallBarEditorAndSectionsDrawTheirRoleColours) {
     sections.resize(1000, sections.sizeHint().height());
     const QImage sectionShot = shot(sections, "section-bar.png");
     EXPECT_EQ(sectionShot.pixelColor(2, 2).rgb(), StudioPalette::panel().rgb());
+}
+
+TEST_F(SocialViewsLookTest, ALongWallScrolledHalfwayShowsNoGapWhereCardsAreBuiltLate) {
+    std::vector<SocialVersion> versions;
+    for (int index = 0; index < 60; ++index) {
+        versions.push_back(test::socialVersion(index * 3.0, CaptionStyle::poster));
+        versions.back().posterPath = "/stills/" + std::to_string(index) + ".jpg";
+    }
+    AppState& model = start(projectWith(versions));
+    SocialWall wall(model, {}, test::colourPosterLoader());
+    wall.resize(1000, 760);
+    wall.show();
+    wall.verticalScrollBar()->setValue(wall.verticalScrollBar()->maximum() / 2);
+    test::runPendingEvents();
+    for (PhoneCard* card : wall.cards())
+        test::runEventsUntil([card] { return card->preview().poster().has_value(); });
+    const QImage picture = shot(wall, "wall-scrolled.png");
+
+    // Down the middle of the first column, only the gaps between rows show
+    // the background: a card missing from view would leave a phone-tall gap.
+    const int x = wall.cards().front()->mapTo(&wall, QPoint(wall.cards().front()->width() / 2, 0)).x();
+    int run = 0;
+    int longest = 0;
+    for (int y = 0; y < wall.viewport()->height(); ++y) {
+        run = picture.pixelColor(x, y).rgb() == StudioPalette::windowBackground().rgb() ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, wall.cards().front()->width()) << "no card-sized hole in view";
 }
 
 } // namespace

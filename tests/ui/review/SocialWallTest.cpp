@@ -1,6 +1,14 @@
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QScrollBar>
+#include <QThread>
 
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
@@ -30,6 +38,57 @@ class SocialWallTest : public test::SocialViewTest {
     std::vector<Uuid> toggled;
     Uuid hiddenID;
 };
+
+// A long wall, each version with a poster of its own.
+std::vector<SocialVersion> longWall(int count) {
+    std::vector<SocialVersion> versions;
+    for (int index = 0; index < count; ++index) {
+        versions.push_back(test::socialVersion(index * 2.0));
+        versions.back().posterPath = "/stills/" + std::to_string(index) + ".jpg";
+    }
+    return versions;
+}
+
+// Paints posters like the colour loader and notes which it was asked for and
+// whether any was decoded on the GUI thread.
+class RecordingPosterLoader {
+  public:
+    PosterLoader loader() {
+        return [this](const std::string& path, int size, std::stop_token stop) {
+            {
+                const std::lock_guard lock(mutex_);
+                paths_.insert(path);
+                onGuiThread_ = onGuiThread_ || QThread::currentThread() == qApp->thread();
+            }
+            return test::colourPosterLoader()(path, size, stop);
+        };
+    }
+    std::set<std::string> paths() const {
+        const std::lock_guard lock(mutex_);
+        return paths_;
+    }
+    bool decodedOnGuiThread() const {
+        const std::lock_guard lock(mutex_);
+        return onGuiThread_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::set<std::string> paths_;
+    bool onGuiThread_ = false;
+};
+
+std::set<std::string> posterPaths(const std::vector<PhoneCard*>& cards) {
+    std::set<std::string> paths;
+    for (PhoneCard* card : cards)
+        paths.insert(card->version().posterPath);
+    return paths;
+}
+
+bool postersLoaded(const std::vector<PhoneCard*>& cards) {
+    return std::all_of(cards.begin(), cards.end(),
+                       [](PhoneCard* card) { return card->preview().poster().has_value(); });
+}
 
 TEST_F(SocialWallTest, OneCardPerVisibleVersionWithItsLyricRecipeNoteAndBadge) {
     SocialVersion first = test::socialVersion(10.1);
@@ -113,6 +172,93 @@ TEST_F(SocialWallTest, ScrollsTheFocusedCardToTheCentreAndIgnoresOtherFocus) {
     const int centreInView = card->geometry().center().y() - wall.verticalScrollBar()->value();
     EXPECT_GT(wall.verticalScrollBar()->value(), 0);
     EXPECT_NEAR(centreInView, wall.viewport()->height() / 2, 2);
+}
+
+TEST_F(SocialWallTest, BuildsOnlyTheCardsNearTheViewAndTheNextOnesAsItScrolls) {
+    AppState& model = start(projectWith(longWall(200)));
+    RecordingPosterLoader posters;
+    SocialWall wall(model, recordingActions(), posters.loader());
+    wall.resize(460, 600); // two columns, not two rows of phones in view
+    wall.show();
+    test::runPendingEvents();
+
+    ASSERT_EQ(wall.versions().size(), 200u);
+    std::vector<PhoneCard*> first = wall.cards();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_LE(first.size(), 8u) << "the rows in view and one row of margin each side";
+    for (std::size_t index = 0; index < first.size(); ++index)
+        EXPECT_EQ(first[index]->version().id, wall.versions()[index].id) << "the top of the grid, in order";
+    ASSERT_TRUE(test::runEventsUntil([&] { return postersLoaded(first); }));
+    EXPECT_EQ(posters.paths(), posterPaths(first)) << "no poster is read for a card not built";
+
+    QScrollBar& bar = *wall.verticalScrollBar();
+    bar.setValue(bar.maximum() / 2);
+    bar.setValue(bar.maximum());
+    test::runPendingEvents();
+    const std::vector<PhoneCard*> scrolled = wall.cards();
+    ASSERT_NE(wall.card(wall.versions().back().id), nullptr) << "the bottom row is built once scrolled to";
+    EXPECT_EQ(wall.card(wall.versions()[60].id), nullptr) << "rows scrolled past are not built";
+    EXPECT_LE(scrolled.size(), 3 * first.size());
+    for (PhoneCard* card : first)
+        EXPECT_EQ(wall.card(card->version().id), card) << "a built card is kept";
+    bar.setValue(bar.maximum()); // the built rows' real height may differ from the one reserved
+    const PhoneCard* last = wall.card(wall.versions().back().id);
+    const int lastBottomInView = last->mapTo(wall.viewport(), QPoint(0, last->height())).y();
+    EXPECT_EQ(lastBottomInView, wall.viewport()->height() - 24) << "the grid ends with its built rows";
+    ASSERT_TRUE(test::runEventsUntil([&] { return postersLoaded(scrolled); }));
+    EXPECT_EQ(posters.paths(), posterPaths(scrolled));
+    EXPECT_FALSE(posters.decodedOnGuiThread());
+}
+
+TEST_F(SocialWallTest, KeepsACardByIdAcrossModelChangesAndDropsADeletedVersionsCard) {
+    const std::vector<SocialVersion> versions = longWall(200);
+    AppState& model = start(projectWith(versions));
+    SocialWall wall(model, {}, test::colourPosterLoader());
+    wall.resize(460, 600);
+    wall.show();
+    test::runPendingEvents();
+    const QPointer<PhoneCard> gone = wall.card(versions[0].id);
+    PhoneCard* kept = wall.card(versions[1].id);
+    ASSERT_TRUE(gone && kept);
+
+    SocialVersion fresh = test::socialVersion(500);
+    fresh.isFresh = true;
+    model.updateSelectedProject([&](QuillmarkProject& project) {
+        project.socialVersions.erase(project.socialVersions.begin());
+        project.socialVersions[0].isKept = true;
+        project.socialVersions.push_back(fresh); // fresh first: every card moves on one place
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(wall.card(versions[1].id), kept);
+    EXPECT_TRUE(kept->version().isKept) << "a kept card shows the changed version";
+    EXPECT_EQ(wall.card(versions[0].id), nullptr);
+    EXPECT_TRUE(gone.isNull()) << "the deleted version's card is destroyed";
+    ASSERT_NE(wall.card(fresh.id), nullptr);
+    EXPECT_EQ(wall.cards().front(), wall.card(fresh.id));
+    EXPECT_EQ(wall.versions().size(), 200u);
+}
+
+TEST_F(SocialWallTest, FocusOnACardFarDownBuildsItAndCentresIt) {
+    const std::vector<SocialVersion> versions = longWall(200);
+    AppState& model = start(projectWith(versions));
+    SocialWall wall(model, recordingActions(), test::colourPosterLoader());
+    wall.resize(460, 600);
+    wall.show();
+    test::runPendingEvents();
+    const Uuid target = versions[151].id;
+    ASSERT_EQ(wall.card(target), nullptr);
+
+    AppStateTestAccess::review(model).reviewFocusID = target;
+    emit model.reviewChanged();
+    test::runPendingEvents();
+
+    PhoneCard* card = wall.card(target);
+    ASSERT_NE(card, nullptr);
+    const int centreInView = card->geometry().center().y() - wall.verticalScrollBar()->value();
+    EXPECT_NEAR(centreInView, wall.viewport()->height() / 2, 2);
+    EXPECT_EQ(wall.card(versions[80].id), nullptr) << "the rows between stay unbuilt";
+    EXPECT_LE(wall.cards().size(), 16u);
 }
 
 } // namespace
