@@ -239,6 +239,32 @@ TEST_F(SocialWallTest, KeepsACardByIdAcrossModelChangesAndDropsADeletedVersionsC
     EXPECT_EQ(wall.versions().size(), 200u);
 }
 
+TEST_F(SocialWallTest, AWiderWallKeepsTheCardsInViewInViewAndBuildsItsNewColumns) {
+    AppState& model = start(projectWith(longWall(200)));
+    SocialWall wall(model, {}, test::colourPosterLoader());
+    wall.resize(460, 600); // two columns
+    wall.show();
+    QScrollBar& bar = *wall.verticalScrollBar();
+    bar.setValue(bar.maximum() / 2);
+    test::runPendingEvents();
+    const auto inView = [&](const PhoneCard* card) {
+        const QRect shown(0, bar.value(), wall.viewport()->width(), wall.viewport()->height());
+        return card && shown.intersects(card->geometry());
+    };
+    const auto topCard =
+        std::find_if(wall.versions().begin(), wall.versions().end(),
+                     [&](const SocialVersion& version) { return inView(wall.card(version.id)); });
+    ASSERT_NE(topCard, wall.versions().end());
+    const std::size_t topIndex = static_cast<std::size_t>(topCard - wall.versions().begin());
+
+    wall.resize(1000, 600); // five columns
+    test::runPendingEvents();
+    EXPECT_TRUE(inView(wall.card(topCard->id))) << "what was at the top of the view stays in view";
+    const std::size_t rowStart = topIndex / 5 * 5;
+    for (std::size_t index = rowStart; index < rowStart + 5; ++index)
+        EXPECT_NE(wall.card(wall.versions()[index].id), nullptr) << "its whole new row is built";
+}
+
 TEST_F(SocialWallTest, FocusOnACardFarDownBuildsItAndCentresIt) {
     const std::vector<SocialVersion> versions = longWall(200);
     AppState& model = start(projectWith(versions));
