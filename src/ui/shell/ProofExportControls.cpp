@@ -40,6 +40,7 @@ ProofExportControls::ProofExportControls(bool includeProofs, const QString& wate
     rows->setSpacing(8);
     field_ = new QLineEdit(watermarkText);
     field_->setPlaceholderText(QStringLiteral("PROOF"));
+    field_->setTextMargins(6, 3, 6, 3);
     field_->setAccessibleName(QStringLiteral("Watermark text"));
     rows->addWidget(field_);
     auto* readout = new QHBoxLayout;

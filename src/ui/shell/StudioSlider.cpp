@@ -6,7 +6,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QPainter>
+#include <QStyleOptionSlider>
 
+#include "ui/shell/ControlOutline.h"
 #include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
@@ -80,9 +83,41 @@ void StudioSlider::setRealValue(double value) {
     showing_ = false;
 }
 
+void StudioSlider::paintEvent(QPaintEvent*) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(isEnabled() ? 1.0 : 0.5);
+    constexpr double trackHeight = 4;
+    const QRectF track(groove.left() + 1, groove.center().y() - trackHeight / 2 + 0.5, groove.width() - 2,
+                       trackHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(StudioPalette::track());
+    painter.drawRoundedRect(track, trackHeight / 2, trackHeight / 2);
+    drawControlOutline(painter, track.adjusted(-0.5, -0.5, 0.5, 0.5), trackHeight / 2 + 0.5);
+    QRectF filled = track;
+    filled.setRight(handle.center().x());
+    painter.setBrush(StudioPalette::accent());
+    painter.drawRoundedRect(filled, trackHeight / 2, trackHeight / 2);
+
+    const double knob = std::min(16, handle.height());
+    const QRectF knobBox(handle.center().x() - knob / 2 + 0.5, groove.center().y() - knob / 2 + 0.5, knob,
+                         knob);
+    painter.setPen(
+        QPen(hasFocus() ? StudioPalette::accent() : StudioPalette::outline(), hasFocus() ? 1.5 : 1));
+    painter.setBrush(StudioPalette::card());
+    painter.drawEllipse(knobBox.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 void StudioSlider::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange)
         tint();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        update();
     QSlider::changeEvent(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// A continuous slider over a range of real values, tinted in the studio
-// gold. It reports the user's moves through `valueEdited`; `setValue`
+// A continuous slider over a range of real values: a thin track filled in
+// the studio gold up to a round knob. It reports the user's moves through `valueEdited`; `setValue`
 // shows a value (held within the range) without reporting it. Assistive
 // technology reads its position as a whole percentage of the range's value.
 
@@ -24,6 +24,7 @@ class StudioSlider : public QSlider {
     void valueEdited(double value);
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:

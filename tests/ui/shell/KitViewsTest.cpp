@@ -243,9 +243,9 @@ struct KitSampler {
         add(small, "fresh", new FreshBadge);
         add(small, "below quality", new BelowQualityBadge);
         add(small, "cover", new CoverThumb);
-        add(small, "symbols", new SymbolStrip);
         small->addStretch();
         left->addLayout(small);
+        add(left, "symbols", new SymbolStrip);
         add(left, "tags", new LibraryTagRow({"Ana", "Ben"}, {"stage", "sunset", "crowd", "close-up"}));
         auto* marks = new QHBoxLayout;
         marks->setSpacing(16);
