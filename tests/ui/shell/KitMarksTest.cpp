@@ -165,9 +165,12 @@ TEST_F(KitMarksTest, TheConfiguratorFindsItsWindowKeepsItOnScreenAndFollowsTheMo
     EXPECT_EQ(window.minimumSize(), QSize(820, 520).boundedTo(available));
     EXPECT_LE(window.minimumWidth(), available.width());
 
-    // An empty title leaves the title alone; the model's look reaches the window.
-    configurator->setConfiguration({model.appearance(), QString(), QSize(820, 520)});
+    // An empty title leaves the title alone. The background follows the
+    // look the model applied, the rest of the palette the given appearance.
+    configurator->setConfiguration({QuillmarkAppearance::dark, QString(), QSize(820, 520)});
     EXPECT_EQ(window.windowTitle(), "Settings");
+    EXPECT_EQ(window.palette().color(QPalette::Window), studioRoleColor(StudioRole::canvas, false));
+    EXPECT_EQ(window.palette().color(QPalette::Text), studioRoleColor(StudioRole::ink, true));
     model.setAppearance(QuillmarkAppearance::dark);
     EXPECT_EQ(configurator->configuration().appearance, QuillmarkAppearance::dark);
     EXPECT_EQ(window.palette().color(QPalette::Window), studioRoleColor(StudioRole::canvas, true));
