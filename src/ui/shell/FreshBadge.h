@@ -2,20 +2,15 @@
 
 // The small "New" tag on items the latest pack run made.
 
-#include <QWidget>
+#include "ui/shell/CardBadge.h"
 
 namespace quillmark {
 
-class FreshBadge : public QWidget {
+class FreshBadge : public CardBadge {
     Q_OBJECT
 
   public:
     explicit FreshBadge(QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace quillmark

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include "ui/shell/StudioRoles.h"
+#include "ui/shell/StudioStyle.h"
 
 namespace quillmark {
 namespace {
@@ -63,8 +63,8 @@ QPalette studioQPalette(bool dark) {
 }
 
 void applyStudioAppearance(bool dark) {
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!qobject_cast<StudioStyle*>(QApplication::style()))
+        QApplication::setStyle(new StudioStyle);
     QApplication::setPalette(studioQPalette(dark));
 }
 

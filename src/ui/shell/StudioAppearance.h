@@ -10,7 +10,7 @@ namespace quillmark {
 
 QPalette studioQPalette(bool dark);
 
-// Installs the Fusion style (once) and the studio palette for `dark`;
+// Installs the studio's Fusion style (once) and the studio palette for `dark`;
 // every widget receives a palette change and repaints in the new colours.
 // Call on the GUI thread with a QApplication running.
 void applyStudioAppearance(bool dark);

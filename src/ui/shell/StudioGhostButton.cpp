@@ -9,7 +9,7 @@ namespace quillmark {
 
 StudioGhostButton::StudioGhostButton(const QString& title, std::function<void()> action, QWidget* parent)
     : StudioPlainButton(title, parent) {
-    setFont(studioFont(12, QFont::Medium));
+    setFont(studioFont(12, QFont::Medium, 0.15));
     setPadding(QMargins(12, 8, 12, 8));
     applyColours();
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {

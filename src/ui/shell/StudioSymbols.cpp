@@ -59,6 +59,23 @@ QPainterPath dot() {
     return path;
 }
 
+QPainterPath tray() {
+    QPainterPath path = polyline({{5, 6}, {3, 6}, {3, 14.5}, {13, 14.5}, {13, 6}, {11, 6}});
+    path.addPath(lines({{{8, 1.5}, {8, 10}}}));
+    path.addPath(polyline({{5, 4.5}, {8, 1.5}, {11, 4.5}}));
+    return path;
+}
+
+QPainterPath folder() {
+    return polyline({{1.5, 4}, {6, 4}, {7.5, 5.5}, {14.5, 5.5}, {14.5, 13.5}, {1.5, 13.5}, {1.5, 4}});
+}
+
+QPainterPath ring() {
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 6.5, 6.5);
+    return path;
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -68,6 +85,10 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"sun.max", {sun()}},
         {"moon", {moon(), SymbolStroke::fill}},
         {"circle.fill", {dot(), SymbolStroke::fill}},
+        {"circle", {ring()}},
+        {"xmark", {lines({{{3.5, 3.5}, {12.5, 12.5}}, {{12.5, 3.5}, {3.5, 12.5}}})}},
+        {"square.and.arrow.up", {tray()}},
+        {"folder", {folder()}},
     };
     return symbols;
 }

@@ -1,10 +1,12 @@
 // The small kit views: the select label's field, the count steppers at
 // their bounds as a user and assistive technology drive them, and a sampler
-// of the kit in both appearances, saved as pictures under the build folder
-// ("shots/kit-light.png", "shots/kit-dark.png") to look at.
+// of every kit view in both appearances, saved as pictures under the build
+// folder ("shots/kit-light.png", "shots/kit-dark.png") and, when QM_SHOT_DIR
+// names a folder, there as well, to look at.
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -20,15 +22,30 @@
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppVersionMark.h"
+#include "ui/shell/AppearanceToggle.h"
+#include "ui/shell/BelowQualityBadge.h"
 #include "ui/shell/CountStepper.h"
+#include "ui/shell/CoverThumb.h"
+#include "ui/shell/EmptyJobBar.h"
 #include "ui/shell/FreshBadge.h"
+#include "ui/shell/LibraryTagRow.h"
+#include "ui/shell/LocalOnlyMark.h"
 #include "ui/shell/PackPresetRules.h"
+#include "ui/shell/ProofExportControls.h"
+#include "ui/shell/SocialFormatPicker.h"
+#include "ui/shell/StageReadout.h"
 #include "ui/shell/StudioAppearance.h"
+#include "ui/shell/StudioEyebrow.h"
 #include "ui/shell/StudioGhostButton.h"
+#include "ui/shell/StudioIconButton.h"
 #include "ui/shell/StudioPalette.h"
 #include "ui/shell/StudioPrimaryButton.h"
+#include "ui/shell/StudioSheetBody.h"
+#include "ui/shell/StudioSheetHeading.h"
 #include "ui/shell/StudioSymbols.h"
 #include "ui/shell/ToolbarSelectLabel.h"
+#include "ui/shell/UpscaleStrengthControl.h"
 
 namespace quillmark {
 namespace {
@@ -132,14 +149,16 @@ TEST(KitViews, TheSelectLabelKeepsItsWidthBetweenItsBounds) {
 // Draws every symbol of the table in ink.
 class SymbolStrip : public QWidget {
   public:
-    QSize sizeHint() const override { return {7 * 24, 20}; }
+    static constexpr const char* names[] = {
+        "plus",        "minus",  "chevron.down", "checkmark",           "sun.max", "moon",
+        "circle.fill", "circle", "xmark",        "square.and.arrow.up", "folder"};
+    QSize sizeHint() const override { return {static_cast<int>(std::size(names)) * 24, 20}; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         int x = 0;
-        for (const char* name :
-             {"plus", "minus", "chevron.down", "checkmark", "sun.max", "moon", "circle.fill"}) {
+        for (const char* name : names) {
             drawStudioSymbol(painter, name, QRectF(x, 2, 16, 16), StudioPalette::ink());
             x += 24;
         }
@@ -158,62 +177,176 @@ class KitSamplerTest : public test::TempHomeTest {
     test::AppStateHarness harness;
 };
 
-TEST_F(KitSamplerTest, TheSamplerDrawsInTheStudioRolesInBothAppearances) {
+// Every kit view on one canvas, each under a name, as a studio would see
+// them side by side.
+struct KitSampler {
+    QWidget canvas;
+    std::vector<std::pair<QString, QWidget*>> views;
+    PackRows rows;
+    std::vector<SocialFormat> formats{SocialFormat::igFeed, SocialFormat::igStory, SocialFormat::tiktok,
+                                      SocialFormat::ogCard};
+
+    template <class View> View* add(QBoxLayout* into, const QString& name, View* view, int stretch = 0) {
+        into->addWidget(view, stretch);
+        views.emplace_back(name, view);
+        return view;
+    }
+
+    explicit KitSampler(AppState& model) {
+        canvas.setAutoFillBackground(true);
+        auto* page = new QVBoxLayout(&canvas);
+        page->setContentsMargins(0, 0, 0, 0);
+        page->setSpacing(0);
+        auto* columns = new QHBoxLayout;
+        columns->setContentsMargins(24, 24, 24, 24);
+        columns->setSpacing(32);
+        page->addLayout(columns);
+        auto* left = new QVBoxLayout;
+        left->setSpacing(12);
+        auto* right = new QVBoxLayout;
+        right->setSpacing(12);
+        columns->addLayout(left, 1);
+        columns->addLayout(right, 1);
+
+        add(left, "eyebrow", new StudioEyebrow("New project"));
+        add(left, "heading",
+            new StudioSheetHeading("Spring tour, Lisbon",
+                                   "Pick a master to start. Stills, clips and verticals follow "
+                                   "the preset you choose at the top."));
+        add(left, "body",
+            new StudioSheetBody("Each project keeps its stills, clips and documents in its own "
+                                "folder on this computer.",
+                                false));
+        auto* labels = new QHBoxLayout;
+        labels->setSpacing(8);
+        add(labels, "select label",
+            new ToolbarSelectLabel("Pack", QString::fromStdString(presetButtonLabel(PackConfig()).value)));
+        add(labels, "long select label",
+            new ToolbarSelectLabel("Source", "Wedding master, second camera angle.mov"));
+        labels->addStretch();
+        left->addLayout(labels);
+        for (CountStepper* stepper : {&rows.heroes, &rows.stills, &rows.clips})
+            add(left, "stepper " + stepper->title(), stepper);
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        add(buttons, "primary", new StudioPrimaryButton("Create", {}, true, {}));
+        add(buttons, "primary with symbol",
+            new StudioPrimaryButton("Export Pack", "square.and.arrow.up", true, {}));
+        add(buttons, "disabled primary", new StudioPrimaryButton("Create", {}, false, {}));
+        add(buttons, "ghost", new StudioGhostButton("Reveal in file manager", {}));
+        buttons->addStretch();
+        left->addLayout(buttons);
+        auto* small = new QHBoxLayout;
+        small->setSpacing(10);
+        add(small, "icon", new StudioIconButton("folder", "Show the pack folder", {}));
+        add(small, "icon close", new StudioIconButton("xmark", "Close", {}));
+        add(small, "fresh", new FreshBadge);
+        add(small, "below quality", new BelowQualityBadge);
+        add(small, "cover", new CoverThumb);
+        small->addStretch();
+        left->addLayout(small);
+        add(left, "symbols", new SymbolStrip);
+        add(left, "tags", new LibraryTagRow({"Ana", "Ben"}, {"stage", "sunset", "crowd", "close-up"}));
+        auto* marks = new QHBoxLayout;
+        marks->setSpacing(16);
+        add(marks, "toggle compact", new AppearanceToggle(model, true));
+        add(marks, "toggle", new AppearanceToggle(model, false));
+        add(marks, "local only", new LocalOnlyMark);
+        marks->addStretch();
+        add(marks, "version", new AppVersionMark("1.4 (12)"));
+        left->addLayout(marks);
+        auto* readoutText = new StudioSheetBody("4 stills kept · 2 clips · 3 verticals", false);
+        add(left, "readout", new StageReadout(readoutText, 320), 0);
+        auto* field = new QLineEdit("Couple name");
+        add(left, "line edit", field);
+        add(left, "check box", new QCheckBox("Stock controls follow the studio palette"));
+        left->addStretch();
+
+        auto* picker = add(right, "picker", new SocialFormatPicker(formats));
+        QObject::connect(picker, &SocialFormatPicker::formatsEdited, [this, picker](const auto& edited) {
+            formats = edited;
+            picker->setFormats(formats);
+        });
+        add(right, "proof", new ProofExportControls(true, "PROOF", 0.34));
+        add(right, "upscale", new UpscaleStrengthControl(StillUpscale::metalFX, 0.8, true));
+        right->addStretch();
+
+        add(page, "job bar", new EmptyJobBar(model));
+        canvas.resize(1040, canvas.sizeHint().height());
+        canvas.show();
+        test::runPendingEvents();
+    }
+
+    QWidget* view(const QString& name) const {
+        for (const auto& [each, widget] : views)
+            if (each == name)
+                return widget;
+        return nullptr;
+    }
+    QRect area(const QString& name) const {
+        QWidget* widget = view(name);
+        return QRect(widget->mapTo(&canvas, QPoint(0, 0)), widget->size());
+    }
+};
+
+void saveShot(const QImage& picture, const std::string& name) {
+    std::vector<std::filesystem::path> folders{std::filesystem::current_path() / "shots"};
+    if (const char* extra = std::getenv("QM_SHOT_DIR"); extra && *extra)
+        folders.emplace_back(extra);
+    for (const auto& folder : folders) {
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(picture.save(QString::fromStdString((folder / name).string()))) << folder;
+    }
+}
+
+TEST_F(KitSamplerTest, EveryKitViewRecoloursWithTheAppearance) {
     CountStepper::installAccessibility();
     AppServices services;
     services.engines.applyApplicationAppearance = [](bool dark) { applyStudioAppearance(dark); };
     AppState& model = harness.startLoaded(services);
+    KitSampler sampler(model);
 
-    QWidget sampler;
-    sampler.setAutoFillBackground(true);
-    auto* column = new QVBoxLayout(&sampler);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    auto* labels = new QHBoxLayout;
-    labels->setSpacing(8);
-    auto* pack =
-        new ToolbarSelectLabel("Pack", QString::fromStdString(presetButtonLabel(PackConfig()).value));
-    labels->addWidget(pack);
-    labels->addWidget(new ToolbarSelectLabel("Source", "Wedding master, second camera angle.mov"));
-    labels->addStretch();
-    column->addLayout(labels);
-    PackRows rows;
-    for (CountStepper* stepper : {&rows.heroes, &rows.stills, &rows.clips})
-        column->addWidget(stepper);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    auto* primary = new StudioPrimaryButton("Create", {}, true, {});
-    buttons->addWidget(primary);
-    buttons->addWidget(new StudioPrimaryButton("Create", {}, false, {}));
-    buttons->addWidget(new StudioGhostButton("New projects from videos…", {}));
-    buttons->addWidget(new FreshBadge);
-    buttons->addStretch();
-    column->addLayout(buttons);
-    column->addWidget(new SymbolStrip);
-    auto* field = new QLineEdit("Couple name");
-    column->addWidget(field);
-    column->addWidget(new QCheckBox("Stock controls follow the studio palette"));
-    sampler.resize(460, sampler.sizeHint().height());
-    sampler.show();
-
-    const std::filesystem::path folder = std::filesystem::current_path() / "shots";
-    std::filesystem::create_directories(folder);
+    std::map<bool, QImage> shots;
     for (const auto appearance : {QuillmarkAppearance::light, QuillmarkAppearance::dark}) {
         model.setAppearance(appearance);
         test::runPendingEvents();
         const bool dark = appearance == QuillmarkAppearance::dark;
         SCOPED_TRACE(dark ? "dark" : "light");
-        const QImage picture = sampler.grab().toImage();
-        picture.save(QString::fromStdString((folder / (dark ? "kit-dark.png" : "kit-light.png")).string()));
+        const QImage picture = sampler.canvas.grab().toImage();
+        saveShot(picture, dark ? "kit-dark.png" : "kit-light.png");
+        shots[dark] = picture;
 
         EXPECT_TRUE(near(picture.pixelColor(4, 4), studioRoleColor(StudioRole::canvas, dark)));
-        const QPoint capsule(primary->geometry().center().x(), primary->geometry().top() + 3);
-        EXPECT_TRUE(near(picture.pixelColor(capsule), studioRoleColor(StudioRole::accent, dark)));
-        const QPoint labelFill = pack->geometry().topLeft() + QPoint(pack->width() / 2, 3);
-        EXPECT_TRUE(near(picture.pixelColor(labelFill), studioRoleColor(StudioRole::card, dark)));
-        EXPECT_EQ(field->palette().color(QPalette::Base), studioRoleColor(StudioRole::card, dark));
+        const QRect primary = sampler.area("primary");
+        EXPECT_TRUE(near(picture.pixelColor(primary.center().x(), primary.top() + 3),
+                         studioRoleColor(StudioRole::accent, dark)));
+        const QRect disabled = sampler.area("disabled primary");
+        EXPECT_TRUE(near(picture.pixelColor(disabled.center().x(), disabled.top() + 3),
+                         studioRoleColor(StudioRole::track, dark)));
+        const QRect label = sampler.area("select label");
+        EXPECT_TRUE(near(picture.pixelColor(label.center().x(), label.top() + 3),
+                         studioRoleColor(StudioRole::card, dark)));
+        const QRect bar = sampler.area("job bar");
+        EXPECT_TRUE(near(picture.pixelColor(bar.left() + 4, bar.bottom() - 2),
+                         studioRoleColor(StudioRole::panel, dark)));
+        const QRect cover = sampler.area("cover");
+        EXPECT_TRUE(near(picture.pixelColor(cover.center()), studioRoleColor(StudioRole::track, dark)));
+        const QRect readout = sampler.area("readout");
+        EXPECT_TRUE(near(picture.pixelColor(readout.left() + 8, readout.bottom() - 4),
+                         studioRoleColor(StudioRole::card, dark)));
     }
-}
 
+    // Every view but the gold primary button (the same in both looks) is
+    // drawn differently in the dark.
+    for (const auto& [name, widget] : sampler.views) {
+        if (name == "primary" || name == "primary with symbol")
+            continue;
+        const QRect area = sampler.area(name);
+        EXPECT_NE(shots[false].copy(area), shots[true].copy(area)) << name.toStdString();
+    }
+    const QRect primary = sampler.area("primary");
+    const QRect inside = primary.adjusted(primary.height() / 2, 4, -primary.height() / 2, -4);
+    EXPECT_EQ(shots[false].copy(inside), shots[true].copy(inside));
+}
 } // namespace
 } // namespace quillmark

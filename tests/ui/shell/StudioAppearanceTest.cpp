@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 
 #include "support/AppStateHarness.h"
@@ -96,7 +97,9 @@ TEST_F(StudioAppearanceTest, SwitchingTheModelsAppearanceRecoloursTheAppAndTheKi
         const bool dark = appearance == QuillmarkAppearance::dark;
         SCOPED_TRACE(dark ? "dark" : "light");
         EXPECT_EQ(StudioPalette::isLight(), !dark);
-        EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+        const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->baseStyle()->name().toLower(), "fusion");
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), studioRoleColor(StudioRole::canvas, dark));
         EXPECT_EQ(ghost.textColor(), studioRoleColor(StudioRole::ink, dark));
         EXPECT_EQ(primary.textColor(), studioRoleColor(StudioRole::onAccent, dark));
