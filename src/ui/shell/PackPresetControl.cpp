@@ -84,7 +84,9 @@ void PackPresetControl::toggle() {
         return;
     }
     popover_->showPack(pack_);
-    popover_->adjustSize();
+    // The wrapped texts decide the height at the popover's fixed width.
+    popover_->resize(PackPresetPopover::popoverWidth,
+                     popover_->heightForWidth(PackPresetPopover::popoverWidth));
     QPoint at = button_->mapToGlobal(QPoint(0, button_->height() + 6));
     if (const QScreen* screen = button_->screen()) {
         const QRect area = screen->availableGeometry();

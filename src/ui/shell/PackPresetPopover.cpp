@@ -224,6 +224,9 @@ PackPresetPopover::PackPresetPopover(QWidget* parent) : QFrame(parent, Qt::Popup
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
+    // Its height comes from the rows' heights at its one width
+    // (PackPresetControl::toggle), not from their narrowest forms.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     auto* note = new RoleText(StudioRole::muted, studioFont(11, QFont::DemiBold), this);
     note->setText(presetPopoverNote);
     note->setWordWrap(true);

@@ -25,13 +25,23 @@ QColor RoleText::color() const {
     return color;
 }
 
+QSize RoleText::minimumSizeHint() const {
+    const QSize hint = QLabel::minimumSizeHint();
+    if (!wordWrap())
+        return hint;
+    const QMargins margins = contentsMargins();
+    return {hint.width(), fontMetrics().height() + margins.top() + margins.bottom()};
+}
+
 void RoleText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(color());
     const QRect area = contentsRect();
     if (wordWrap()) {
-        painter.drawText(area, static_cast<int>(alignment()) | Qt::TextWordWrap, text());
+        // Wrapped lines start at the top however tall the text is laid out.
+        const int horizontal = static_cast<int>(alignment() & Qt::AlignHorizontal_Mask);
+        painter.drawText(area, horizontal | Qt::AlignTop | Qt::TextWordWrap, text());
         return;
     }
     painter.drawText(area, static_cast<int>(alignment()),

@@ -22,6 +22,11 @@ class RoleText : public QLabel {
     // The colour the text is drawn in now.
     QColor color() const;
 
+    // A wrapping text asks for one line at least; its height for the width
+    // it gets comes from heightForWidth, so a layout does not reserve the
+    // height of its narrowest form.
+    QSize minimumSizeHint() const override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

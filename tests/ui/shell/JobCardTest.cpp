@@ -177,7 +177,7 @@ TEST_F(JobCardTest, CardAndBannerDrawInTheStudioRolesInBothAppearances) {
     model.setStatusMessage("Scoring stills  124 / 300  01:54 / 03:32");
     model.setSkippableStep(PackStepSkip::scoring);
     AnalyzingProgressCard card(model);
-    card.resize(AnalyzingProgressCard::maxWidth, card.sizeHint().height());
+    card.resize(AnalyzingProgressCard::maxWidth, card.heightForWidth(AnalyzingProgressCard::maxWidth));
     InterruptedJobBanner banner({std::string(unsupportedTypeMessage), true, true, {}, {}, {}});
     banner.resize(720,
                   banner.heightForWidth(720) > 0 ? banner.heightForWidth(720) : banner.sizeHint().height());
