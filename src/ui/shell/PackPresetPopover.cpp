@@ -1,5 +1,7 @@
 #include "ui/shell/PackPresetPopover.h"
 
+#include <tuple>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
@@ -80,6 +82,37 @@ class PresetCheckmark : public QWidget {
         painter.setRenderHint(QPainter::Antialiasing);
         drawStudioSymbol(painter, "checkmark", QRectF(0, 2, 12, 12), StudioPalette::gold(), 2.4);
     }
+};
+
+// A count stepper whose button at a bound is off: drawn muted, and its
+// presses (and arrow keys and assistive steps) report nothing.
+class BoundedStepper : public CountStepper {
+  public:
+    BoundedStepper(const QString& title, const PackCountRow& row, QWidget* parent)
+        : CountStepper(title, parent), row_(row) {}
+
+    bool canStep(int direction) const { return direction < 0 ? value() > row_.lower : value() < row_.upper; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        CountStepper::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& [box, symbol, direction] :
+             {std::tuple{minusRect(), "minus", -1}, std::tuple{plusRect(), "plus", +1}}) {
+            if (canStep(direction))
+                continue;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(StudioPalette::card());
+            painter.drawRoundedRect(QRectF(box), 5, 5);
+            drawControlOutline(painter, box, 5);
+            drawStudioSymbol(painter, symbol, QRectF(box).adjusted(6, 6, -6, -6), StudioPalette::muted(),
+                             2.0);
+        }
+    }
+
+  private:
+    PackCountRow row_;
 };
 
 } // namespace
@@ -171,10 +204,12 @@ PresetRow::PresetRow(PackPreset preset, QWidget* parent)
     counts->setSpacing(8);
     for (std::size_t index = 0; index < countRows.size(); ++index) {
         const QString label = QString::fromUtf8(countLabel(countRows[index]));
-        auto* stepper = new CountStepper(label, this);
+        auto* stepper = new BoundedStepper(label, countRows[index], this);
         stepper->setAccessibleName(QString::fromStdString(rowAccessibleName(preset, label.toStdString())));
-        connect(stepper, &CountStepper::stepped, this,
-                [this, index](int direction) { emit stepped(static_cast<int>(index), direction); });
+        connect(stepper, &CountStepper::stepped, this, [this, stepper, index](int direction) {
+            if (stepper->canStep(direction))
+                emit stepped(static_cast<int>(index), direction);
+        });
         counts->addWidget(stepper);
         steppers_[index] = stepper;
     }

@@ -164,15 +164,22 @@ TEST_F(PresetControlTest, SteppersHoldAtTheirBoundsAndTellTheirValue) {
     test::mouseClick(*stills, stills->plusRect().center());
     EXPECT_EQ(stored().socialCount, 240);
     EXPECT_EQ(accessible(stills, QAccessible::Value), "240");
+    // At the bound the plus is off: neither a press nor an assistive step reports.
+    int changes = 0;
+    QObject::connect(model, &AppState::projectsChanged, [&] { ++changes; });
+    test::mouseClick(*stills, stills->plusRect().center());
     QAccessible::queryAccessibleInterface(stills)->actionInterface()->doAction(
         QAccessibleActionInterface::increaseAction());
     EXPECT_EQ(stored().socialCount, 240);
     EXPECT_EQ(accessible(stills, QAccessible::Value), "240");
+    EXPECT_EQ(changes, 0);
     QAccessible::queryAccessibleInterface(stills)->actionInterface()->doAction(
         QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(accessible(stills, QAccessible::Value), "235");
 
+    changes = 0;
     test::mouseClick(*heroes, heroes->minusRect().center());
+    EXPECT_EQ(changes, 0);
     EXPECT_EQ(stored().heroCount, 0);
     EXPECT_EQ(accessible(heroes, QAccessible::Value), "0");
     EXPECT_EQ(model->selectedProject()->preset, PackPreset::full);
