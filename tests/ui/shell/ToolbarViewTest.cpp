@@ -3,7 +3,7 @@
 // model echoes), a dropped ffmpeg master turning on Run pack, a running job
 // with its card and Cancel, the menus as QMenu actions reaching the model
 // and the file manager, and the bar recoloured in light and dark
-// ("shots/toolbar-idle-*.png", "shots/toolbar-running-*.png").
+// ("shots/toolbar-idle-*.png", "shots/toolbar-running-*.png", "shots/toolbar-ready-*.png").
 
 #include <filesystem>
 #include <string>
@@ -234,6 +234,7 @@ TEST_F(ToolbarViewTest, ADroppedMasterTurnsOnRunPackAndAJobShowsItsCardAndCancel
     EXPECT_TRUE(action(*bar.filesMenu(), "Export the pack\u2026")->isEnabled());
     EXPECT_EQ(bar.filesMenu()->label()->value(), "Stills ready");
     EXPECT_FALSE(card->isVisible());
+    shoot("toolbar-ready");
 
     // Run pack starts a job; Cancel stops it.
     test::mouseClick(*bar.jobButtonWidgets().front());
