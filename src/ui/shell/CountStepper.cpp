@@ -34,7 +34,7 @@ class CountStepperAccessible : public QAccessibleWidget, public QAccessibleValue
 
     QString text(QAccessible::Text type) const override {
         if (type == QAccessible::Name)
-            return stepper()->title();
+            return stepper()->accessibleName().isEmpty() ? stepper()->title() : stepper()->accessibleName();
         if (type == QAccessible::Value)
             return QString::number(stepper()->value());
         return QAccessibleWidget::text(type);

@@ -1,0 +1,98 @@
+#include "ui/shell/InterruptedJobBanner.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QUrl>
+
+#include "model/Preferences.h"
+#include "ui/shell/BannerPills.h"
+#include "ui/shell/ControlOutline.h"
+#include "ui/shell/JobCardRules.h"
+#include "ui/shell/StudioFont.h"
+#include "ui/shell/StudioPalette.h"
+#include "ui/shell/StudioToolbarRoleText.h"
+
+namespace quillmark {
+namespace {
+
+constexpr double bannerRadius = 8;
+
+} // namespace
+
+void openConversionSteps() {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(QuillmarkLinks::converterURL())));
+}
+
+InterruptedJobBanner::InterruptedJobBanner(InterruptedJobBannerFields fields, QWidget* parent)
+    : QWidget(parent), message_(new RoleText(StudioRole::alert, studioFont(12), this)),
+      row_(new QHBoxLayout(this)) {
+    row_->setContentsMargins(14, 10, 14, 10);
+    row_->setSpacing(12);
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    message_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row_->addWidget(message_, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setFields(std::move(fields));
+}
+
+void InterruptedJobBanner::setFields(InterruptedJobBannerFields fields) {
+    const bool sameButtons = bannerButtons(fields.message, fields.showsContinue, fields.canContinue) ==
+                                 bannerButtons(fields_.message, fields_.showsContinue, fields_.canContinue) &&
+                             !buttons_.empty();
+    fields_ = std::move(fields);
+    message_->setText(QString::fromStdString(fields_.message));
+    setAccessibleName(message_->text());
+    if (!sameButtons)
+        rebuildButtons();
+}
+
+QString InterruptedJobBanner::message() const {
+    return message_->text();
+}
+
+void InterruptedJobBanner::rebuildButtons() {
+    // A button may be the one whose press led here, so it goes later.
+    for (PillButton* button : buttons_) {
+        row_->removeWidget(button);
+        button->hide();
+        button->deleteLater();
+    }
+    buttons_.clear();
+    for (BannerButton kind : bannerButtons(fields_.message, fields_.showsContinue, fields_.canContinue)) {
+        // The handlers are read when pressed, so values set later take effect.
+        auto action = [this, kind] {
+            switch (kind) {
+            case BannerButton::openConversionSteps:
+                if (fields_.onOpenConversionSteps)
+                    fields_.onOpenConversionSteps();
+                else
+                    openConversionSteps();
+                return;
+            case BannerButton::continueJob:
+                if (fields_.onContinue)
+                    fields_.onContinue();
+                return;
+            case BannerButton::retryJob:
+                if (fields_.onRetry)
+                    fields_.onRetry();
+                return;
+            }
+        };
+        auto* button = makeBannerPillButton(QString::fromUtf8(bannerButtonTitle(kind)), action, this);
+        row_->addWidget(button, 0, Qt::AlignVCenter);
+        buttons_.push_back(button);
+    }
+}
+
+void InterruptedJobBanner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(StudioPalette::card());
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), bannerRadius, bannerRadius);
+    drawControlOutline(painter, rect(), bannerRadius);
+}
+
+} // namespace quillmark

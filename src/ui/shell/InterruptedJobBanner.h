@@ -1,0 +1,57 @@
+#pragma once
+
+// The banner of the stage's notice strip: one message in the alert colour
+// and, when it fits, the button that continues or retries an interrupted
+// job, or the one that explains how to convert an unsupported file.
+
+#include <functional>
+#include <string>
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace quillmark {
+
+class PillButton;
+class RoleText;
+
+// Opens the converter help page in the user's default browser.
+void openConversionSteps();
+
+struct InterruptedJobBannerFields {
+    std::string message;
+    bool showsContinue = false;
+    bool canContinue = false;
+    std::function<void()> onContinue;
+    std::function<void()> onRetry;
+    // What "Open conversion steps" does; openConversionSteps unless given.
+    std::function<void()> onOpenConversionSteps;
+};
+
+class InterruptedJobBanner : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit InterruptedJobBanner(InterruptedJobBannerFields fields, QWidget* parent = nullptr);
+
+    // Shows other values in place.
+    void setFields(InterruptedJobBannerFields fields);
+
+    QString message() const;
+    // The buttons in order, for their titles and presses.
+    const std::vector<PillButton*>& buttons() const { return buttons_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void rebuildButtons();
+
+    InterruptedJobBannerFields fields_;
+    RoleText* message_;
+    QHBoxLayout* row_;
+    std::vector<PillButton*> buttons_;
+};
+
+} // namespace quillmark

@@ -1,0 +1,150 @@
+#include "ui/shell/StudioToolbar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "analysis/audio/VocalStemSplitter.h"
+#include "app/AppState.h"
+#include "pipeline/PackJob.h"
+#include "ui/shell/JobCardRules.h"
+#include "ui/shell/PackPresetControl.h"
+#include "ui/shell/ShellParts.h"
+#include "ui/shell/StudioFont.h"
+#include "ui/shell/StudioGhostButton.h"
+#include "ui/shell/StudioPalette.h"
+#include "ui/shell/StudioPrimaryButton.h"
+#include "ui/shell/StudioToolbarAppearanceToggle.h"
+#include "ui/shell/StudioToolbarCommands.h"
+#include "ui/shell/StudioToolbarMenus.h"
+#include "ui/shell/StudioToolbarRoleText.h"
+#include "ui/shell/StudioToolbarTitle.h"
+
+namespace quillmark {
+
+StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state),
+      noProject_(new RoleText(StudioRole::muted, studioSerifFont(20, QFont::Medium), this)),
+      title_(new ToolbarTitleEditor(state, this)), appearance_(new CompactAppearanceToggle(state, this)),
+      controls_(new QWidget(this)), jobRow_(new QHBoxLayout) {
+    const auto run = [this](const ToolbarMenuItem& item) {
+        if (project_)
+            runToolbarCommand(state_, *project_, item);
+    };
+    source_ = new ToolbarMenuButton(run, controls_);
+    jobs_ = new ToolbarMenuButton(run, controls_);
+    files_ = new ToolbarMenuButton(run, controls_);
+    preset_ = new PackPresetControl(
+        PackConfig(), [this](PackPreset preset) { state_.applyPreset(preset); },
+        [this](const PackConfig& pack) { state_.setPackConfig(pack); }, controls_);
+
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    noProject_->setText(noProjectTitle);
+    auto* bar = new QHBoxLayout(this);
+    bar->setContentsMargins(24, 14, 24, 14);
+    bar->setSpacing(16);
+    bar->addWidget(noProject_);
+    bar->addWidget(title_);
+    // The flexible space: the bar's 16-point spacing keeps it over 12 points.
+    bar->addStretch(1);
+    bar->addWidget(appearance_, 0, Qt::AlignVCenter);
+    bar->addWidget(controls_, 0, Qt::AlignVCenter);
+
+    auto* row = new QHBoxLayout(controls_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (QWidget* part : {static_cast<QWidget*>(source_), static_cast<QWidget*>(preset_),
+                          static_cast<QWidget*>(jobs_), static_cast<QWidget*>(files_)})
+        row->addWidget(part, 0, Qt::AlignVCenter);
+    jobRow_->setSpacing(8);
+    row->addLayout(jobRow_);
+
+    connect(&state_, &AppState::projectsChanged, this, &StudioToolbar::refresh);
+    connect(&state_, &AppState::selectionChanged, this, &StudioToolbar::refresh);
+    connect(&state_, &AppState::packJobChanged, this, &StudioToolbar::refresh);
+    connect(&state_, &AppState::masterAccessChanged, this, &StudioToolbar::refresh);
+    connect(&state_, &AppState::appearanceChanged, this, [this] {
+        refresh();
+        // Parts that read the palette when they draw only need drawing again.
+        for (QWidget* part : findChildren<QWidget*>())
+            part->update();
+        update();
+    });
+    refresh();
+}
+
+void StudioToolbar::refresh() {
+    const QuillmarkProject* selected = state_.selectedProject();
+    project_ = selected ? std::optional<QuillmarkProject>(*selected) : std::nullopt;
+    noProject_->setVisible(!project_);
+    title_->setVisible(project_.has_value());
+    controls_->setVisible(project_.has_value());
+    if (!project_)
+        return;
+    const QuillmarkProject& project = *project_;
+    title_->showProject(project);
+    const bool usableStems = project.hasUsableStems(VocalStemSplitter::fileChecks());
+    source_->setMenu(quillmark::sourceMenu(project));
+    jobs_->setMenu(quillmark::jobsMenu(project, usableStems));
+    files_->setMenu(quillmark::filesMenu(project, usableStems));
+    preset_->setPack(effectivePackConfig(project));
+    showJobButtons(project);
+}
+
+void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
+    const std::optional<PackStepSkip> skip = state_.packJob().skippableStep;
+    const std::vector<JobButton> buttons = jobButtons(project, skip);
+    if (buttons == shownJobButtons_ && skip == shownSkip_ && !jobButtonWidgets_.empty())
+        return;
+    shownJobButtons_ = buttons;
+    shownSkip_ = skip;
+    // A button may be the one whose press led here, so it goes later.
+    for (StudioPlainButton* old : jobButtonWidgets_) {
+        jobRow_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    jobButtonWidgets_.clear();
+    for (JobButton kind : buttons) {
+        StudioPlainButton* button = nullptr;
+        switch (kind) {
+        case JobButton::skip: {
+            const SkipStepText text = skipStepText(*skip);
+            button = new StudioGhostButton(
+                QString::fromStdString(text.title), [this] { state_.skipCurrentStep(); }, controls_);
+            button->setToolTip(QString::fromStdString(text.help));
+            break;
+        }
+        case JobButton::cancel:
+            button = new StudioGhostButton(
+                "Cancel", [this] { state_.stopPack(); }, controls_);
+            break;
+        case JobButton::runPack:
+            button = new StudioPrimaryButton(
+                "Run pack", {}, true, [this] { state_.runPack(); }, controls_);
+            break;
+        case JobButton::exportPack:
+            button = new StudioGhostButton(
+                "Export Pack", [this] { ToolbarPendingActions::exportPack(state_); }, controls_);
+            break;
+        }
+        button->setAccessibleName(button->text());
+        jobRow_->addWidget(button, 0, Qt::AlignVCenter);
+        jobButtonWidgets_.push_back(button);
+    }
+    // "Export Pack" is drawn above its neighbours.
+    for (StudioPlainButton* button : jobButtonWidgets_)
+        if (button->text() == "Export Pack")
+            button->raise();
+}
+
+void StudioToolbar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), StudioPalette::panel());
+    painter.fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
+}
+
+QWidget* makeStudioToolbar(AppState& state, QWidget* parent) {
+    return new StudioToolbar(state, parent);
+}
+
+} // namespace quillmark
