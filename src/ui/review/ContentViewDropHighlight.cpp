@@ -24,9 +24,18 @@ void DropHighlight::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    // The label sits on a small card of its own, so it reads over whatever
+    // the window shows in its middle.
+    const QFont font = studioFont(13, QFont::Medium);
+    const QFontMetrics metrics(font);
+    QRectF card(0, 0, metrics.horizontalAdvance(label()) + 32, metrics.height() + 16);
+    card.moveCenter(QRectF(rect()).center());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(StudioPalette::card());
+    painter.drawRoundedRect(card, card.height() / 2, card.height() / 2);
     painter.setPen(StudioPalette::ink());
-    painter.setFont(studioFont(13, QFont::Medium));
-    painter.drawText(rect(), Qt::AlignCenter, label());
+    painter.setFont(font);
+    painter.drawText(card, Qt::AlignCenter, label());
 }
 
 } // namespace quillmark

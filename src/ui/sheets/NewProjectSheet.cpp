@@ -37,11 +37,7 @@ QVBoxLayout* group(int spacing) {
 }
 
 QLineEdit* textField(const QString& placeholder, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setPlaceholderText(placeholder);
-    field->setFont(studioFont(13));
-    field->setMinimumHeight(28);
-    return field;
+    return new SheetTextField(placeholder, parent);
 }
 
 RoleLabel* fieldTitle(const QString& text, QWidget* parent) {
@@ -69,7 +65,7 @@ NewProjectSheet::NewProjectSheet(AppState& state, QWidget* parent) : QDialog(par
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget(scroll);
     form->setAutoFillBackground(false);

@@ -50,6 +50,39 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
+namespace {
+
+QString cssColour(const QColor& colour) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alphaF(), 0, 'f', 3);
+}
+
+} // namespace
+
+SheetTextField::SheetTextField(const QString& placeholder, QWidget* parent) : QLineEdit(parent) {
+    setPlaceholderText(placeholder);
+    setFont(studioFont(13));
+    setMinimumHeight(30);
+    applyColours();
+}
+
+void SheetTextField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyColours();
+    QLineEdit::changeEvent(event);
+}
+
+void SheetTextField::applyColours() {
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                                 "border-radius: 6px; padding: 4px 8px; }"
+                                 "QLineEdit:focus { border-color: %4; }")
+                      .arg(cssColour(StudioPalette::card()), cssColour(StudioPalette::ink()),
+                           cssColour(StudioPalette::outline()), cssColour(StudioPalette::accent())));
+}
+
 RoleLabel* eyebrowLabel(const QString& text, QWidget* parent) {
     return new RoleLabel(text.toUpper(), studioFont(10, QFont::DemiBold, 0.6), StudioRole::muted, parent);
 }

@@ -4,6 +4,7 @@
 // studio colour role and takes its new colour when the appearance changes.
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include "ui/shell/StudioRoles.h"
 
@@ -36,6 +37,19 @@ class ElidedLabel : public RoleLabel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A one-line text field with the studio's rounded outline, which turns to
+// the accent while the field has the focus, in either appearance.
+class SheetTextField : public QLineEdit {
+  public:
+    SheetTextField(const QString& placeholder, QWidget* parent = nullptr);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void applyColours();
 };
 
 // The small upper-case caption above a block (10 pt semibold, muted).

@@ -45,6 +45,7 @@ class ContentViewLookTest : public test::ContentViewTest {
     QuillmarkProject coveredProject(const std::string& artist, const std::string& song,
                                     const std::string& source, bool master) {
         QuillmarkProject project = test::namedProject(artist);
+        fs::create_directories(temp.home() / "covers");
         project.song = song;
         const fs::path cover =
             test::makeMedia(temp.home() / "covers", artist + ".jpg",

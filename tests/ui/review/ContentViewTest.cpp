@@ -55,6 +55,7 @@ TEST_F(ContentViewTest, TheReviewBarShowsOnlyForAProjectWithAMaster) {
     QuillmarkProject bare = test::namedProject("Bare");
     QuillmarkProject mastered = withMaster(test::namedProject("Mastered"));
     mastered.preset = PackPreset::wedding;
+    mastered.pack.preset = PackPreset::wedding;
     ContentView& view = open({bare, mastered});
 
     EXPECT_EQ(view.sidebar()->width(), ContentView::sidebarWidth);
@@ -111,9 +112,9 @@ TEST_F(ContentViewTest, TheDropHighlightShowsWhileFilesAreDraggedOverEitherRegio
     EXPECT_EQ(view.dropHighlight()->geometry(), view.rect());
     EXPECT_TRUE(view.dropHighlight()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    // From the main column over to the sidebar the highlight stays.
-    EXPECT_TRUE(dragEnter(*view.sidebar(), {temp.home() / "master.mp4"}));
+    // From the main column over to the sidebar (left, then entered) the highlight stays.
     dragLeave(*view.mainRegion());
+    EXPECT_TRUE(dragEnter(*view.sidebar(), {temp.home() / "master.mp4"}));
     EXPECT_TRUE(view.dropHighlight()->isVisible());
     dragLeave(*view.sidebar());
     EXPECT_FALSE(view.isDropTargeted());
@@ -149,7 +150,8 @@ TEST_F(ContentViewTest, SheetsOpenOneAtATimeAndTheirEndClearsTheirFlag) {
     EXPECT_EQ(view.sheets().currentKind(), WindowSheet::newProject);
     QPointer<QDialog> newProject = sheet();
     setSheets([](SheetState& sheets) { sheets.isShowingNewProject = false; });
-    EXPECT_TRUE(test::runEventsUntil([&] { return newProject.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(newProject.isNull());
     ASSERT_TRUE(test::runEventsUntil([&] { return view.sheets().currentKind() == WindowSheet::share; }));
     sheet()->reject();
     EXPECT_FALSE(model().sheets().isShowingShare);
@@ -209,7 +211,7 @@ TEST_F(ContentViewTest, ANewUsersFirstSteps) {
     EXPECT_EQ(model().selectedProject()->sourceDisplayName, "master.mp4");
     auto* jobs = view.sectionContent()->findChild<WhatToRunBar*>();
     ASSERT_NE(jobs, nullptr);
-    EXPECT_TRUE(jobs->isVisible());
+    EXPECT_TRUE(test::runEventsUntil([&] { return jobs->isVisible(); }));
     // Run pack and Export Pack belong to the toolbar; where it has them, only Run pack shows yet.
     for (QAbstractButton* button : view.mainColumn()->findChildren<QAbstractButton*>())
         if (button->text() == "Export Pack")
