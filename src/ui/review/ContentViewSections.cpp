@@ -52,7 +52,8 @@ class DeskContent : public QWidget {
         message_ = sheetBodyLabel({}, true, this);
         message_->setAlignment(Qt::AlignCenter);
         stage->addWidget(message_);
-        stage->addStretch(1);
+        // A little above the middle, clear of the drop label at the window's centre.
+        stage->addStretch(2);
         column->addLayout(stage, 1);
         jobBar_ = new WhatToRunBar(state, this);
         column->addWidget(jobBar_);
