@@ -487,6 +487,8 @@ class AppState : public QObject {
     // Records the consent the pending Rescue asked for (its kind of project
     // and its destination) and starts that Rescue.
     void acceptRescueDisclosure();
+    // Drops the pending Rescue without recording any consent.
+    void cancelRescueDisclosure();
     // The Rescue of a still of the project `projectID`, from consent to the
     // stored file; the picture, the file and the still's link all stay with
     // that project whatever is selected meanwhile. `disclosureConfirmed`

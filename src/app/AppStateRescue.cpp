@@ -64,6 +64,13 @@ void AppState::acceptRescueDisclosure() {
         performRescue(pending->frameID, true, *projectID);
 }
 
+void AppState::cancelRescueDisclosure() {
+    if (!rescue_.pendingRescueDisclosure)
+        return;
+    pendingRescueProjectID_.reset();
+    updateRescue([](RescueState& state) { state.pendingRescueDisclosure.reset(); });
+}
+
 void AppState::setRescueSize(RescueSize size) {
     updateRescue([&](RescueState& state) { state.rescueSize = size; });
 }

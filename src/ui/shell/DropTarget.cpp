@@ -25,10 +25,15 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
         // Anything may be dropped; what cannot be used is reported afterwards.
         auto* drag = static_cast<QDragMoveEvent*>(event);
         drag->acceptProposedAction();
+        setHovered(watched, true);
         return true;
     }
+    case QEvent::DragLeave:
+        setHovered(watched, false);
+        return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
+        setHovered(watched, false);
         // The drag data lives only while the event is handled: its entries
         // are taken out now and read into files in the background.
         auto providers = droppedProviders(*drop->mimeData());
@@ -41,6 +46,16 @@ bool DropTarget::eventFilter(QObject* watched, QEvent* event) {
     default:
         return QObject::eventFilter(watched, event);
     }
+}
+
+void DropTarget::setHovered(QObject* region, bool hovered) {
+    const bool was = isTargeted();
+    if (hovered)
+        hovered_.insert(region);
+    else
+        hovered_.erase(region);
+    if (isTargeted() != was)
+        emit targetedChanged(isTargeted());
 }
 
 } // namespace quillmark

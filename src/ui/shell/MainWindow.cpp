@@ -1,11 +1,27 @@
 #include "ui/shell/MainWindow.h"
 
+#include <QScreen>
+
+#include "ui/review/ContentView.h"
+
 namespace quillmark {
 
+QSize fittedWindowSize(QSize wanted, QSize available) {
+    if (available.isEmpty())
+        return wanted;
+    return wanted.boundedTo(available);
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle("Quillmark");
-    setMinimumSize(1280, 800);
-    resize(1480, 920);
+    setWindowTitle(QStringLiteral("Quillmark"));
+    const QSize available = screen() != nullptr ? screen()->availableSize() : QSize();
+    setMinimumSize(fittedWindowSize(minimumContentSize, available));
+    resize(fittedWindowSize(defaultContentSize, available));
+}
+
+void MainWindow::setContent(AppState& state) {
+    content_ = new ContentView(state, this);
+    setCentralWidget(content_);
 }
 
 } // namespace quillmark

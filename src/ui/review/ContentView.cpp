@@ -1,0 +1,191 @@
+#include "ui/review/ContentView.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "model/FileNames.h"
+#include "ui/review/ContentViewDropHighlight.h"
+#include "ui/review/ContentViewSections.h"
+#include "ui/review/ContentViewSheets.h"
+#include "ui/review/SectionControl.h"
+#include "ui/shell/DropTarget.h"
+#include "ui/shell/ShellParts.h"
+#include "ui/shell/StudioPalette.h"
+
+namespace quillmark {
+namespace {
+
+// A region drawn in one studio colour role.
+class RoleFill : public QWidget {
+  public:
+    RoleFill(StudioRole role, QWidget* parent) : QWidget(parent), role_(role) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), StudioPalette::color(role_)); }
+
+  private:
+    StudioRole role_;
+};
+
+// The strip over the tab content that holds the section control.
+class ReviewBar : public RoleFill {
+  public:
+    explicit ReviewBar(QWidget* parent) : RoleFill(StudioRole::canvas, parent) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        RoleFill::paintEvent(event);
+        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
+    }
+};
+
+} // namespace
+
+ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    sidebar_ = new RoleFill(StudioRole::panel, this);
+    sidebar_->setFixedWidth(sidebarWidth);
+    auto* sidebarLayout = new QVBoxLayout(sidebar_);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addWidget(makeStudioSidebar(state_, sidebar_));
+    row->addWidget(sidebar_);
+
+    auto* rule = new RoleFill(StudioRole::rule, this);
+    rule->setFixedWidth(1);
+    rule->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(rule);
+
+    mainRegion_ = new RoleFill(StudioRole::canvas, this);
+    regionLayout_ = new QVBoxLayout(mainRegion_);
+    regionLayout_->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(mainRegion_, 1);
+
+    drops_ = new DropTarget(state_, this);
+    drops_->attach(*sidebar_);
+    drops_->attach(*mainRegion_);
+    highlight_ = new DropHighlight(this);
+    connect(drops_, &DropTarget::targetedChanged, this, [this](bool targeted) {
+        highlight_->setGeometry(rect());
+        highlight_->raise();
+        highlight_->setVisible(targeted);
+    });
+
+    connect(&state_, &AppState::selectionChanged, this, &ContentView::followColumnKey);
+    connect(&state_, &AppState::projectsChanged, this, [this] {
+        const std::string before = columnKey_;
+        followColumnKey();
+        if (columnKey_ == before)
+            followProject();
+    });
+    connect(&state_, &AppState::reviewChanged, this, &ContentView::followColumnKey);
+    sheets_ = new SheetPresenter(state_, this);
+    followColumnKey();
+}
+
+QWidget* ContentView::mainColumn() const {
+    return column_;
+}
+
+SectionControl* ContentView::sectionControl() const {
+    return sectionControl_;
+}
+
+QWidget* ContentView::sectionContent() const {
+    return sectionContent_;
+}
+
+bool ContentView::isDropTargeted() const {
+    return drops_->isTargeted();
+}
+
+void ContentView::setSelection(ReviewSection section) {
+    if (section == selection_)
+        return;
+    selection_ = section;
+    if (sectionControl_)
+        sectionControl_->setSelection(section);
+    showSection();
+    emit selectionChanged(section);
+}
+
+std::string ContentView::columnKey(long long revision) const {
+    const QuillmarkProject* project = state_.selectedProject();
+    return masterCacheKey(state_.selectedProjectID(), project ? project->sourceBookmark : std::nullopt,
+                          revision);
+}
+
+void ContentView::followColumnKey() {
+    const std::string key = columnKey(static_cast<long long>(state_.review().deskBindingToken));
+    if (column_ && key == columnKey_)
+        return;
+    // Another project or another master starts on the Desk; a new binding
+    // token alone keeps the tab.
+    const std::string master = columnKey(0);
+    if (master != masterKey_)
+        selection_ = ReviewSection::moments;
+    columnKey_ = key;
+    masterKey_ = master;
+    buildColumn();
+}
+
+void ContentView::buildColumn() {
+    if (column_) {
+        regionLayout_->removeWidget(column_);
+        column_->hide();
+        column_->deleteLater();
+    }
+    column_ = new QWidget(mainRegion_);
+    columnLayout_ = new QVBoxLayout(column_);
+    columnLayout_->setContentsMargins(0, 0, 0, 0);
+    columnLayout_->setSpacing(0);
+    columnLayout_->addWidget(makeStudioToolbar(state_, column_));
+
+    const QuillmarkProject* project = state_.selectedProject();
+    sectionControl_ = nullptr;
+    if (project != nullptr && project->sourceBookmark) {
+        auto* bar = new ReviewBar(column_);
+        auto* barRow = new QHBoxLayout(bar);
+        barRow->setContentsMargins(24, 10, 24, 10);
+        sectionControl_ = new SectionControl(selection_, project->preset, bar);
+        connect(sectionControl_, &SectionControl::sectionChosen, this, &ContentView::setSelection);
+        barRow->addWidget(sectionControl_, 1);
+        barRow->addStretch(0);
+        columnLayout_->addWidget(bar);
+    }
+    regionLayout_->addWidget(column_);
+    showSection();
+}
+
+void ContentView::showSection() {
+    if (!column_)
+        return;
+    if (sectionContent_) {
+        columnLayout_->removeWidget(sectionContent_);
+        sectionContent_->hide();
+        sectionContent_->deleteLater();
+    }
+    sectionContent_ = makeSectionContent(state_, selection_, column_);
+    columnLayout_->addWidget(sectionContent_, 1);
+}
+
+void ContentView::followProject() {
+    // The preset relabels the tabs in place.
+    if (const QuillmarkProject* project = state_.selectedProject(); project && sectionControl_)
+        sectionControl_->setPreset(project->preset);
+}
+
+void ContentView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), StudioPalette::canvas());
+}
+
+void ContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    highlight_->setGeometry(rect());
+}
+
+} // namespace quillmark

@@ -1,0 +1,110 @@
+#include "ui/review/ContentViewSheets.h"
+
+#include <array>
+
+#include <QDialog>
+#include <QWidget>
+
+#include "app/AppState.h"
+#include "app/tasks/MainThread.h"
+#include "ui/sheets/NewProjectSheet.h"
+#include "ui/sheets/PlaceholderSheets.h"
+
+namespace quillmark {
+namespace {
+
+// The order in which waiting sheets are shown.
+constexpr std::array sheetOrder{WindowSheet::exportPack, WindowSheet::share, WindowSheet::newProject,
+                                WindowSheet::rescueDisclosure};
+
+} // namespace
+
+SheetPresenter::SheetPresenter(AppState& state, QWidget* window)
+    : QObject(window), state_(state), window_(window) {
+    connect(&state_, &AppState::sheetsChanged, this, &SheetPresenter::follow);
+    connect(&state_, &AppState::rescueChanged, this, &SheetPresenter::follow);
+    follow();
+}
+
+std::optional<WindowSheet> SheetPresenter::currentKind() const {
+    return sheet_ ? kind_ : std::nullopt;
+}
+
+bool SheetPresenter::wanted(WindowSheet kind) const {
+    const SheetState& sheets = state_.sheets();
+    switch (kind) {
+    case WindowSheet::exportPack:
+        return sheets.isShowingExport;
+    case WindowSheet::share:
+        return sheets.isShowingShare;
+    case WindowSheet::newProject:
+        return sheets.isShowingNewProject;
+    case WindowSheet::rescueDisclosure:
+        return state_.rescue().pendingRescueDisclosure.has_value();
+    }
+    return false;
+}
+
+QDialog* SheetPresenter::make(WindowSheet kind) {
+    QWidget* parent = window_->window();
+    switch (kind) {
+    case WindowSheet::exportPack:
+        return makeExportSheetPlaceholder(parent);
+    case WindowSheet::share:
+        return makeShareSheetPlaceholder(parent);
+    case WindowSheet::newProject:
+        return new NewProjectSheet(state_, parent);
+    case WindowSheet::rescueDisclosure:
+        return makeRescueDisclosurePlaceholder(state_.rescue().pendingRescueDisclosure->staysOnThisMac,
+                                               parent);
+    }
+    return nullptr;
+}
+
+void SheetPresenter::follow() {
+    if (sheet_) {
+        if (!wanted(*kind_))
+            sheet_->done(QDialog::Rejected);
+        return;
+    }
+    for (const WindowSheet kind : sheetOrder) {
+        if (!wanted(kind))
+            continue;
+        QDialog* dialog = make(kind);
+        sheet_ = dialog;
+        kind_ = kind;
+        connect(dialog, &QDialog::finished, this, [this, dialog] { ended(dialog); });
+        dialog->open();
+        return;
+    }
+}
+
+void SheetPresenter::ended(QDialog* dialog) {
+    // A dialog that is closed twice reports twice; only its first end counts.
+    if (dialog != sheet_)
+        return;
+    const WindowSheet kind = *kind_;
+    sheet_ = nullptr;
+    kind_.reset();
+    dialog->deleteLater();
+    SheetState sheets = state_.sheets();
+    switch (kind) {
+    case WindowSheet::exportPack:
+        sheets.isShowingExport = false;
+        break;
+    case WindowSheet::share:
+        sheets.isShowingShare = false;
+        break;
+    case WindowSheet::newProject:
+        sheets.isShowingNewProject = false;
+        break;
+    case WindowSheet::rescueDisclosure:
+        state_.cancelRescueDisclosure();
+        break;
+    }
+    state_.setSheets(sheets);
+    // The next waiting sheet opens once this one's ending has run its course.
+    postToMain(this, [this] { follow(); });
+}
+
+} // namespace quillmark

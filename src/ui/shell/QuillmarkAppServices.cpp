@@ -1,0 +1,64 @@
+#include "ui/shell/QuillmarkAppServices.h"
+
+#include <fmt/format.h>
+
+#include "analysis/frames/StillRanking.h"
+#include "app/AppState.h"
+#include "export/MediaExporter.h"
+#include "log/StudioLog.h"
+#include "social/SocialVersionWriter.h"
+#include "stills/OpenAIKeyStore.h"
+#include "ui/sheets/TextPrompt.h"
+#include "ui/shell/StudioAppearance.h"
+
+namespace quillmark {
+
+AppServices desktopAppServices(FileDialogs& dialogs, FileRevealer& revealer, QWidget* windowParent) {
+    AppServices services;
+    services.seams.revealer = &revealer;
+    services.seams.dialogs = &dialogs;
+    services.seams.promptForText = [windowParent](const std::string& title, const std::string& message) {
+        return promptForText(title, message, windowParent);
+    };
+    services.engines.rankFrames = [](std::vector<CandidateFrame> frames) {
+        return rankFrames(std::move(frames));
+    };
+    services.engines.thumbnailPass = [](AppState& state, const Uuid& projectID,
+                                        std::vector<ThumbnailPassEntry> entries) {
+        state.refreshStaleThumbnails(std::move(entries), projectID);
+    };
+    services.engines.cachedMotionClip = [](const std::filesystem::path& master, const Uuid& motionID,
+                                           double start, double duration,
+                                           const std::optional<std::filesystem::path>& folder,
+                                           std::stop_token stop) {
+        return MediaExporter::cachedMotionClip(master, motionID, start, duration, folder, std::move(stop));
+    };
+    services.engines.writeSocialVersion = SocialComposer::writeSocialVersion;
+    services.engines.expressionScan = [](AppState& state, const Uuid& projectID) {
+        state.runExpressionScan(projectID);
+    };
+    services.engines.restorePreview = [](AppState& state, const std::vector<std::uint8_t>& grant) {
+        state.resolvePreviewAccess(grant);
+    };
+    // The diagnostics show the stored key masked; a keyring that refuses the
+    // read (already in the failure log) shows as no key.
+    services.engines.maskedImageEditKey = []() -> std::optional<std::string> {
+        try {
+            if (const auto key = OpenAIKeyStore::loadKey())
+                return OpenAIKeyStore::maskedKey(*key);
+        } catch (const OpenAIKeyStoreError&) {
+        }
+        return std::nullopt;
+    };
+    services.engines.applyApplicationAppearance = [](bool dark) { applyStudioAppearance(dark); };
+    return services;
+}
+
+void logMissingEngines(const AppEngines& engines) {
+    for (const std::string& name : missingEngines(engines))
+        StudioLog::appendToFile(StudioLog::formatLine(
+            "startup", "", "", 0, fmt::format("The engine function {} is not available in this build.", name),
+            ""));
+}
+
+} // namespace quillmark

@@ -1,0 +1,67 @@
+// Plain stand-ins for the project sidebar and the studio toolbar, so the
+// window frame can be built and tried on its own.
+
+#include <QHBoxLayout>
+#include <QListWidget>
+
+#include "app/AppState.h"
+#include "ui/sheets/SheetLabels.h"
+#include "ui/shell/ShellParts.h"
+#include "ui/shell/StudioFont.h"
+#include "ui/shell/StudioGhostButton.h"
+
+namespace quillmark {
+
+QWidget* makeStudioSidebar(AppState& state, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QStringLiteral("placeholderSidebar"));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setFont(studioFont(13));
+    list->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    const auto fill = [list, &state] {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        for (const QuillmarkProject& project : state.projects()) {
+            auto* item = new QListWidgetItem(QString::fromStdString(project.title()), list);
+            item->setData(Qt::UserRole, QString::fromStdString(project.id.toString()));
+            item->setSizeHint(QSize(0, 44));
+            if (project.id == state.selectedProjectID())
+                list->setCurrentItem(item);
+        }
+    };
+    QObject::connect(&state, &AppState::projectsChanged, list, fill);
+    QObject::connect(&state, &AppState::selectionChanged, list, fill);
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [&state](int row) {
+        if (row >= 0 && static_cast<std::size_t>(row) < state.projects().size())
+            state.setSelectedProjectID(state.projects()[static_cast<std::size_t>(row)].id);
+    });
+    fill();
+    return list;
+}
+
+QWidget* makeStudioToolbar(AppState& state, QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("placeholderToolbar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(24, 14, 24, 14);
+    auto* title = sheetTitleLabel({}, bar);
+    const auto follow = [title, &state] {
+        const QuillmarkProject* project = state.selectedProject();
+        title->setText(project ? QString::fromStdString(project->title()) : QStringLiteral("Quillmark"));
+    };
+    QObject::connect(&state, &AppState::projectsChanged, title, follow);
+    follow();
+    row->addWidget(title, 1);
+    row->addWidget(new StudioGhostButton(
+        QStringLiteral("New Project"),
+        [&state] {
+            SheetState sheets = state.sheets();
+            sheets.isShowingNewProject = true;
+            state.setSheets(sheets);
+        },
+        bar));
+    return bar;
+}
+
+} // namespace quillmark

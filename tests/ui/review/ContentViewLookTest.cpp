@@ -1,0 +1,111 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "support/MediaFixtures.h"
+#include "ui/review/ContentViewDropHighlight.h"
+#include "ui/review/ContentViewFixture.h"
+#include "ui/review/ContentViewSheets.h"
+#include "ui/review/SectionControl.h"
+#include "ui/sheets/NewProjectSheet.h"
+#include "ui/shell/StudioPalette.h"
+
+namespace quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Draws the window and the new-project sheet offscreen in both appearances,
+// checks the colours a studio sees first, and keeps the pictures under the
+// build folder (and in $QM_SHOT_DIR when set) to look at.
+class ContentViewLookTest : public test::ContentViewTest {
+  protected:
+    QImage shot(QWidget& view, const std::string& name) {
+        test::runPendingEvents();
+        const QImage picture = view.grab().toImage();
+        std::vector<fs::path> folders{fs::current_path() / "shots"};
+        if (const char* folder = std::getenv("QM_SHOT_DIR"))
+            folders.emplace_back(folder);
+        for (const fs::path& folder : folders) {
+            fs::create_directories(folder);
+            picture.save(QString::fromStdString((folder / (name + ".png")).string()));
+        }
+        return picture;
+    }
+
+    void setAppearance(bool dark) {
+        model().setAppearance(dark ? QuillmarkAppearance::dark : QuillmarkAppearance::light);
+        test::runPendingEvents();
+    }
+
+    // A project whose one still is a 480-px picture ffmpeg cuts from `source`.
+    QuillmarkProject coveredProject(const std::string& artist, const std::string& song,
+                                    const std::string& source, bool master) {
+        QuillmarkProject project = test::namedProject(artist);
+        fs::create_directories(temp.home() / "covers");
+        project.song = song;
+        const fs::path cover =
+            test::makeMedia(temp.home() / "covers", artist + ".jpg",
+                            {"-f", "lavfi", "-i", source + "=size=480x270", "-frames:v", "1"});
+        CandidateFrame still;
+        still.thumbnailPath = cover.string();
+        still.isSelected = true;
+        project.frames = {still};
+        return master ? withMaster(project) : project;
+    }
+};
+
+TEST_F(ContentViewLookTest, TheWindowEmptyAndWithThreeProjectsInBothAppearances) {
+    QM_REQUIRE_FFMPEG();
+    ContentView& view = open();
+    window->resize(1480, 920);
+    for (const bool dark : {false, true}) {
+        setAppearance(dark);
+        const std::string look = dark ? "dark" : "light";
+        const QImage empty = shot(*window, "window-empty-" + look);
+        ASSERT_EQ(empty.size(), window->size() * empty.devicePixelRatio());
+        EXPECT_EQ(empty.pixelColor(10, 600).rgb(), StudioPalette::panel().rgb()) << "the sidebar";
+        EXPECT_EQ(empty.pixelColor(900, 880).rgb(), StudioPalette::canvas().rgb()) << "the main column";
+        EXPECT_NE(empty.pixelColor(ContentView::sidebarWidth, 600).rgb(), StudioPalette::panel().rgb())
+            << "the rule";
+    }
+
+    window.reset();
+    harness.model.reset();
+    open({coveredProject("Nova Lights", "Night Drive", "mandelbrot", true),
+          coveredProject("Ada & Sam", "Lakeside", "gradients", false),
+          coveredProject("The Relays", "Static", "cellauto", false)});
+    window->resize(1480, 920);
+    model().updateSelectedProject([](QuillmarkProject& project) { project.frames.clear(); });
+    for (const bool dark : {false, true}) {
+        setAppearance(dark);
+        const std::string look = dark ? "dark" : "light";
+        const QImage full = shot(*window, "window-three-projects-" + look);
+        ASSERT_NE(content().sectionControl(), nullptr);
+        EXPECT_EQ(full.pixelColor(10, 880).rgb(), StudioPalette::panel().rgb());
+
+        content().dropHighlight()->setGeometry(content().rect());
+        content().dropHighlight()->show();
+        const QImage dragging = shot(*window, "window-dragging-" + look);
+        content().dropHighlight()->hide();
+        EXPECT_NE(dragging.pixelColor(0, 0).rgb(), full.pixelColor(0, 0).rgb()) << "the accent outline";
+    }
+}
+
+TEST_F(ContentViewLookTest, TheNewProjectSheetInBothAppearances) {
+    open({test::namedProject("Sheet")});
+    for (const bool dark : {false, true}) {
+        setAppearance(dark);
+        NewProjectSheet sheet(model());
+        sheet.show();
+        const QImage picture = shot(sheet, std::string("new-project-sheet-") + (dark ? "dark" : "light"));
+        EXPECT_EQ(picture.width(), 560 * picture.devicePixelRatio());
+        EXPECT_EQ(picture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
+    }
+}
+
+} // namespace
+} // namespace quillmark
