@@ -1,14 +1,10 @@
-// Plain stand-ins for the project sidebar and the studio toolbar, so the
-// window frame can be built and tried on its own.
+// A plain stand-in for the project sidebar.
 
-#include <QHBoxLayout>
 #include <QListWidget>
 
 #include "app/AppState.h"
-#include "ui/sheets/SheetLabels.h"
 #include "ui/shell/ShellParts.h"
 #include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioGhostButton.h"
 
 namespace quillmark {
 
@@ -38,30 +34,6 @@ QWidget* makeStudioSidebar(AppState& state, QWidget* parent) {
     });
     fill();
     return list;
-}
-
-QWidget* makeStudioToolbar(AppState& state, QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(QStringLiteral("placeholderToolbar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(24, 14, 24, 14);
-    auto* title = sheetTitleLabel({}, bar);
-    const auto follow = [title, &state] {
-        const QuillmarkProject* project = state.selectedProject();
-        title->setText(project ? QString::fromStdString(project->title()) : QStringLiteral("Quillmark"));
-    };
-    QObject::connect(&state, &AppState::projectsChanged, title, follow);
-    follow();
-    row->addWidget(title, 1);
-    row->addWidget(new StudioGhostButton(
-        QStringLiteral("New Project"),
-        [&state] {
-            SheetState sheets = state.sheets();
-            sheets.isShowingNewProject = true;
-            state.setSheets(sheets);
-        },
-        bar));
-    return bar;
 }
 
 } // namespace quillmark
