@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QIcon>
+#include <QUrl>
 
 #include "BuildInfo.h"
 #include "analysis/frames/LocalMediaTagger.h"
@@ -69,6 +71,9 @@ int main(int argc, char* argv[]) {
     quillmark::AppServices services;
     services.seams.revealer = &revealer;
     services.seams.dialogs = &dialogs;
+    services.seams.openURL = [](const std::string& url) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
     services.seams.promptForText = [&window](const std::string& title, const std::string& message) {
         return quillmark::promptForText(title, message, &window);
     };
