@@ -87,6 +87,14 @@ struct AppSeams {
     // without a change.
     std::function<std::optional<NamePersonChoice>(const NamingPicture& picture, const std::string& name)>
         namePersonPanel;
+
+    // Opens a link (a web address or a file link) in the desktop's browser.
+    // Without it nothing is opened.
+    std::function<void(const std::string& url)> openURL;
+
+    // The ports the Share preview server tries, in order; its own list
+    // (8765 to 8775) when empty.
+    std::vector<std::uint16_t> sharePreviewPorts;
 };
 
 // The functions of other subsystems that do the model's work. One that is

@@ -67,6 +67,8 @@
 namespace quillmark {
 
 struct ClipExportRequest;
+struct MediaExportResult;
+struct ShareWriteResult;
 struct StillExportJob;
 struct SocialSizesJob;
 struct StillCopyJob;
@@ -100,8 +102,11 @@ struct RescueState {
 // The Share folder and its preview server (at most one).
 struct ShareState {
     ShareOptions shareOptions;
+    // The link the preview was opened with: the server's address, or the
+    // Share folder's "index.html" file when no server could start.
     std::optional<std::string> sharePreviewURL;
     std::unique_ptr<SharePreviewServer> shareServer;
+    std::uint16_t sharePreviewPort = 0; // the running server's port; 0 without one
 };
 
 // Review tabs, the player and downloads of a tab.
@@ -165,6 +170,15 @@ struct AppTasks {
           stemClock(context), lyricAudioTask(context), viewDownloadTask(context), bulkUpscaleTask(context),
           saveTask(context), expressionTask(context), previewResolutionTask(context),
           readablePreviewTask(context), motionRebuildTask(context), libraryLoadTask(context) {}
+
+    // Asks every task to stop without waiting for it.
+    void cancelAll() {
+        for (TaskHandle* handle :
+             {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
+              &viewDownloadTask, &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask,
+              &readablePreviewTask, &motionRebuildTask, &libraryLoadTask})
+            handle->cancel();
+    }
 
     // Cancels every task and waits for their workers, for an owner whose
     // members must outlive them.
@@ -277,11 +291,40 @@ class AppState : public QObject {
     // At quit: saves now (dropping a pending debounced save) and waits until
     // the save worker has written everything.
     void saveAndFlush();
-    // The first quit step: asks every job and export to stop and waits for
-    // their workers, so nothing writes into the library after the last save.
+    // The first quit step: asks every job, export and download to stop,
+    // waits for their workers and applies the ends they posted, so nothing
+    // changes or writes after the last save.
     void stopAndJoinJobs();
-    // Stops the Share folder's preview server, if one runs.
+
+    // --- The content pack: "Export the pack…" ---
+    // Refuses in the status line, or starts the export of the selected
+    // project in the active task (cancelling what it held). The export works
+    // on a snapshot: its progress, result and failure go to the project it
+    // started with, whatever is selected meanwhile.
+    void exportPack();
+
+    // --- "Share pack…" and its loopback preview ---
+    void setShareOptions(const ShareOptions& options);
+    // Writes the Share folder inside the selected project's last pack with
+    // the share options, then opens its preview (replacing a running one).
+    void share();
+    // Stops the preview server, if one runs, and forgets the preview link.
     void stopSharePreview();
+    // The selected project's Share page as a file link; none without one.
+    std::optional<std::string> shareIndexURL() const;
+    // Puts the preview link (else the Share page's file link) on the clipboard.
+    void copySharePreviewLink();
+    // Opens the preview link (else the Share page's file link) in the browser.
+    void openSharePage();
+    // The tunnel command the share sheet shows for the running server's port.
+    std::string shareTunnelCommand() const;
+    bool hasExportedPack() const;
+    // No project given: the selected project.
+    void revealShareFolder(const QuillmarkProject* project = nullptr);
+    void revealExportFolder(const QuillmarkProject* project = nullptr);
+    void revealBookmarkedFolder(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage);
+    // Opens a link in the desktop's browser (the openURL seam).
+    void openURL(const std::string& link);
 
     // --- Folders ---
     // The working cache folder of the selected project, created.
@@ -663,7 +706,7 @@ class AppState : public QObject {
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const RescueState& rescue() const { return rescue_; }
-    const ShareState& share() const { return share_; }
+    const ShareState& shareState() const { return share_; }
     const ReviewState& review() const { return review_; }
     const PackJobState& packJob() const { return packJob_; }
     // The step the user may skip now, if any.
@@ -740,6 +783,17 @@ class AppState : public QObject {
     void finishViewDownload(const std::vector<std::filesystem::path>& files, ViewDownloadSection section,
                             const std::filesystem::path& folder);
     void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
+
+    // The pack export's progress and its end, on the main thread.
+    void applyPackExportProgress(const Uuid& projectID, const std::string& message, double fraction);
+    void finishPackExport(const Uuid& projectID,
+                          const std::optional<MediaExportResult>& result,
+                          std::exception_ptr error);
+    // The Share folder's bookkeeping and its preview.
+    void recordShareFolder(const std::filesystem::path& folder);
+    void setProjectLastError(const Uuid& projectID, const std::string& message);
+    void startSharePreview(const ShareWriteResult& written);
+    std::optional<std::string> shareLink() const;
 
     // Runs `work` on a worker of exportTasks_; the step it returns runs on
     // the main thread. A failure goes to showError, a stop ends quietly.
@@ -827,6 +881,9 @@ class AppState : public QObject {
     // Raised by every download start: a job's cancelled end applies only
     // while its serial is still the newest.
     std::uint64_t viewDownloadSerial_ = 0;
+    // Raised by every pack export: an export's end applies only while its
+    // serial is still the newest.
+    std::uint64_t packExportSerial_ = 0;
     // Rescues run side by side and cannot be stopped; they end with the model.
     BackgroundTasks rescueTasks_;
     // Clip, still, social-size and version exports run side by side and

@@ -58,11 +58,22 @@ std::string packFolderName(const QuillmarkProject& project, PackFolder folder,
 void openStaging(PackExportRun& run, const fs::path& destination) {
     run.destination = destination;
     run.packName = uniqueName(run.options.packFolderTitle(run.project.title()), destination);
-    const std::string stagingName = uniqueName(run.packName + " (exporting)", destination);
     run.packURL = destination / run.packName;
-    // Made exclusively: a folder that appeared at this name meanwhile is
-    // someone else's and fails the export rather than being adopted.
-    run.staging.emplace(StagingFolder::create(destination / stagingName));
+    // Made exclusively: a folder that appears at the free name meanwhile is
+    // someone else's (another run into the same folder, such as a stopped
+    // export still winding down) and is never adopted; the next free name is
+    // taken instead, and only a failure that is not a taken name ends the export.
+    for (int attempt = 0;; ++attempt) {
+        const fs::path staging = destination / uniqueName(run.packName + " (exporting)", destination);
+        try {
+            run.staging.emplace(StagingFolder::create(staging));
+            return;
+        } catch (const FileOperationError&) {
+            std::error_code ignored;
+            if (attempt >= 100 || !fs::exists(fs::symlink_status(staging, ignored)))
+                throw;
+        }
+    }
 }
 
 void makePackFolders(PackExportRun& run) {

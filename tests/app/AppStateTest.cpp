@@ -329,7 +329,7 @@ TEST_F(AppStateTest, AHeldPreviewServerIsStoppedWithTheModel) {
     };
     bool stopped = false;
     AppState& model = harness.startLoaded();
-    EXPECT_EQ(model.share().shareOptions, (ShareOptions{"", ShareExpiry::never}));
+    EXPECT_EQ(model.shareState().shareOptions, (ShareOptions{"", ShareExpiry::never}));
     AppStateTestAccess::share(model).shareServer = std::make_unique<Server>(stopped);
     harness.model.reset();
     EXPECT_TRUE(stopped);

@@ -1,10 +1,12 @@
-// The gallery page in a real browser: the passcode opens the sealed pictures
-// through Web Crypto, and nothing else does.
+// The gallery page in a real browser, served by the real preview server on
+// 127.0.0.1: the passcode opens the sealed pictures through Web Crypto, and
+// nothing else does.
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AtomicFile.h"
+#include "share/SharePreviewServerClient.h"
+#include "share/SharePreviewServerLoopback.h"
 #include "share/ShareWriter.h"
 #include "support/ChromiumDriver.h"
-#include "support/LocalHttpServer.h"
 #include "support/TempHome.h"
 
 namespace quillmark {
@@ -91,20 +94,17 @@ class ShareGalleryBrowserTest : public test::TempHomeTest {
                                          options, now);
     }
 
-    // Answers every file of the Share folder at its own path.
+    // The real preview server on the Share folder, on ports free now.
     void serve(const fs::path& folder) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (!entry.is_regular_file())
-                continue;
-            test::ScriptedAnswer answer(200, readFileContents(entry.path()));
-            const std::string extension = entry.path().extension().string();
-            answer.contentType = extension == ".html"  ? "text/html; charset=utf-8"
-                                 : extension == ".png" ? "image/png"
-                                 : extension == ".bin" ? "application/octet-stream"
-                                                       : "image/jpeg";
-            server.answer("/" + entry.path().lexically_relative(folder).generic_string(), answer);
-        }
+        SharePreviewServerOptions options;
+        options.ports = {test::freePort(), test::freePort(), test::freePort()};
+        server.emplace(folder, options);
+        server->start();
+        ASSERT_TRUE(server->previewURL().has_value());
     }
+
+    // The page's address under the server's own link ("http://127.0.0.1:<port>/").
+    std::string address(const std::string& path) const { return *server->previewURL() + path.substr(1); }
 
     // Kept for a look when QM_SHOT_DIR names a folder.
     void keepScreenshot(const std::string& name) {
@@ -119,12 +119,12 @@ class ShareGalleryBrowserTest : public test::TempHomeTest {
     static inline std::unique_ptr<test::ChromiumDriver> browser_;
     static inline std::string startFailure_;
     fs::path pack = temp.home() / "Velvet Harbor";
-    test::LocalHttpServer server;
+    std::optional<LoopbackSharePreviewServer> server;
 };
 
 TEST_F(ShareGalleryBrowserTest, TheRightPasscodeWithSpacesOpensEveryPicture) {
     serve(share({passcode, ShareExpiry::days7}, std::chrono::system_clock::now()).folderURL);
-    browser().open(server.address("/index.html"));
+    browser().open(address("/index.html"));
     EXPECT_TRUE(browser().evaluate(pageState).at("gate"));
     keepScreenshot("share-gate.png");
 
@@ -148,7 +148,7 @@ TEST_F(ShareGalleryBrowserTest, AWrongOrOtherCasePasscodeShowsTheErrorAndNoPictu
     serve(share({passcode, ShareExpiry::never}, std::chrono::system_clock::now()).folderURL);
     for (const std::string& attempt : {std::string("Wrong123"), std::string("zq7vx9kp"), std::string("")}) {
         SCOPED_TRACE(attempt);
-        browser().open(server.address("/index.html"));
+        browser().open(address("/index.html"));
         browser().evaluate("document.getElementById('code').value = " + nlohmann::json(attempt).dump() +
                            "; document.getElementById('unlock').click()");
         browser().evaluate(once("document.getElementById('gateError').classList.contains('open')"));
@@ -159,14 +159,17 @@ TEST_F(ShareGalleryBrowserTest, AWrongOrOtherCasePasscodeShowsTheErrorAndNoPictu
         EXPECT_EQ(state.at("figures"), 0);
     }
     keepScreenshot("share-wrong.png");
-    EXPECT_EQ(server.requests("/index.html"), 3);
-    for (const auto& request : server.captured())
-        EXPECT_FALSE(request.path.ends_with(".bin")) << "no sealed picture is fetched without the key";
+    // What the last page fetched, as the browser itself recorded it.
+    const nlohmann::json fetched =
+        browser().evaluate("performance.getEntriesByType('resource').map((entry) => entry.name)");
+    for (const auto& url : fetched)
+        EXPECT_FALSE(url.get<std::string>().ends_with(".bin"))
+            << "no sealed picture is fetched without the key";
 }
 
 TEST_F(ShareGalleryBrowserTest, AnExpiredShareShowsOnlyTheClosedPanel) {
     serve(share({passcode, ShareExpiry::hours24}, std::chrono::system_clock::now() - 25h).folderURL);
-    browser().open(server.address("/index.html"));
+    browser().open(address("/index.html"));
     const nlohmann::json state = browser().evaluate(pageState);
     EXPECT_EQ(state.at("header"), "none");
     EXPECT_TRUE(state.at("dead"));
@@ -179,7 +182,7 @@ TEST_F(ShareGalleryBrowserTest, AnExpiredShareShowsOnlyTheClosedPanel) {
 
 TEST_F(ShareGalleryBrowserTest, AnOpenShareShowsItsGridAtOnce) {
     serve(share({" ", ShareExpiry::days30}, std::chrono::system_clock::now()).folderURL);
-    browser().open(server.address("/index.html"));
+    browser().open(address("/index.html"));
     const nlohmann::json state = browser().evaluate(pageState);
     EXPECT_TRUE(state.at("grid"));
     EXPECT_FALSE(state.at("gate"));

@@ -1,5 +1,8 @@
 #include "ui/review/ContentView.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -11,6 +14,7 @@
 #include "ui/review/ContentViewSheets.h"
 #include "ui/review/SectionControl.h"
 #include "ui/shell/DropTarget.h"
+#include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
 #include "ui/shell/StudioPalette.h"
 
@@ -39,6 +43,48 @@ class ReviewBar : public RoleFill {
         RoleFill::paintEvent(event);
         QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
     }
+};
+
+// Keeps the job card over the column, centred 18 pt under the toolbar, as
+// the column resizes and the card shows, hides or changes its height.
+class CardOverlay : public QObject {
+  public:
+    CardOverlay(QWidget* column, QWidget* toolbar, QWidget* card)
+        : QObject(card), column_(column), toolbar_(toolbar), card_(card) {
+        column->installEventFilter(this);
+        toolbar->installEventFilter(this);
+        card->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    void place() {
+        constexpr int gap = 18;
+        const int width = std::min(AnalyzingProgressCard::maxWidth, std::max(column_->width() - 2 * gap, 0));
+        const int height = card_->hasHeightForWidth() ? card_->heightForWidth(width) : card_->sizeHint().height();
+        const QRect target((column_->width() - width) / 2, toolbar_->geometry().bottom() + 1 + gap, width, height);
+        if (card_->geometry() != target)
+            card_->setGeometry(target);
+        card_->raise();
+    }
+
+    QWidget* column_;
+    QWidget* toolbar_;
+    QWidget* card_;
 };
 
 } // namespace
@@ -143,7 +189,8 @@ void ContentView::buildColumn() {
     columnLayout_ = new QVBoxLayout(column_);
     columnLayout_->setContentsMargins(0, 0, 0, 0);
     columnLayout_->setSpacing(0);
-    columnLayout_->addWidget(makeStudioToolbar(state_, column_));
+    QWidget* toolbar = makeStudioToolbar(state_, column_);
+    columnLayout_->addWidget(toolbar);
 
     const QuillmarkProject* project = state_.selectedProject();
     sectionControl_ = nullptr;
@@ -159,6 +206,9 @@ void ContentView::buildColumn() {
     }
     regionLayout_->addWidget(column_);
     showSection();
+    // Laid over the column, not in it, so the tab content keeps its place
+    // while a job runs.
+    new CardOverlay(column_, toolbar, new AnalyzingProgressCard(state_, column_));
 }
 
 void ContentView::showSection() {

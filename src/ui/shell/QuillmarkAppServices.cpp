@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include "analysis/frames/StillRanking.h"
 #include "app/AppState.h"
 #include "export/MediaExporter.h"
@@ -17,6 +20,9 @@ AppServices desktopAppServices(FileDialogs& dialogs, FileRevealer& revealer, QWi
     AppServices services;
     services.seams.revealer = &revealer;
     services.seams.dialogs = &dialogs;
+    services.seams.openURL = [](const std::string& url) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
     services.seams.promptForText = [windowParent](const std::string& title, const std::string& message) {
         return promptForText(title, message, windowParent);
     };

@@ -124,7 +124,7 @@ void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
             break;
         case JobButton::exportPack:
             button = new StudioGhostButton(
-                "Export Pack", [this] { ToolbarPendingActions::exportPack(state_); }, controls_);
+                "Export Pack", [this] { state_.exportPack(); }, controls_);
             break;
         }
         button->setAccessibleName(button->text());

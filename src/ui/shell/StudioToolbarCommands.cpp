@@ -62,7 +62,7 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
         // Acts on the selected project, which is the one shown.
         return state.revealExtraClip(static_cast<std::ptrdiff_t>(item.clipIndex));
     case C::revealExportFolder:
-        return ToolbarPendingActions::revealExportFolder(state, project);
+        return state.revealExportFolder(&project);
     case C::chooseProjectCache:
         return state.chooseProjectCacheFolder();
     case C::revealCache:
@@ -76,7 +76,7 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::showShareSheet:
         return showSheet(state, &SheetState::isShowingShare);
     case C::revealShareFolder:
-        return ToolbarPendingActions::revealShareFolder(state, project);
+        return state.revealShareFolder(&project);
     case C::addVersions:
     case C::replaceBatch:
     case C::splitStems:
@@ -85,13 +85,5 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
         return; // started above
     }
 }
-
-namespace ToolbarPendingActions {
-
-void exportPack(AppState&) {}
-void revealExportFolder(AppState&, const QuillmarkProject&) {}
-void revealShareFolder(AppState&, const QuillmarkProject&) {}
-
-} // namespace ToolbarPendingActions
 
 } // namespace quillmark

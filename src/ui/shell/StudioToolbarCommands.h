@@ -16,13 +16,5 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& project, const T
 // The actions the toolbar reaches that the model does not offer yet. Each
 // does nothing until the model grows the action; its body then becomes that
 // one call.
-namespace ToolbarPendingActions {
-// Starts the pack export at once (AppState::exportPack).
-void exportPack(AppState& state);
-// Shows the project's export folder (AppState::revealExportFolder).
-void revealExportFolder(AppState& state, const QuillmarkProject& project);
-// Shows the Share folder of the project's last pack (AppState::revealShareFolder).
-void revealShareFolder(AppState& state, const QuillmarkProject& project);
-} // namespace ToolbarPendingActions
 
 } // namespace quillmark
