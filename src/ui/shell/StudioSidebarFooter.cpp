@@ -47,7 +47,8 @@ class AppearanceSwitch : public QAbstractButton {
         painter.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         const QPointF knob(light ? track.right() - 6 : track.left() + 6, track.center().y());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(StudioPalette::card());
+        // White on the gold of light; the ink of dark, so the knob shows on the dark track.
+        painter.setBrush(light ? StudioPalette::card() : StudioPalette::ink());
         painter.drawEllipse(knob, 4.5, 4.5);
     }
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 
 #include "platform/system/grants/Bookmarks.h"
@@ -59,6 +61,29 @@ TEST_F(SidebarTest, AClickSelectsTheRowAndShowsTheGoldBar) {
     model.setSelectedProjectID(model.projects()[2].id);
     EXPECT_EQ(list().selectionModel()->selectedIndexes().value(0).row(), 2);
     EXPECT_TRUE(rows().row(2).selected);
+}
+
+TEST_F(SidebarTest, FilesDraggedOverTheSidebarShowTheHighlightAndReachTheDropIntake) {
+    AppState& model = start({test::namedProject("First")});
+    const std::filesystem::path notes = test::writeTextFile(temp.home() / "notes.txt", "not a video");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(notes.string()))});
+    const QPoint at(100, 300);
+
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sidebar.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(sidebar->isDropTargeted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(sidebar.get(), &leave);
+    EXPECT_FALSE(sidebar->isDropTargeted());
+
+    QApplication::sendEvent(sidebar.get(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sidebar.get(), &drop);
+    EXPECT_FALSE(sidebar->isDropTargeted());
+    EXPECT_TRUE(test::runEventsUntil([&] { return !model.statusMessage().empty(); }));
+    EXPECT_EQ(model.statusMessage(), "notes.txt isn\u2019t a song or video Quillmark can open.");
 }
 
 std::vector<std::string> actionTitles(QMenu& menu) {
