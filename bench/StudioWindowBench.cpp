@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -78,14 +79,18 @@ class PaintWatch : public QObject {
     explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
     int paints = 0;
     qint64 firstPaintNs = -1;
+    qint64 lastPaintNs = -1;
     QElapsedTimer* clock = nullptr;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            if (firstPaintNs < 0 && clock)
-                firstPaintNs = clock->nsecsElapsed();
+            if (clock) {
+                lastPaintNs = clock->nsecsElapsed();
+                if (firstPaintNs < 0)
+                    firstPaintNs = lastPaintNs;
+            }
         }
         return false;
     }
@@ -98,14 +103,21 @@ bool everyVisibleCoverStored(ProjectListView& list) {
 }
 
 // Runs the event loop until `done` holds (checked after each pass).
-void runUntil(QApplication& application, const std::function<bool()>& done) {
+void runUntil(QApplication& application, const std::function<bool()>& done, const char* what) {
     QElapsedTimer limit;
     limit.start();
     while (!done()) {
         if (limit.elapsed() > 120000)
-            throw std::runtime_error("The sidebar did not settle within two minutes.");
+            throw std::runtime_error(fmt::format("The sidebar did not settle within two minutes: {}.", what));
         application.processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
+}
+
+// CPU time the calling thread has used.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 double ms(qint64 ns) {
@@ -130,7 +142,8 @@ int main(int argc, char** argv) {
 
         for (int round = 1; round <= rounds; ++round) {
             AppState model;
-            runUntil(application, [&] { return model.libraryFile().libraryLoaded; });
+            runUntil(
+                application, [&] { return model.libraryFile().libraryLoaded; }, "loading the library");
             // Cold: a fresh window's own cover store is empty, and the shared
             // thumbnail cache holds nothing of these posters.
             thumbnailImageCache().clear();
@@ -150,25 +163,38 @@ int main(int argc, char** argv) {
             watch.clock = &clock;
             window.resize(1480, 920);
             window.show();
-            runUntil(application, [&] { return watch.firstPaintNs >= 0; });
+            qint64 lastStoredNs = 0;
+            QObject::connect(&sidebar.list().covers(), &CoverLoader::coverStored,
+                             [&] { lastStoredNs = clock.nsecsElapsed(); });
+            // Every cover in sight is stored and a paint came after the last of them.
+            const auto coversPainted = [&] {
+                return everyVisibleCoverStored(sidebar.list()) && watch.lastPaintNs > lastStoredNs;
+            };
+            runUntil(
+                application, [&] { return watch.firstPaintNs >= 0; }, "first paint");
             const qint64 firstPaint = watch.firstPaintNs;
 
-            runUntil(application, [&] { return everyVisibleCoverStored(sidebar.list()); });
-            const int paintsBefore = watch.paints;
-            runUntil(application, [&] { return watch.paints > paintsBefore; });
-            const qint64 coversPainted = clock.nsecsElapsed();
+            runUntil(application, coversPainted, "painting the covers in sight");
+            const qint64 allCoversPainted = watch.lastPaintNs;
 
             // Scroll one step per 8 ms to the bottom, with a 1-ms heartbeat.
             QScrollBar& bar = *sidebar.list().verticalScrollBar();
             qint64 lastBeat = clock.nsecsElapsed();
             qint64 longestStall = 0;
+            // The GUI thread's own work between two beats; a stall longer than
+            // this is time the thread waited for a core.
+            qint64 lastBeatCpu = threadCpuNs();
+            qint64 longestBusy = 0;
             QTimer heartbeat;
             heartbeat.setTimerType(Qt::PreciseTimer);
             heartbeat.setInterval(1);
             QObject::connect(&heartbeat, &QTimer::timeout, [&] {
                 const qint64 now = clock.nsecsElapsed();
+                const qint64 cpu = threadCpuNs();
                 longestStall = std::max(longestStall, now - lastBeat);
+                longestBusy = std::max(longestBusy, cpu - lastBeatCpu);
                 lastBeat = now;
+                lastBeatCpu = cpu;
             });
             QTimer scroller;
             scroller.setTimerType(Qt::PreciseTimer);
@@ -176,22 +202,23 @@ int main(int argc, char** argv) {
             QObject::connect(&scroller, &QTimer::timeout, [&] { bar.setValue(bar.value() + 40); });
             const qint64 scrollStart = clock.nsecsElapsed();
             lastBeat = scrollStart;
+            lastBeatCpu = threadCpuNs();
             heartbeat.start();
             scroller.start();
-            runUntil(application, [&] { return bar.value() >= bar.maximum(); });
+            runUntil(
+                application, [&] { return bar.value() >= bar.maximum(); }, "scrolling");
             scroller.stop();
-            runUntil(application, [&] { return everyVisibleCoverStored(sidebar.list()); });
-            const int paintsAtBottom = watch.paints;
-            runUntil(application, [&] { return watch.paints > paintsAtBottom; });
+            runUntil(application, coversPainted, "painting the covers at the bottom");
             heartbeat.stop();
             const qint64 scrollEnd = clock.nsecsElapsed();
 
             std::cout << fmt::format(
-                "round {}: (a) first paint {:.1f} ms; (b) longest GUI stall {:.1f} ms while "
-                "scrolling {} px in {:.0f} ms; (c) visible covers painted {:.1f} ms; "
+                "round {}: (a) first paint {:.1f} ms; (b) longest GUI stall {:.1f} ms (longest GUI work "
+                "between two beats {:.1f} ms) while scrolling {} px in {:.0f} ms; (c) visible covers painted "
+                "{:.1f} ms; "
                 "{} covers stored\n",
-                round, ms(firstPaint), ms(longestStall), bar.maximum(), ms(scrollEnd - scrollStart),
-                ms(coversPainted), sidebar.list().covers().store().size());
+                round, ms(firstPaint), ms(longestStall), ms(longestBusy), bar.maximum(),
+                ms(scrollEnd - scrollStart), ms(allCoversPainted), sidebar.list().covers().store().size());
         }
         std::cout << "goals: (a) < 300 ms, (b) < 16 ms\n";
         return 0;
