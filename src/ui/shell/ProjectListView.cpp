@@ -34,8 +34,10 @@ ProjectListView::ProjectListView(AppState& state, QWidget* parent)
     setViewportMargins(0, 0, 0, 16);
 
     // After the rows have followed the model (the model connected first).
-    connect(&state_, &AppState::selectionChanged, this, &ProjectListView::followModelSelection);
-    connect(&state_, &AppState::projectsChanged, this, &ProjectListView::followModelSelection);
+    // A new selection is scrolled into sight; edits of projects (a running
+    // job changes its project many times a second) leave the scrolling alone.
+    connect(&state_, &AppState::selectionChanged, this, [this] { followModelSelection(true); });
+    connect(&state_, &AppState::projectsChanged, this, [this] { followModelSelection(false); });
     connect(&state_, &AppState::appearanceChanged, viewport(), qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectListView::selectionPicked);
@@ -47,7 +49,7 @@ ProjectListView::ProjectListView(AppState& state, QWidget* parent)
         if (const auto row = rows_->rowOf(key.projectID))
             update(rows_->index(*row));
     });
-    followModelSelection();
+    followModelSelection(true);
 }
 
 ProjectListView::~ProjectListView() {
@@ -55,7 +57,7 @@ ProjectListView::~ProjectListView() {
     loader_.reset();
 }
 
-void ProjectListView::followModelSelection() {
+void ProjectListView::followModelSelection(bool reveal) {
     if (rows_->isSyncing())
         return;
     const auto& selected = state_.selectedProjectID();
@@ -64,7 +66,8 @@ void ProjectListView::followModelSelection() {
     if (row) {
         const QModelIndex index = rows_->index(*row);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
+        if (reveal)
+            scrollTo(index);
     } else {
         selectionModel()->clearSelection();
     }
@@ -77,7 +80,7 @@ void ProjectListView::selectionPicked() {
     const QModelIndexList picked = selectionModel()->selectedIndexes();
     if (picked.isEmpty()) {
         // A row is never unselected by hand: the model's choice stands.
-        followModelSelection();
+        followModelSelection(false);
         return;
     }
     state_.setSelectedProjectID(rows_->row(picked.front().row()).id);

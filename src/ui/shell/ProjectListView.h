@@ -39,7 +39,8 @@ class ProjectListView : public QListView {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
-    void followModelSelection();
+    // The list's selection to the model's; `reveal` scrolls it into sight.
+    void followModelSelection(bool reveal);
     void selectionPicked();
     void dropHiddenLoads();
 

@@ -218,6 +218,23 @@ TEST_F(SidebarTest, ProjectListChangesBecomeRowChangesWithoutAReset) {
     EXPECT_EQ(seen.removes, 2);
 }
 
+TEST_F(SidebarTest, EditsKeepTheScrollingAndANewSelectionIsScrolledIntoSight) {
+    std::vector<QuillmarkProject> projects;
+    for (int i = 0; i < 30; ++i)
+        projects.push_back(test::namedProject("Project " + std::to_string(i)));
+    AppState& model = start(projects, {268, 420});
+    QScrollBar& bar = *list().verticalScrollBar();
+    bar.setValue(bar.maximum());
+
+    // The selected project (the first) changes, as a running job changes it.
+    model.updateProject(model.projects()[0].id, [](QuillmarkProject& project) { project.song = "Take 2"; });
+    EXPECT_EQ(bar.value(), bar.maximum());
+
+    model.setSelectedProjectID(model.projects()[0].id == *model.selectedProjectID() ? model.projects()[1].id
+                                                                                    : model.projects()[0].id);
+    EXPECT_TRUE(list().viewport()->rect().intersects(list().visualRect(rows().index(1))));
+}
+
 TEST_F(SidebarTest, RepeatedIdsInADamagedLibraryStillGiveOneRowEach) {
     AppState& model = start({test::namedProject("A"), test::namedProject("B")});
     auto& projects = test::AppStateTestAccess::projects(model);
