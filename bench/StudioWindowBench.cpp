@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
             row->addWidget(sidebarWidget);
             row->addWidget(new QWidget(&window), 1);
             auto& sidebar = *static_cast<StudioSidebar*>(sidebarWidget);
+            const qint64 built = clock.nsecsElapsed();
             PaintWatch watch(*sidebar.list().viewport());
             watch.clock = &clock;
             window.resize(1480, 920);
@@ -213,11 +214,12 @@ int main(int argc, char** argv) {
             const qint64 scrollEnd = clock.nsecsElapsed();
 
             std::cout << fmt::format(
-                "round {}: (a) first paint {:.1f} ms; (b) longest GUI stall {:.1f} ms (longest GUI work "
+                "round {}: (a) first paint {:.1f} ms (sidebar made in {:.1f} ms); (b) longest GUI stall "
+                "{:.1f} ms (longest GUI work "
                 "between two beats {:.1f} ms) while scrolling {} px in {:.0f} ms; (c) visible covers painted "
                 "{:.1f} ms; "
                 "{} covers stored\n",
-                round, ms(firstPaint), ms(longestStall), ms(longestBusy), bar.maximum(),
+                round, ms(firstPaint), ms(built), ms(longestStall), ms(longestBusy), bar.maximum(),
                 ms(scrollEnd - scrollStart), ms(allCoversPainted), sidebar.list().covers().store().size());
         }
         std::cout << "goals: (a) < 300 ms, (b) < 16 ms\n";

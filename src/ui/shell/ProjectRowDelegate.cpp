@@ -17,24 +17,6 @@ namespace {
 
 using namespace ProjectRowMetrics;
 
-QFont titleFont(bool name) {
-    return name ? studioSerifFont(13, QFont::Medium, 0.2) : studioFont(13, QFont::Medium, 0.2);
-}
-QFont secondFont() {
-    return studioFont(11, QFont::Normal, 0.15);
-}
-QFont thirdFont() {
-    return studioFont(11);
-}
-
-double linesHeight(const ProjectRowLines& lines) {
-    double height = QFontMetricsF(titleFont(lines.titleIsName)).height() + lineSpacing +
-                    QFontMetricsF(secondFont()).height();
-    if (lines.third)
-        height += lineSpacing + QFontMetricsF(thirdFont()).height();
-    return height;
-}
-
 // One line of text, cut with an ellipsis where it does not fit.
 double drawLine(QPainter& painter, const QString& text, const QFont& font, const QColor& color, double x,
                 double y, double width) {
@@ -48,7 +30,17 @@ double drawLine(QPainter& painter, const QString& text, const QFont& font, const
 } // namespace
 
 ProjectRowDelegate::ProjectRowDelegate(CoverLoader& covers, QObject* parent)
-    : QStyledItemDelegate(parent), covers_(covers) {}
+    : QStyledItemDelegate(parent), covers_(covers), nameFont_(studioSerifFont(13, QFont::Medium, 0.2)),
+      placeholderFont_(studioFont(13, QFont::Medium, 0.2)), secondFont_(studioFont(11, QFont::Normal, 0.15)),
+      thirdFont_(studioFont(11)) {
+    titleHeight_ = std::max(QFontMetricsF(nameFont_).height(), QFontMetricsF(placeholderFont_).height());
+    secondHeight_ = QFontMetricsF(secondFont_).height();
+    thirdHeight_ = QFontMetricsF(thirdFont_).height();
+}
+
+double ProjectRowDelegate::linesHeight(bool third) const {
+    return titleHeight_ + lineSpacing + secondHeight_ + (third ? lineSpacing + thirdHeight_ : 0);
+}
 
 QRectF ProjectRowDelegate::cardRect(const QRect& item) {
     return QRectF(item).adjusted(listInset, rowGap / 2, -listInset, -rowGap / 2);
@@ -63,7 +55,8 @@ QRectF ProjectRowDelegate::coverRect(const QRect& item) {
 QSize ProjectRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* rows = qobject_cast<const ProjectListModel*>(index.model());
     const double content =
-        rows ? std::max(coverPoints, linesHeight(rows->row(index.row()).lines)) : coverPoints;
+        rows ? std::max(coverPoints, linesHeight(rows->row(index.row()).lines.third.has_value()))
+             : coverPoints;
     return QSize(option.rect.width(), static_cast<int>(std::ceil(content + 2 * paddingY + rowGap)));
 }
 
@@ -112,16 +105,16 @@ void ProjectRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const double x = cover.right() + coverSpacing;
     const double width = std::max(0.0, card.right() - paddingX - x);
-    double y = card.center().y() - linesHeight(row.lines) / 2;
-    y += drawLine(*painter, QString::fromStdString(row.lines.title), titleFont(row.lines.titleIsName),
-                  StudioPalette::ink(), x, y, width) +
+    double y = card.center().y() - linesHeight(row.lines.third.has_value()) / 2;
+    y += drawLine(*painter, QString::fromStdString(row.lines.title),
+                  row.lines.titleIsName ? nameFont_ : placeholderFont_, StudioPalette::ink(), x, y, width) +
          lineSpacing;
-    y += drawLine(*painter, QString::fromStdString(row.lines.second), secondFont(), StudioPalette::muted(), x,
+    y += drawLine(*painter, QString::fromStdString(row.lines.second), secondFont_, StudioPalette::muted(), x,
                   y, width) +
          lineSpacing;
     if (row.lines.third)
-        drawLine(*painter, QString::fromStdString(*row.lines.third), thirdFont(), StudioPalette::muted(), x,
-                 y, width);
+        drawLine(*painter, QString::fromStdString(*row.lines.third), thirdFont_, StudioPalette::muted(), x, y,
+                 width);
     painter->restore();
 }
 

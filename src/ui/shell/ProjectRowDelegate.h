@@ -5,6 +5,7 @@
 // and the row's lines. Drawing never decodes: a cover that is not in the
 // store yet is asked of the loader and the fill is drawn meanwhile.
 
+#include <QFont>
 #include <QStyledItemDelegate>
 
 namespace quillmark {
@@ -38,7 +39,13 @@ class ProjectRowDelegate : public QStyledItemDelegate {
     static QRectF coverRect(const QRect& item);
 
   private:
+    // The fonts of the lines and the height of the lines of a row, made once:
+    // every row of the list is measured when the list lays out.
+    double linesHeight(bool third) const;
+
     CoverLoader& covers_;
+    QFont nameFont_, placeholderFont_, secondFont_, thirdFont_;
+    double titleHeight_ = 0, secondHeight_ = 0, thirdHeight_ = 0;
 };
 
 } // namespace quillmark
