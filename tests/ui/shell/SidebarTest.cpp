@@ -139,6 +139,50 @@ TEST_F(SidebarTest, MenuEntriesThatActOnTheSelectionSelectTheirProjectFirst) {
     EXPECT_TRUE(rows().row(0).selected);
 }
 
+TEST_F(SidebarTest, RevealExportFolderShowsTheRowsPackFolderOrSaysWhyNot) {
+    const std::filesystem::path pack = temp.home() / "exports" / "Nova Lane Pack";
+    const std::filesystem::path granted = temp.home() / "exports" / "Granted";
+    std::filesystem::create_directories(pack);
+    std::filesystem::create_directories(granted);
+    QuillmarkProject exported = test::namedProject("Exported");
+    exported.lastExportFolderPath = pack.string();
+    QuillmarkProject moved = test::namedProject("Moved");
+    moved.lastExportFolderPath = (temp.home() / "exports" / "Gone").string();
+    QuillmarkProject viaGrant = test::namedProject("Granted");
+    viaGrant.outputBookmark = makeBookmark(granted);
+    QuillmarkProject deletedGrant = test::namedProject("Deleted grant");
+    const std::filesystem::path deleted = temp.home() / "exports" / "Deleted";
+    std::filesystem::create_directories(deleted);
+    deletedGrant.outputBookmark = makeBookmark(deleted);
+    std::filesystem::remove(deleted);
+    AppState& model = start({test::namedProject("Never exported"), exported, moved, viaGrant, deletedGrant});
+    const Uuid selected = *model.selectedProjectID();
+
+    const auto reveal = [&](int row) {
+        std::unique_ptr<QMenu> menu(list().menuForRow(row));
+        menu->actions()[7]->trigger();
+        EXPECT_EQ(menu->actions()[7]->text(), "Reveal Export Folder");
+    };
+    // Without a pack or a grant of its own: the library's export folder.
+    ASSERT_TRUE(model.library().exportBookmark);
+    reveal(0);
+    ASSERT_EQ(revealer.windows.size(), 1u);
+    EXPECT_EQ(revealer.windows.back(),
+              std::vector<std::filesystem::path>{resolveBookmark(*model.library().exportBookmark, true)});
+    reveal(1);
+    ASSERT_EQ(revealer.windows.size(), 2u);
+    EXPECT_EQ(revealer.windows.back(), std::vector<std::filesystem::path>{pack});
+    reveal(2);
+    EXPECT_EQ(model.statusMessage(), "That export folder is no longer on disk.");
+    reveal(3);
+    ASSERT_EQ(revealer.windows.size(), 3u);
+    EXPECT_EQ(revealer.windows.back(), std::vector<std::filesystem::path>{granted});
+    EXPECT_EQ(model.statusMessage(), "") << "a reveal that finds its folder clears the notice";
+    reveal(4);
+    EXPECT_EQ(model.statusMessage(), "That export folder is no longer on disk.");
+    EXPECT_EQ(model.selectedProjectID(), selected) << "the reveal acts on its row without selecting it";
+}
+
 TEST_F(SidebarTest, MenuOfAProjectThatIsGoneDoesNothing) {
     AppState& model = start({test::namedProject("One"), test::namedProject("Two")});
     std::unique_ptr<QMenu> menu(list().menuForRow(1));
