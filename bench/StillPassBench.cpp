@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include <fmt/format.h>
 
 #include "ToolRun.h"
@@ -105,6 +107,9 @@ std::vector<std::string> ffmpegStillPass(const fs::path& master, const fs::path&
 } // namespace
 
 int main(int argc, char** argv) {
+    // The proof's mark needs fonts, and fonts need the application object; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     fs::path work;
     try {
         const int rounds = bench::rounds(argc, argv, "quillmark_bench_still_pass");

@@ -18,6 +18,7 @@
 #include "export/ContactSheet.h"
 #include "export/MotionDeliverables.h"
 #include "export/PackFileHelpers.h"
+#include "export/PackUnitFiles.h"
 #include "export/PrintSheets.h"
 #include "export/SocialSizes.h"
 #include "export/SystemExport.h"
@@ -40,8 +41,9 @@ struct PackExportEntryPoints {
                            const ExportOptions& options, std::stop_token stop) {
             return MediaExporter::upscaledStill(image, crop, keepOriginal, options, stop);
         };
-    StillImageWriter writeImage = [](const QImage& picture, const std::filesystem::path& to, bool png) {
-        MediaExporter::writeImage(picture, to, png);
+    // Writes a unit's encoded picture; on the export thread, in pack order.
+    EncodedImageWriter writeImage = [](const EncodedImage& image, const std::filesystem::path& to) {
+        MediaExporter::writeEncodedImage(image, to);
     };
     std::function<QImage(const QImage& image, std::string_view text, std::string_view caption,
                          const std::optional<QImage>& logo, double opacity)>
