@@ -11,9 +11,14 @@
 //   quillmark_bench_still_pass [--rounds N]
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -25,6 +30,11 @@
 
 #include "ToolRun.h"
 #include "export/PackExport.h"
+#include "export/PackFileHelpers.h"
+#include "export/PackUnitFiles.h"
+#include "export/WatermarkedProofs.h"
+#include "stills/StillCrop.h"
+#include "stills/StillImages.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;
@@ -104,6 +114,93 @@ std::vector<std::string> ffmpegStillPass(const fs::path& master, const fs::path&
     return bench::ffmpegWith(arguments);
 }
 
+// CPU seconds of the calling thread.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The machine's one-minute load average, as /proc gives it.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one;
+    file >> one;
+    return one.empty() ? "unknown" : one;
+}
+
+// Where one still's CPU time goes, each stage on this thread alone: the
+// grab (the decoder's own threads not counted), and the work the encoding
+// pool does for each still.
+void printStageBreakdown(const fs::path& master) {
+    MediaExporter::FrameGenerator frames(master);
+    std::vector<QImage> pictures;
+    double start = threadSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < stillCount; ++i)
+        pictures.push_back(frames.grab(i + 0.5).first);
+    const double grabCPU = (threadSeconds() - start) / stillCount;
+    const double grabWall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() / stillCount;
+
+    constexpr int samples = 8;
+    struct Stage {
+        const char* name;
+        std::function<void(const QImage&)> work;
+        double seconds = 0;
+    };
+    const SocialFormat formats[] = {SocialFormat::igFeed, SocialFormat::igPortrait, SocialFormat::igStory};
+    std::map<qint64, std::vector<QImage>> sized; // the social sizes of each sampled picture, made untimed
+    for (int i = 0; i < samples; ++i) {
+        const QImage& picture = pictures[static_cast<std::size_t>(i * stillCount / samples)];
+        for (SocialFormat format : formats)
+            sized[picture.cacheKey()].push_back(
+                StillPixels::resized(picture, pixelWidth(format), pixelHeight(format)));
+    }
+    std::vector<Stage> stages{
+        {"still file JPEG 0.94 (and the saved full still, the same again)",
+         [](const QImage& picture) { MediaExporter::encodedImage(picture, false); }},
+        {"subject (faces, bars), once per still",
+         [](const QImage& picture) { StillPixels::pictureSubject(picture); }},
+        {"three social crops and Lanczos resizes",
+         [&](const QImage& picture) {
+             const StillPixels::PictureSubject subject = StillPixels::pictureSubject(picture);
+             for (SocialFormat format : formats) {
+                 const double aspect = double(pixelWidth(format)) / pixelHeight(format);
+                 StillPixels::resized(StillPixels::autoCrop(picture, aspect, subject), pixelWidth(format),
+                                      pixelHeight(format));
+             }
+         }},
+        {"three social JPEG encodes",
+         [&](const QImage& picture) {
+             for (const QImage& size : sized.at(picture.cacheKey()))
+                 MediaExporter::encodedImage(size, false);
+         }},
+        {"proof: reduce, mark, JPEG",
+         [](const QImage& picture) {
+             MediaExporter::encodedImage(
+                 MediaExporter::watermarkedProof(MediaExporter::scaledImage(picture, 2048), "PROOF", "Studio",
+                                                 std::nullopt, 0.34),
+                 false);
+         }},
+    };
+    for (Stage& stage : stages) {
+        start = threadSeconds();
+        for (int i = 0; i < samples; ++i)
+            stage.work(pictures[static_cast<std::size_t>(i * stillCount / samples)]);
+        stage.seconds = (threadSeconds() - start) / samples;
+    }
+    // The crops' line includes the subject again; show the crops alone.
+    stages[2].seconds -= stages[1].seconds;
+
+    fmt::print("  CPU per still, one thread each (ms):\n");
+    fmt::print("    {:<66} {:>7.1f}  (wall {:.1f}, the decoder's threads decoding {} frames a still)\n",
+               "grab in order on the one decoder, export thread's share", grabCPU * 1000, grabWall * 1000,
+               25);
+    for (const Stage& stage : stages)
+        fmt::print("    {:<66} {:>7.1f}\n", stage.name, stage.seconds * 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +252,8 @@ int main(int argc, char** argv) {
         fmt::print("  ffmpeg (same decodes, crops, scales, -q:v 2 JPEG, drawtext proof): {:.2f} s  "
                    "{:.2f} stills/s\n",
                    tool, stillCount / tool);
-        fmt::print("  goal: ratio <= {:.1f}\n", goal);
+        fmt::print("  goal: ratio <= {:.1f}; load average (1 min) at the end: {}\n", goal, loadAverage());
+        printStageBreakdown(master);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         std::error_code ignored;
