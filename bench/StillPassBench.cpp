@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -72,8 +73,17 @@ ExportOptions benchOptions() {
     return options;
 }
 
+// CPU seconds (user and system) of this process, or of its finished children.
+double processSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct PassRun {
     double seconds = 0;
+    double cpuSeconds = 0;
     std::size_t files = 0;
     std::vector<std::string> skips;
 };
@@ -84,12 +94,14 @@ PassRun exportOnce(const fs::path& master, const fs::path& out, const QuillmarkP
         if (message.starts_with("Skipped"))
             run.skips.push_back(message);
     };
+    const double cpuBefore = processSeconds(RUSAGE_SELF);
     run.seconds = bench::timed([&] {
         const MediaExportResult result =
             MediaExporter::exportPack(master, out, project, StudioProfile{}, benchOptions(),
                                       LibraryLocations{}, std::nullopt, progress, {});
         run.files = result.files.size();
     });
+    run.cpuSeconds = processSeconds(RUSAGE_SELF) - cpuBefore;
     return run;
 }
 
@@ -223,13 +235,16 @@ int main(int argc, char** argv) {
 
         double cold = 1e9;
         double warmRun = 1e9;
+        double coldCPU = 0;
         PassRun last;
         for (int round = 0; round < rounds; ++round) {
             const fs::path thumbs = work / fmt::format("thumbs-{}", round);
             const fs::path out = work / fmt::format("out-{}", round);
             fs::create_directories(out);
             const QuillmarkProject project = benchProject(thumbs);
-            cold = std::min(cold, exportOnce(master, out, project).seconds);
+            const PassRun first = exportOnce(master, out, project);
+            cold = std::min(cold, first.seconds);
+            coldCPU = first.cpuSeconds;
             last = exportOnce(master, out, project);
             warmRun = std::min(warmRun, last.seconds);
         }
@@ -238,20 +253,25 @@ int main(int argc, char** argv) {
                        last.skips.size(), last.skips.front());
 
         double tool = 1e9;
+        double toolCPU = 0;
         for (int round = 0; round < rounds; ++round) {
             const fs::path folder = work / fmt::format("ffmpeg-{}", round);
             fs::create_directories(folder);
+            const double cpuBefore = processSeconds(RUSAGE_CHILDREN);
             tool = std::min(tool, bench::runTimed(ffmpegStillPass(master, folder), log));
+            toolCPU = processSeconds(RUSAGE_CHILDREN) - cpuBefore;
         }
 
         fmt::print("  files written per export: {}\n", last.files);
-        fmt::print("  still pass, cold: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}\n", cold,
-                   stillCount / cold, cold / tool);
-        fmt::print("  still pass, warm: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}\n", warmRun,
-                   stillCount / warmRun, warmRun / tool);
+        // CPU seconds do not depend on what else the machine runs, so they
+        // say more than the wall times on a shared machine.
+        fmt::print("  still pass, cold: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}  CPU {:.1f} s\n", cold,
+                   stillCount / cold, cold / tool, coldCPU);
+        fmt::print("  still pass, warm: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}  CPU {:.1f} s\n",
+                   warmRun, stillCount / warmRun, warmRun / tool, last.cpuSeconds);
         fmt::print("  ffmpeg (same decodes, crops, scales, -q:v 2 JPEG, drawtext proof): {:.2f} s  "
-                   "{:.2f} stills/s\n",
-                   tool, stillCount / tool);
+                   "{:.2f} stills/s  CPU {:.1f} s\n",
+                   tool, stillCount / tool, toolCPU);
         fmt::print("  goal: ratio <= {:.1f}; load average (1 min) at the end: {}\n", goal, loadAverage());
         printStageBreakdown(master);
     } catch (const std::exception& error) {
