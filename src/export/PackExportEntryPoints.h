@@ -33,7 +33,8 @@
 namespace quillmark::MediaExporter {
 
 struct PackExportEntryPoints {
-    // The still pass.
+    // The still pass. The upscaler and the proof drawing run on the encoding
+    // pool, for several stills at once; the writer runs on the export thread.
     std::function<std::pair<QImage, StillUpscale>(const QImage& image, const CandidateFrame& crop,
                                                   bool keepOriginal, const ExportOptions& options,
                                                   std::stop_token stop)>
