@@ -48,12 +48,14 @@ EncodedImage encodedImage(const QImage& picture, bool png) {
 }
 
 void writeEncodedImage(const EncodedImage& image, const fs::path& to) {
+    if (image.bytes.isEmpty())
+        throw MediaExporterError::cannotEncodeImage();
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(to.c_str(), "wb"), &std::fclose);
     const auto size = static_cast<std::size_t>(image.bytes.size());
     bool written = file && std::fwrite(image.bytes.constData(), 1, size, file.get()) == size;
     if (file)
         written = std::fflush(file.get()) == 0 && written;
-    if (image.bytes.isEmpty() || !written)
+    if (!written)
         throw MediaExporterError::cannotEncodeImage();
 }
 
