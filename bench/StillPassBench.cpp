@@ -174,7 +174,7 @@ void printStageBreakdown(const fs::path& master) {
          [](const QImage& picture) { MediaExporter::encodedImage(picture, false); }},
         {"subject (faces, bars), once per still",
          [](const QImage& picture) { StillPixels::pictureSubject(picture); }},
-        {"three social crops and Lanczos resizes",
+        {"the subject again, with three social crops and Lanczos resizes",
          [&](const QImage& picture) {
              const StillPixels::PictureSubject subject = StillPixels::pictureSubject(picture);
              for (SocialFormat format : formats) {
@@ -202,8 +202,6 @@ void printStageBreakdown(const fs::path& master) {
             stage.work(pictures[static_cast<std::size_t>(i * stillCount / samples)]);
         stage.seconds = (threadSeconds() - start) / samples;
     }
-    // The crops' line includes the subject again; show the crops alone.
-    stages[2].seconds -= stages[1].seconds;
 
     fmt::print("  CPU per still, one thread each (ms):\n");
     fmt::print("    {:<66} {:>7.1f}  (wall {:.1f}, the decoder's threads decoding {} frames a still)\n",
