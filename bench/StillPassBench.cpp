@@ -11,18 +11,31 @@
 //   quillmark_bench_still_pass [--rounds N]
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <QGuiApplication>
 
 #include <fmt/format.h>
 
 #include "ToolRun.h"
 #include "export/PackExport.h"
+#include "export/PackFileHelpers.h"
+#include "export/PackUnitFiles.h"
+#include "export/WatermarkedProofs.h"
+#include "stills/StillCrop.h"
+#include "stills/StillImages.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;
@@ -60,8 +73,17 @@ ExportOptions benchOptions() {
     return options;
 }
 
+// CPU seconds (user and system) of this process, or of its finished children.
+double processSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct PassRun {
     double seconds = 0;
+    double cpuSeconds = 0;
     std::size_t files = 0;
     std::vector<std::string> skips;
 };
@@ -72,12 +94,14 @@ PassRun exportOnce(const fs::path& master, const fs::path& out, const QuillmarkP
         if (message.starts_with("Skipped"))
             run.skips.push_back(message);
     };
+    const double cpuBefore = processSeconds(RUSAGE_SELF);
     run.seconds = bench::timed([&] {
         const MediaExportResult result =
             MediaExporter::exportPack(master, out, project, StudioProfile{}, benchOptions(),
                                       LibraryLocations{}, std::nullopt, progress, {});
         run.files = result.files.size();
     });
+    run.cpuSeconds = processSeconds(RUSAGE_SELF) - cpuBefore;
     return run;
 }
 
@@ -102,9 +126,97 @@ std::vector<std::string> ffmpegStillPass(const fs::path& master, const fs::path&
     return bench::ffmpegWith(arguments);
 }
 
+// CPU seconds of the calling thread.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The machine's one-minute load average, as /proc gives it.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one;
+    file >> one;
+    return one.empty() ? "unknown" : one;
+}
+
+// Where one still's CPU time goes, each stage on this thread alone: the
+// grab (the decoder's own threads not counted), and the work the encoding
+// pool does for each still.
+void printStageBreakdown(const fs::path& master) {
+    MediaExporter::FrameGenerator frames(master);
+    std::vector<QImage> pictures;
+    double start = threadSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < stillCount; ++i)
+        pictures.push_back(frames.grab(i + 0.5).first);
+    const double grabCPU = (threadSeconds() - start) / stillCount;
+    const double grabWall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() / stillCount;
+
+    constexpr int samples = 8;
+    struct Stage {
+        const char* name;
+        std::function<void(const QImage&)> work;
+        double seconds = 0;
+    };
+    const SocialFormat formats[] = {SocialFormat::igFeed, SocialFormat::igPortrait, SocialFormat::igStory};
+    std::map<qint64, std::vector<QImage>> sized; // the social sizes of each sampled picture, made untimed
+    for (int i = 0; i < samples; ++i) {
+        const QImage& picture = pictures[static_cast<std::size_t>(i * stillCount / samples)];
+        for (SocialFormat format : formats)
+            sized[picture.cacheKey()].push_back(
+                StillPixels::resized(picture, pixelWidth(format), pixelHeight(format)));
+    }
+    std::vector<Stage> stages{
+        {"still file JPEG 0.94 (and the saved full still, the same again)",
+         [](const QImage& picture) { MediaExporter::encodedImage(picture, false); }},
+        {"subject (faces, bars), once per still",
+         [](const QImage& picture) { StillPixels::pictureSubject(picture); }},
+        {"the subject again, with three social crops and Lanczos resizes",
+         [&](const QImage& picture) {
+             const StillPixels::PictureSubject subject = StillPixels::pictureSubject(picture);
+             for (SocialFormat format : formats) {
+                 const double aspect = double(pixelWidth(format)) / pixelHeight(format);
+                 StillPixels::resized(StillPixels::autoCrop(picture, aspect, subject), pixelWidth(format),
+                                      pixelHeight(format));
+             }
+         }},
+        {"three social JPEG encodes",
+         [&](const QImage& picture) {
+             for (const QImage& size : sized.at(picture.cacheKey()))
+                 MediaExporter::encodedImage(size, false);
+         }},
+        {"proof: reduce, mark, JPEG",
+         [](const QImage& picture) {
+             MediaExporter::encodedImage(
+                 MediaExporter::watermarkedProof(MediaExporter::scaledImage(picture, 2048), "PROOF", "Studio",
+                                                 std::nullopt, 0.34),
+                 false);
+         }},
+    };
+    for (Stage& stage : stages) {
+        start = threadSeconds();
+        for (int i = 0; i < samples; ++i)
+            stage.work(pictures[static_cast<std::size_t>(i * stillCount / samples)]);
+        stage.seconds = (threadSeconds() - start) / samples;
+    }
+
+    fmt::print("  CPU per still, one thread each (ms):\n");
+    fmt::print("    {:<66} {:>7.1f}  (wall {:.1f}, the decoder's threads decoding {} frames a still)\n",
+               "grab in order on the one decoder, export thread's share", grabCPU * 1000, grabWall * 1000,
+               25);
+    for (const Stage& stage : stages)
+        fmt::print("    {:<66} {:>7.1f}\n", stage.name, stage.seconds * 1000);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The proof's mark needs fonts, and fonts need the application object; no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     fs::path work;
     try {
         const int rounds = bench::rounds(argc, argv, "quillmark_bench_still_pass");
@@ -121,13 +233,16 @@ int main(int argc, char** argv) {
 
         double cold = 1e9;
         double warmRun = 1e9;
+        double coldCPU = 0;
         PassRun last;
         for (int round = 0; round < rounds; ++round) {
             const fs::path thumbs = work / fmt::format("thumbs-{}", round);
             const fs::path out = work / fmt::format("out-{}", round);
             fs::create_directories(out);
             const QuillmarkProject project = benchProject(thumbs);
-            cold = std::min(cold, exportOnce(master, out, project).seconds);
+            const PassRun first = exportOnce(master, out, project);
+            cold = std::min(cold, first.seconds);
+            coldCPU = first.cpuSeconds;
             last = exportOnce(master, out, project);
             warmRun = std::min(warmRun, last.seconds);
         }
@@ -136,21 +251,27 @@ int main(int argc, char** argv) {
                        last.skips.size(), last.skips.front());
 
         double tool = 1e9;
+        double toolCPU = 0;
         for (int round = 0; round < rounds; ++round) {
             const fs::path folder = work / fmt::format("ffmpeg-{}", round);
             fs::create_directories(folder);
+            const double cpuBefore = processSeconds(RUSAGE_CHILDREN);
             tool = std::min(tool, bench::runTimed(ffmpegStillPass(master, folder), log));
+            toolCPU = processSeconds(RUSAGE_CHILDREN) - cpuBefore;
         }
 
         fmt::print("  files written per export: {}\n", last.files);
-        fmt::print("  still pass, cold: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}\n", cold,
-                   stillCount / cold, cold / tool);
-        fmt::print("  still pass, warm: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}\n", warmRun,
-                   stillCount / warmRun, warmRun / tool);
+        // CPU seconds do not depend on what else the machine runs, so they
+        // say more than the wall times on a shared machine.
+        fmt::print("  still pass, cold: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}  CPU {:.1f} s\n", cold,
+                   stillCount / cold, cold / tool, coldCPU);
+        fmt::print("  still pass, warm: {:>7.2f} s  {:>6.2f} stills/s  ratio x{:.2f}  CPU {:.1f} s\n",
+                   warmRun, stillCount / warmRun, warmRun / tool, last.cpuSeconds);
         fmt::print("  ffmpeg (same decodes, crops, scales, -q:v 2 JPEG, drawtext proof): {:.2f} s  "
-                   "{:.2f} stills/s\n",
-                   tool, stillCount / tool);
-        fmt::print("  goal: ratio <= {:.1f}\n", goal);
+                   "{:.2f} stills/s  CPU {:.1f} s\n",
+                   tool, stillCount / tool, toolCPU);
+        fmt::print("  goal: ratio <= {:.1f}; load average (1 min) at the end: {}\n", goal, loadAverage());
+        printStageBreakdown(master);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         std::error_code ignored;

@@ -30,26 +30,37 @@ std::string replacedEverywhere(std::string_view text, std::string_view from, std
 
 // The still's name with the label "creative" and the creative picture's own
 // size; without an upscale part, since the picture was made elsewhere.
-std::string creativeFileName(const PackExportRun& run, const PackStill& still, const QImage& creative) {
+std::string creativeFileName(const PackExportRun& run, const PackStill& still, const EncodedImage& creative) {
     const std::string name =
         stillName(run.project, still.frame, static_cast<int>(still.index), run.options,
-                  StillUpscale::original, creative.width(), creative.height(), std::string("creative"));
+                  StillUpscale::original, creative.width, creative.height, std::string("creative"));
     return replacedEverywhere(name, "-original-", "-");
 }
 
 } // namespace
 
-bool writeCreativeVersion(PackExportRun& run, const PackStill& still) {
+std::optional<EncodedImage> creativeVersionImage(const PackExportRun& run, const PackStill& still) {
     // A still taken from its creative file already is the creative picture.
     if (still.rescuedPicture || !still.frame.hasRescuedFile())
-        return false;
+        return std::nullopt;
     const std::optional<QImage> creative = StillPixels::image(still.frame.rescuedPath);
     if (!creative)
-        return false;
+        return std::nullopt;
+    return encodedImage(*creative, run.options.stillFormat == StillFormat::png);
+}
 
-    const std::string name = creativeFileName(run, still, *creative);
+bool writeCreativeVersion(PackExportRun& run, const PackStill& still) {
+    const std::optional<EncodedImage> creative = creativeVersionImage(run, still);
+    if (!creative)
+        return false;
+    placeCreativeVersion(run, still, *creative);
+    return true;
+}
+
+void placeCreativeVersion(PackExportRun& run, const PackStill& still, const EncodedImage& image) {
+    const std::string name = creativeFileName(run, still, image);
     const fs::path file = run.folder(still.frame.isHero ? PackFolder::heroes : PackFolder::stills) / name;
-    writeUnitImage(run.entry.writeImage, *creative, file, run.options.stillFormat == StillFormat::png);
+    writeUnitImage(run.entry.writeImage, image, file);
     run.addFile(file);
     run.addRecord(stillUnitRecord(run, still, "creative_still", file, "Creative upscale"));
 
@@ -62,7 +73,6 @@ bool writeCreativeVersion(PackExportRun& run, const PackStill& still) {
         } catch (const std::exception&) {
         }
     }
-    return true;
 }
 
 } // namespace quillmark::MediaExporter

@@ -18,6 +18,7 @@
 #include "export/ContactSheet.h"
 #include "export/MotionDeliverables.h"
 #include "export/PackFileHelpers.h"
+#include "export/PackUnitFiles.h"
 #include "export/PrintSheets.h"
 #include "export/SocialSizes.h"
 #include "export/SystemExport.h"
@@ -32,7 +33,8 @@
 namespace quillmark::MediaExporter {
 
 struct PackExportEntryPoints {
-    // The still pass.
+    // The still pass. The upscaler and the proof drawing run on the encoding
+    // pool, for several stills at once; the writer runs on the export thread.
     std::function<std::pair<QImage, StillUpscale>(const QImage& image, const CandidateFrame& crop,
                                                   bool keepOriginal, const ExportOptions& options,
                                                   std::stop_token stop)>
@@ -40,8 +42,9 @@ struct PackExportEntryPoints {
                            const ExportOptions& options, std::stop_token stop) {
             return MediaExporter::upscaledStill(image, crop, keepOriginal, options, stop);
         };
-    StillImageWriter writeImage = [](const QImage& picture, const std::filesystem::path& to, bool png) {
-        MediaExporter::writeImage(picture, to, png);
+    // Writes a unit's encoded picture; on the export thread, in pack order.
+    EncodedImageWriter writeImage = [](const EncodedImage& image, const std::filesystem::path& to) {
+        MediaExporter::writeEncodedImage(image, to);
     };
     std::function<QImage(const QImage& image, std::string_view text, std::string_view caption,
                          const std::optional<QImage>& logo, double opacity)>

@@ -33,7 +33,8 @@ ExportManifestRecord sheetRecord(const PackExportRun& run, const CandidateFrame&
 bool writeSheet(PackExportRun& run, const QImage& picture, PrintLayout layout, const PrintSheetHeader& header,
                 const fs::path& file) {
     try {
-        writeUnitImage(run.entry.writeImage, run.entry.printSheetJPEG(picture, layout, header), file, false);
+        writeUnitImage(run.entry.writeImage,
+                       encodedImage(run.entry.printSheetJPEG(picture, layout, header), false), file);
         return true;
     } catch (const Cancelled&) {
         throw;

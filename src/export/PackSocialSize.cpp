@@ -28,8 +28,7 @@ fs::path socialSizeFolder(PackExportRun& run, SocialFormat format) {
     return folder;
 }
 
-void writeStillSocialSize(PackExportRun& run, const PackStill& still, SocialFormat format,
-                          const fs::path& folder) {
+EncodedImage socialSizeImage(const PackExportRun& run, const PackStill& still, SocialFormat format) {
     const int width = pixelWidth(format);
     const int height = pixelHeight(format);
     const double aspect = static_cast<double>(std::max(width, 1)) / static_cast<double>(std::max(height, 1));
@@ -37,9 +36,18 @@ void writeStillSocialSize(PackExportRun& run, const PackStill& still, SocialForm
         still.subject = StillPixels::pictureSubject(still.picture);
     const QImage sized =
         StillPixels::resized(StillPixels::autoCrop(still.picture, aspect, *still.subject), width, height);
+    return encodedImage(sized, run.options.stillFormat == StillFormat::png);
+}
 
+void writeStillSocialSize(PackExportRun& run, const PackStill& still, SocialFormat format,
+                          const fs::path& folder) {
+    placeStillSocialSize(run, still, format, folder, socialSizeImage(run, still, format));
+}
+
+void placeStillSocialSize(PackExportRun& run, const PackStill& still, SocialFormat format,
+                          const fs::path& folder, const EncodedImage& image) {
     const fs::path file = folder / still.stillFile.filename();
-    writeUnitImage(run.entry.writeImage, sized, file, run.options.stillFormat == StillFormat::png);
+    writeUnitImage(run.entry.writeImage, image, file);
     run.addFile(file);
     run.addRecord(stillUnitRecord(run, still, "social_" + quillmark::slug(format), file,
                                   fmt::format("{} {}", title(format), sizeLabel(format))));

@@ -7,13 +7,17 @@
 
 namespace quillmark::MediaExporter {
 
-void writeStillFile(PackExportRun& run, PackStill& still) {
+EncodedImage stillFileImage(const PackExportRun& run, const PackStill& still) {
+    return encodedImage(still.picture, run.options.stillFormat == StillFormat::png);
+}
+
+void placeStillFile(PackExportRun& run, PackStill& still, const EncodedImage& image) {
     const CandidateFrame& frame = still.frame;
     const std::filesystem::path folder = run.folder(frame.isHero ? PackFolder::heroes : PackFolder::stills);
     const std::string name = stillName(run.project, frame, static_cast<int>(still.index), run.options,
-                                       still.appliedUpscale, still.picture.width(), still.picture.height());
+                                       still.appliedUpscale, image.width, image.height);
     const std::filesystem::path file = folder / name;
-    writeUnitImage(run.entry.writeImage, still.picture, file, run.options.stillFormat == StillFormat::png);
+    writeUnitImage(run.entry.writeImage, image, file);
     still.stillFile = file;
 
     if (still.savedPicture)
@@ -32,6 +36,10 @@ void writeStillFile(PackExportRun& run, PackStill& still) {
         .lyric = frame.lyric,
         .action = std::string(title(frame.visualAction)),
     });
+}
+
+void writeStillFile(PackExportRun& run, PackStill& still) {
+    placeStillFile(run, still, stillFileImage(run, still));
 }
 
 } // namespace quillmark::MediaExporter

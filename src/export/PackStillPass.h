@@ -1,19 +1,24 @@
 #pragma once
 
 // The units of one still in the content-pack export, and the values of the
-// still's iteration they read. Each unit writes under a temporary name in its
-// folder and renames on success, appends its files and records to the run,
+// still's iteration they read. Each unit has two halves: making its picture
+// and encoding it in memory, which reads the run and the still only and so
+// may run on any thread ahead of the export; and placing the encoded file,
+// on the export thread in pack order, which writes under a temporary name in
+// its folder, renames on success, appends its files and records to the run,
 // and throws on a failed write after removing what it had started, so the
-// pass can report the failure and go on.
+// pass can report the failure and go on. The write… functions do both.
 
 #include <QImage>
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "export/PackExportRun.h"
+#include "export/PackUnitFiles.h"
 #include "model/CandidateFrame.h"
 #include "model/SocialFormat.h"
 #include "model/StillUpscale.h"
@@ -36,6 +41,54 @@ struct PackStill {
     // reused by the others, since finding it reads the whole picture.
     mutable std::optional<StillPixels::PictureSubject> subject;
 };
+
+// A unit's encoded file made ahead of its turn, or the error making it met.
+struct PreparedImage {
+    std::optional<EncodedImage> image;
+    std::exception_ptr error;
+    // The encoded file; rethrows the error.
+    const EncodedImage& get() const {
+        if (error)
+            std::rethrow_exception(error);
+        return image.value();
+    }
+};
+
+// Runs `make`, keeping what it returns or what it throws.
+template <class Make> PreparedImage prepareImage(Make&& make) {
+    PreparedImage prepared;
+    try {
+        prepared.image = make();
+    } catch (...) {
+        prepared.error = std::current_exception();
+    }
+    return prepared;
+}
+
+// The encoded still file: the still's picture in the export's still format.
+EncodedImage stillFileImage(const PackExportRun& run, const PackStill& still);
+// Places the still file `image` (encoded from still.picture) under the
+// still's name: its contact-sheet cell and record; sets still.stillFile.
+void placeStillFile(PackExportRun& run, PackStill& still, const EncodedImage& image);
+
+// The encoded creative version, or none when the picture came from the
+// creative file or the still has no readable creative upscale file.
+std::optional<EncodedImage> creativeVersionImage(const PackExportRun& run, const PackStill& still);
+// Places it beside the still file, and for a hero its copy in the social
+// library (a failed copy is dropped).
+void placeCreativeVersion(PackExportRun& run, const PackStill& still, const EncodedImage& image);
+
+// The encoded watermarked proof: the picture reduced for review with the
+// mark drawn; throws MediaExporterError cannotEncodeImage when the mark could
+// not be drawn.
+EncodedImage proofImage(const PackExportRun& run, const PackStill& still);
+void placeWatermarkedProof(PackExportRun& run, const PackStill& still, const EncodedImage& image);
+
+// One encoded social size: the picture cropped around its subject (found
+// once per still) and resized to the format.
+EncodedImage socialSizeImage(const PackExportRun& run, const PackStill& still, SocialFormat format);
+void placeStillSocialSize(PackExportRun& run, const PackStill& still, SocialFormat format,
+                          const std::filesystem::path& folder, const EncodedImage& image);
 
 // The still file in the heroes or stills folder, its contact-sheet cell and record.
 void writeStillFile(PackExportRun& run, PackStill& still);

@@ -7,7 +7,7 @@
 
 #include "export/MediaExporterError.h"
 #include "export/PackStillPass.h"
-#include "export/PackStillSource.h"
+#include "export/PackStillPreparation.h"
 #include "model/SocialFormat.h"
 #include "model/StillUpscale.h"
 
@@ -16,11 +16,12 @@ namespace quillmark::MediaExporter {
 namespace {
 
 // The units after the still file: each failure is reported and the still goes on.
-void writeCopies(PackExportRun& run, const PackStill& still) {
-    if (!still.rescuedPicture) {
+void placeCopies(PackExportRun& run, const PreparedStill& prepared) {
+    const PackStill& still = prepared.still;
+    if (prepared.creative) {
         try {
-            if (writeCreativeVersion(run, still))
-                ++run.stillFilesWritten;
+            placeCreativeVersion(run, still, prepared.creative->get());
+            ++run.stillFilesWritten;
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception&) {
@@ -39,7 +40,7 @@ void writeCopies(PackExportRun& run, const PackStill& still) {
     if (run.options.includeProofs) {
         run.throwIfCancelled();
         try {
-            writeWatermarkedProof(run, still);
+            placeWatermarkedProof(run, still, prepared.proof.value().get());
             run.reportProgress("Writing proofs");
         } catch (const Cancelled&) {
             throw;
@@ -49,12 +50,13 @@ void writeCopies(PackExportRun& run, const PackStill& still) {
     }
 }
 
-void writeSocialSizes(PackExportRun& run, const PackStill& still) {
-    for (SocialFormat format : run.stillSocialFormats) {
+void placeSocialSizes(PackExportRun& run, const PreparedStill& prepared) {
+    for (std::size_t at = 0; at < run.stillSocialFormats.size(); ++at) {
+        const SocialFormat format = run.stillSocialFormats[at];
         run.throwIfCancelled();
         const std::filesystem::path folder = socialSizeFolder(run, format);
         try {
-            writeStillSocialSize(run, still, format, folder);
+            placeStillSocialSize(run, prepared.still, format, folder, prepared.socialSizes.at(at).get());
             run.reportProgress(fmt::format("Writing {}", title(format)));
         } catch (const Cancelled&) {
             throw;
@@ -64,42 +66,30 @@ void writeSocialSizes(PackExportRun& run, const PackStill& still) {
     }
 }
 
-void exportStill(PackExportRun& run, StillSources& sources, std::size_t index) {
-    PackStill still;
-    still.frame = run.stills[index];
-    still.index = index;
-    still.openingText = fmt::format("Exporting still {} of {}", index + 1, run.stills.size());
-
-    std::optional<StillSource> source = sources.take(index);
-    if (!source) {
+void placeStill(PackExportRun& run, PreparedStill& prepared) {
+    // Work left unfinished means the export ended: never report it as a failure.
+    if (prepared.abandoned) {
+        run.throwIfCancelled();
+        throw Cancelled();
+    }
+    PackStill& still = prepared.still;
+    still.openingText = fmt::format("Exporting still {} of {}", still.index + 1, run.stills.size());
+    if (!prepared.found) {
         run.report(fmt::format("Skipped {}. Quillmark could not read a full-resolution still.",
                                still.frame.timecode()));
         return;
     }
-    still.picture = std::move(source->picture);
-    still.sourceTime = source->sourceTime;
-    still.savedPicture = source->savedPicture;
-    still.rescuedPicture = source->rescuedPicture;
     still.openingMessage = withFallbackNote(still.openingText, false, still.savedPicture);
     run.report(still.openingMessage);
 
-    if (!still.rescuedPicture) {
-        // A cancellation the upscaler notices counts as its failure; the
-        // export stops at the next check.
-        try {
-            auto [upscaled, engine] =
-                run.entry.upscaledStill(still.picture, still.frame, false, run.options, run.stop);
-            still.picture = std::move(upscaled);
-            still.appliedUpscale = engine;
-        } catch (const std::exception& error) {
-            run.report(fmt::format("{} could not finish {}. {}", menuTitle(run.options.stillUpscale),
-                                   still.frame.timecode(), error.what()));
-            return;
-        }
+    if (prepared.upscaleFailure) {
+        run.report(fmt::format("{} could not finish {}. {}", menuTitle(run.options.stillUpscale),
+                               still.frame.timecode(), *prepared.upscaleFailure));
+        return;
     }
 
     try {
-        writeStillFile(run, still);
+        placeStillFile(run, still, prepared.stillFile.get());
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& error) {
@@ -107,11 +97,11 @@ void exportStill(PackExportRun& run, StillSources& sources, std::size_t index) {
         return;
     }
 
-    writeCopies(run, still);
+    placeCopies(run, prepared);
     if (run.options.includePrint && run.printStillIDs.contains(still.frame.id))
-        run.printPictures[still.frame.id] = still.picture;
+        run.printPictures[still.frame.id] = std::move(still.picture);
     run.reportProgress(still.openingMessage);
-    writeSocialSizes(run, still);
+    placeSocialSizes(run, prepared);
 }
 
 } // namespace
@@ -119,11 +109,12 @@ void exportStill(PackExportRun& run, StillSources& sources, std::size_t index) {
 void runStillPass(PackExportRun& run, FrameGenerator& frames) {
     run.stillFilesWritten = 0;
     {
-        // Leaving this scope, pictures found ahead and not yet taken are dropped.
-        StillSources sources(run, frames);
+        // Leaving this scope, stills prepared ahead and not yet taken are dropped.
+        PreparedStills prepared(run, frames);
         for (std::size_t index = 0; index < run.stills.size(); ++index) {
             run.throwIfCancelled();
-            exportStill(run, sources, index);
+            PreparedStill still = prepared.take(index);
+            placeStill(run, still);
         }
     }
     if (!run.stills.empty() && run.stillFilesWritten == 0)

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <thread>
 
 #include "stills/BestStill.h"
 #include "stills/FullResolution.h"
@@ -23,30 +22,21 @@ double atTimescale600(double seconds) {
     return std::round(seconds * 600) / 600;
 }
 
-std::size_t workerCount() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
-}
-
 } // namespace
 
-StillSources::StillSources(const PackExportRun& run, FrameGenerator& frames)
-    : run_(run), frames_(frames), lookahead_(2 * workerCount()), workers_(workerCount()) {}
+StillSources::StillSources(const PackExportRun& run, FrameGenerator& frames) : run_(run), frames_(frames) {}
 
 StillSources::~StillSources() = default;
 
-std::optional<StillSource> StillSources::take(std::size_t index) {
-    // Only a bounded number of pictures wait in memory ahead of the export.
-    const std::size_t end = std::min(run_.stills.size(), index + lookahead_);
-    for (; submitted_ < end; ++submitted_)
-        workers_.submit([this, next = submitted_] { return find(next); });
-    return workers_.takeNext();
+void StillSources::pass(std::size_t index) {
+    DecoderTurn(*this, index).pass();
 }
 
 void StillSources::DecoderTurn::take() {
     if (taken_)
         return;
-    // The workers take the stills in list order, so every still before this
-    // one is already with a worker and will pass its turn on.
+    // Calls start in list order, so every still before this one is already
+    // being found or passed and will hand its turn on.
     std::unique_lock lock(sources_.mutex_);
     sources_.turnChanged_.wait(lock, [this] { return sources_.turn_ == index_; });
     taken_ = true;

@@ -5,7 +5,8 @@
 // of the master, and last the still's creative upscale file. The pictures of
 // the coming stills are found on worker threads while the export thread
 // writes the current one; the master's one decoder is used by one still at a
-// time, in list order, so its grabs only ever go forward.
+// time, in list order, so its grabs only ever go forward and it stays open
+// from one still to the next.
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,7 +18,6 @@
 #include "export/PackExportRun.h"
 #include "export/PackFileHelpers.h"
 #include "model/CandidateFrame.h"
-#include "platform/foundation/OrderedWorkers.h"
 
 namespace quillmark::MediaExporter {
 
@@ -38,10 +38,14 @@ class StillSources {
     StillSources& operator=(const StillSources&) = delete;
 
     // The picture of still `index`, or none when no source gives one (a
-    // preview-sized picture never counts). Asked for in list order, each
-    // once. Frames taken from the master that are full resolution are kept
-    // as the still's saved full still for later exports.
-    std::optional<StillSource> take(std::size_t index);
+    // preview-sized picture never counts). Called from any thread, once for
+    // each still, and for every still either this or pass(): a still waits
+    // for the decoder until every still before it has had its turn, so calls
+    // must start in list order. Frames taken from the master that are full
+    // resolution are kept as the still's saved full still for later exports.
+    std::optional<StillSource> find(std::size_t index);
+    // Gives up still `index`'s turn at the decoder without finding its picture.
+    void pass(std::size_t index);
 
   private:
     // One still's turn at the decoder: taken in list order and passed on
@@ -62,16 +66,11 @@ class StillSources {
         bool passed_ = false;
     };
 
-    std::optional<StillSource> find(std::size_t index);
-
     const PackExportRun& run_;
     FrameGenerator& frames_;
-    std::size_t lookahead_;
-    std::size_t submitted_ = 0;
     std::mutex mutex_;
     std::condition_variable turnChanged_;
     std::size_t turn_ = 0; // the still whose turn it is at the decoder; guarded by mutex_
-    OrderedWorkers<std::optional<StillSource>> workers_; // last, so its jobs end first
 };
 
 } // namespace quillmark::MediaExporter

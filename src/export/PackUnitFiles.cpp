@@ -1,9 +1,14 @@
 #include "export/PackUnitFiles.h"
 
+#include <cstdio>
+#include <memory>
 #include <system_error>
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <fmt/format.h>
 
+#include "export/MediaExporterError.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/ScratchFile.h"
 #include "platform/foundation/Uuid.h"
@@ -30,9 +35,33 @@ fs::path unitTemporaryPath(const fs::path& target) {
     return target.parent_path() / fmt::format(".quillmark-partial-{}", Uuid::random().toString());
 }
 
-void writeUnitImage(const StillImageWriter& write, const QImage& picture, const fs::path& to, bool png) {
+EncodedImage encodedImage(const QImage& picture, bool png) {
+    EncodedImage encoded{QByteArray(), picture.width(), picture.height()};
+    QBuffer buffer(&encoded.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, png ? "png" : "jpeg");
+    if (!png)
+        writer.setQuality(94);
+    if (picture.isNull() || !writer.write(picture))
+        throw MediaExporterError::cannotEncodeImage();
+    return encoded;
+}
+
+void writeEncodedImage(const EncodedImage& image, const fs::path& to) {
+    if (image.bytes.isEmpty())
+        throw MediaExporterError::cannotEncodeImage();
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(to.c_str(), "wb"), &std::fclose);
+    const auto size = static_cast<std::size_t>(image.bytes.size());
+    bool written = file && std::fwrite(image.bytes.constData(), 1, size, file.get()) == size;
+    if (file)
+        written = std::fflush(file.get()) == 0 && written;
+    if (!written)
+        throw MediaExporterError::cannotEncodeImage();
+}
+
+void writeUnitImage(const EncodedImageWriter& write, const EncodedImage& image, const fs::path& to) {
     const ScratchFile temporary(unitTemporaryPath(to));
-    write(picture, temporary.path(), png);
+    write(image, temporary.path());
     moveIntoPlace(temporary.path(), to);
 }
 

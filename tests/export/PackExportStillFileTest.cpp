@@ -87,18 +87,18 @@ TEST_F(PackStillFileTest, AFailedWriteLeavesNoFileAndNoTrace) {
     struct Case {
         const char* name;
         std::function<void(const fs::path& target)> block;
-        StillImageWriter writer;
+        EncodedImageWriter writer;
         bool nameTaken; // the unit writer's own file error, not the encoder's
     };
     const Case cases[] = {
         {"writer fails midway", [](const fs::path&) {},
-         [](const QImage&, const fs::path& to, bool) {
+         [](const EncodedImage&, const fs::path& to) {
              writeFileAtomically(to, "half");
              throw MediaExporterError::cannotEncodeImage();
          },
          false},
         {"name taken by a folder", [](const fs::path& target) { fs::create_directories(target / "x"); },
-         [](const QImage& picture, const fs::path& to, bool png) { writeImage(picture, to, png); }, true},
+         [](const EncodedImage& image, const fs::path& to) { writeEncodedImage(image, to); }, true},
     };
     for (const Case& c : cases) {
         const fs::path heroes = run.folder(PackFolder::heroes);

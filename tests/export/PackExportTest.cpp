@@ -345,10 +345,13 @@ TEST_F(PackExportTest, ProofsAndSocialSizesAreCountedInOrderAfterTheirStill) {
 
     // A proof whose mark could not be drawn is skipped, never written unmarked.
     reports.clear();
-    int proofs = 0;
-    entry.watermarkedProof = [&proofs](const QImage& image, std::string_view text, std::string_view caption,
-                                       const std::optional<QImage>& logo, double opacity) {
-        return ++proofs == 1 ? QImage() : watermarkedProof(image, text, caption, logo, opacity);
+    // Proofs are drawn on the encoding pool in any order: the first still's is
+    // known by its colour (the master is red in its first second).
+    entry.watermarkedProof = [](const QImage& image, std::string_view text, std::string_view caption,
+                                const std::optional<QImage>& logo, double opacity) {
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        const bool first = centre.red() > 180 && centre.green() < 80 && centre.blue() < 80;
+        return first ? QImage() : watermarkedProof(image, text, caption, logo, opacity);
     };
     exportFrom(master_);
     ASSERT_GE(reports.size(), 5u);
@@ -366,12 +369,13 @@ TEST_F(PackExportTest, FailedUnitsAreReportedAndLeaveNoFileInThePack) {
     addStill(2.5);
     options.stillUpscale = StillUpscale::lanczos;
     int writes = 0;
-    entry.writeImage = [&writes](const QImage& picture, const fs::path& to, bool png) {
+    // Files are written on the export thread in pack order, so the first write is the first still's.
+    entry.writeImage = [&writes](const EncodedImage& image, const fs::path& to) {
         if (++writes == 1) {
             writeFileAtomically(to, "half a JPEG");
             throw MediaExporterError::cannotEncodeImage();
         }
-        MediaExporter::writeImage(picture, to, png);
+        writeEncodedImage(image, to);
     };
     const LocalUpscalerError upscaleError = LocalUpscalerError::couldNotFinish(StillUpscale::lanczos);
     entry.upscaledStill = [&](const QImage& image, const CandidateFrame& still, bool, const ExportOptions&,

@@ -114,7 +114,7 @@ class PackStillUnitsFixture {
     }
 
     // A writer that leaves half a file at the name it was given, then fails.
-    static void halfWriteThenFail(const QImage&, const std::filesystem::path& to, bool) {
+    static void halfWriteThenFail(const MediaExporter::EncodedImage&, const std::filesystem::path& to) {
         std::ofstream(to, std::ios::binary) << "\xff\xd8\xff half";
         throw MediaExporterError::cannotEncodeImage();
     }

@@ -111,15 +111,17 @@ TEST_F(PackStillUnitsPrint, NothingIsPrintedWhenPrintIsOff) {
 }
 
 TEST_F(PackStillUnitsPrint, AFailedSheetIsDroppedSilentlyAndTheOthersFollow) {
-    // The story sheet comes out empty, and its writer leaves half a file before it fails.
+    // The story sheet comes out empty (its drawing failed), and the one-sheet's
+    // writer leaves half a file before it fails.
     run.entry.printSheetJPEG = [](const QImage&, PrintLayout layout, const PrintSheetHeader&) {
-        return layout == PrintLayout::story ? QImage() : solid(40, 50, Qt::black);
+        return layout == PrintLayout::story ? QImage()
+                                            : solid(40, layout == PrintLayout::square ? 50 : 60, Qt::black);
     };
     const auto realWriter = run.entry.writeImage;
-    run.entry.writeImage = [&](const QImage& picture, const fs::path& to, bool png) {
-        if (picture.isNull())
-            halfWriteThenFail(picture, to, png);
-        realWriter(picture, to, png);
+    run.entry.writeImage = [&](const EncodedImage& image, const fs::path& to) {
+        if (image.height == 60)
+            halfWriteThenFail(image, to);
+        realWriter(image, to);
     };
     const CandidateFrame hero = printHero(1.0);
     run.printPictures[hero.id] = solid(64, 64, Qt::gray);
@@ -127,13 +129,11 @@ TEST_F(PackStillUnitsPrint, AFailedSheetIsDroppedSilentlyAndTheOthersFollow) {
     writePrintSheets(run);
 
     EXPECT_EQ(namesIn(run.folder(PackFolder::print)),
-              (std::vector<std::string>{"nova-lake-print-01-onesheet.jpg", "nova-lake-print-01-square.jpg"}));
-    ASSERT_EQ(run.records.size(), 2u);
+              (std::vector<std::string>{"nova-lake-print-01-square.jpg"}));
+    ASSERT_EQ(run.records.size(), 1u);
     EXPECT_EQ(run.records[0].kind, "print_square");
-    EXPECT_EQ(run.records[1].kind, "print_onesheet");
-    EXPECT_EQ(run.done, 2);
-    EXPECT_EQ(reports, (std::vector<test::Report>{{"Writing announcement print", 1.0 / 20},
-                                                  {"Writing announcement print", 2.0 / 20}}));
+    EXPECT_EQ(run.done, 1);
+    EXPECT_EQ(reports, (std::vector<test::Report>{{"Writing announcement print", 1.0 / 20}}));
 }
 
 TEST_F(PackStillUnitsPrint, ACancelStopsBeforeTheNextSheet) {
