@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "export/MediaExporterError.h"
+#include "platform/foundation/Cancelled.h"
 
 namespace quillmark::MediaExporter {
 
@@ -50,8 +51,13 @@ MediaExportResult commitPack(PackExportRun& run) {
     result.savedFullStillCount = run.savedStillFallbackCount;
     result.savedPreviewCount = 0;
 
-    if (run.progress)
-        run.progress("Export complete", 1.0);
+    // The pack is on disk: a caller whose hop to the main thread was ended
+    // by the stop must still get the result, never a cancellation.
+    try {
+        if (run.progress)
+            run.progress("Export complete", 1.0);
+    } catch (const Cancelled&) {
+    }
     return result;
 }
 
