@@ -362,10 +362,6 @@ class AppState : public QObject {
     std::filesystem::path cacheRoot(const QuillmarkProject& project) const;
     void revealStills(const QuillmarkProject* project = nullptr);
     void revealCacheFolder(const QuillmarkProject* project = nullptr, bool projectCacheCounts = false);
-    // The project's last pack folder, else the folder its export grant (or
-    // the library's) names; no project: the selected one.
-    void revealExportFolder(const QuillmarkProject* project = nullptr);
-    void revealBookmarkedFolder(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage);
 
     // --- Project edits ---
     void toggleHero(const Uuid& frameID);
