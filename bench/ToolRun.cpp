@@ -1,5 +1,7 @@
 #include "ToolRun.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -151,6 +153,17 @@ int rounds(int argc, char** argv, const std::string& program) {
     if (argc != 1)
         throw std::runtime_error(fmt::format("Usage: {} [--rounds N]", program));
     return 1;
+}
+
+int runOffscreen(int argc, char** argv, const std::function<int(int, char**)>& body) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    try {
+        return body(argc, argv);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "{}\n", error.what());
+        return 1;
+    }
 }
 
 } // namespace quillmark::bench

@@ -37,6 +37,11 @@ std::filesystem::path makeWorkFolder();
 // settings of a run stay inside it.
 void isolateUserFolders(const std::filesystem::path& work);
 
+// Runs a bench's body under an offscreen Qt application (fonts, and so
+// captions, marks and proofs, need one; no window is shown). An error is
+// printed and ends the run with 1.
+int runOffscreen(int argc, char** argv, const std::function<int(int, char**)>& body);
+
 // The wall time of one call of `work`, in seconds.
 double timed(const std::function<void()>& work);
 
