@@ -743,6 +743,11 @@ class AppState : public QObject {
     friend struct AppStateTestAccess;
 
     QuillmarkProject* findProject(const Uuid& id);
+    // Resolves a saved grant for a reveal and opens it. A grant that no
+    // longer resolves leaves `missingMessage` (or the resolver's own error)
+    // in the status line and gives none.
+    std::shared_ptr<const PersistentBookmarkAccess> openForReveal(const std::vector<std::uint8_t>& bookmark,
+                                                                  const std::string& missingMessage);
     QuillmarkProject* currentProject();
     const Clock& clock() const;
     void applyHeroToggle(const Uuid& frameID);
@@ -786,8 +791,7 @@ class AppState : public QObject {
 
     // The pack export's progress and its end, on the main thread.
     void applyPackExportProgress(const Uuid& projectID, const std::string& message, double fraction);
-    void finishPackExport(const Uuid& projectID,
-                          const std::optional<MediaExportResult>& result,
+    void finishPackExport(const Uuid& projectID, const std::optional<MediaExportResult>& result,
                           std::exception_ptr error);
     // The Share folder's bookkeeping and its preview.
     void recordShareFolder(const std::filesystem::path& folder);

@@ -83,30 +83,8 @@ void AppState::reveal(const std::string& path) {
     reveal(std::vector<fs::path>{fs::path(path)});
 }
 
-void AppState::revealBookmark(const std::optional<std::vector<std::uint8_t>>& bookmark) {
-    if (!bookmark) {
-        setStatusMessage(std::string(nothingToReveal), StatusNotice::revealNotFound);
-        return;
-    }
-    fs::path url;
-    try {
-        url = resolveBookmark(*bookmark, true);
-    } catch (const std::exception& error) {
-        if (isMissingFileError(error))
-            setStatusMessage(std::string(fileGone), StatusNotice::revealNotFound);
-        else
-            setStatusMessage(error.what());
-        return;
-    }
-    const auto access = PersistentBookmarkAccess::open(url);
-    if (existsAt(access->url))
-        reveal(std::vector<fs::path>{access->url});
-    else
-        setStatusMessage(std::string(fileGone), StatusNotice::revealNotFound);
-}
-
-void AppState::revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark,
-                                    const std::string& missingMessage) {
+std::shared_ptr<const PersistentBookmarkAccess>
+AppState::openForReveal(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage) {
     fs::path url;
     try {
         url = resolveBookmark(bookmark, true);
@@ -115,9 +93,30 @@ void AppState::revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark,
             setStatusMessage(missingMessage, StatusNotice::revealNotFound);
         else
             setStatusMessage(error.what());
+        return nullptr;
+    }
+    return PersistentBookmarkAccess::open(url);
+}
+
+void AppState::revealBookmark(const std::optional<std::vector<std::uint8_t>>& bookmark) {
+    if (!bookmark) {
+        setStatusMessage(std::string(nothingToReveal), StatusNotice::revealNotFound);
         return;
     }
-    const auto access = PersistentBookmarkAccess::open(url);
+    const auto access = openForReveal(*bookmark, std::string(fileGone));
+    if (!access)
+        return;
+    if (existsAt(access->url))
+        reveal(std::vector<fs::path>{access->url});
+    else
+        setStatusMessage(std::string(fileGone), StatusNotice::revealNotFound);
+}
+
+void AppState::revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark,
+                                    const std::string& missingMessage) {
+    const auto access = openForReveal(bookmark, missingMessage);
+    if (!access)
+        return;
     if (const auto file = existingFile(access->url))
         reveal(std::vector<fs::path>{*file});
     else

@@ -66,17 +66,9 @@ void AppState::revealExportFolder(const QuillmarkProject* given) {
 
 void AppState::revealBookmarkedFolder(const std::vector<std::uint8_t>& bookmark,
                                       const std::string& missingMessage) {
-    fs::path url;
-    try {
-        url = resolveBookmark(bookmark, true);
-    } catch (const std::exception& error) {
-        if (isMissingFileError(error))
-            setStatusMessage(missingMessage, StatusNotice::revealNotFound);
-        else
-            setStatusMessage(error.what());
+    const auto access = openForReveal(bookmark, missingMessage);
+    if (!access)
         return;
-    }
-    const auto access = PersistentBookmarkAccess::open(url);
     std::error_code ignored;
     if (fs::is_directory(access->url, ignored))
         reveal(std::vector<fs::path>{access->url});
