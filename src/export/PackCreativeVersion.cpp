@@ -1,4 +1,6 @@
 #include <exception>
+
+#include "platform/foundation/Text.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,25 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string replacedEverywhere(std::string_view text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t start = 0;
-    for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-        result.append(text.substr(start, at - start));
-        result.append(to);
-        start = at + from.size();
-    }
-    result.append(text.substr(start));
-    return result;
-}
-
 // The still's name with the label "creative" and the creative picture's own
 // size; without an upscale part, since the picture was made elsewhere.
 std::string creativeFileName(const PackExportRun& run, const PackStill& still, const EncodedImage& creative) {
     const std::string name =
         stillName(run.project, still.frame, static_cast<int>(still.index), run.options,
                   StillUpscale::original, creative.width, creative.height, std::string("creative"));
-    return replacedEverywhere(name, "-original-", "-");
+    return replacedAll(name, "-original-", "-");
 }
 
 } // namespace

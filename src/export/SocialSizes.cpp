@@ -1,5 +1,7 @@
 #include "export/SocialSizes.h"
 
+#include "platform/foundation/Text.h"
+
 #include <fmt/format.h>
 
 #include "export/PackFileHelpers.h"
@@ -14,20 +16,8 @@ namespace {
 constexpr int kClipWidth = 1080;
 constexpr int kClipHeight = 1920;
 
-std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t start = 0;
-    for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-        result.append(text.substr(start, at - start));
-        result.append(to);
-        start = at + from.size();
-    }
-    result.append(text.substr(start));
-    return result;
-}
-
 std::string dashed(std::string_view title) {
-    return replaced(replaced(std::string(title), " / ", "-"), " ", "-");
+    return replacedAll(replacedAll(std::string(title), " / ", "-"), " ", "-");
 }
 
 std::string asciiLower(std::string text) {

@@ -10,20 +10,6 @@ namespace quillmark {
 
 namespace {
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return;
-    std::string result;
-    std::size_t start = 0;
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        result.append(text, start, at - start);
-        result.append(to);
-        start = at + from.size();
-    }
-    result.append(text, start, std::string::npos);
-    text = std::move(result);
-}
-
 bool sameWord(const std::string& a, const std::string& b) {
     return lowercased(a) == lowercased(b);
 }
@@ -38,8 +24,8 @@ std::string cleanCaptionLine(std::string_view line) {
 
     // Curly quotes are straightened only for matching; the line keeps its own.
     std::string matching = lowercased(text);
-    replaceAll(matching, "\u2019", "'");
-    replaceAll(matching, "\u2018", "'");
+    matching = replacedAll(matching, "\u2019", "'");
+    matching = replacedAll(matching, "\u2018", "'");
 
     for (std::string_view phrase : captionJunkPhrases)
         if (matching.find(phrase) != std::string::npos)

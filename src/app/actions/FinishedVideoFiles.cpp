@@ -21,16 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string replacedAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string result;
-    std::size_t at = 0;
-    for (std::size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
-        result.append(text.substr(at, found - at)).append(to);
-        at = found + from.size();
-    }
-    return result.append(text.substr(at));
-}
-
 // "ig-feed", "tiktok-reels-shorts", …: how the social sizes show in file names.
 const std::vector<std::string>& socialFormatTokens() {
     static const std::vector<std::string> tokens = [] {

@@ -53,4 +53,16 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::string replacedAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return std::string(text);
+    std::string result;
+    std::size_t at = 0;
+    for (std::size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
+        result.append(text.substr(at, found - at)).append(to);
+        at = found + from.size();
+    }
+    return result.append(text.substr(at));
+}
+
 } // namespace quillmark

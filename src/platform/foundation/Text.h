@@ -19,6 +19,10 @@ std::vector<std::string> splitOnWhitespace(std::string_view text);
 // Joins texts with a separator (" · " for lists shown on one line).
 std::string joined(const std::vector<std::string>& parts, std::string_view separator);
 
+// The text with every occurrence of `from` replaced by `to`, left to right;
+// an empty `from` leaves the text as it is.
+std::string replacedAll(std::string_view text, std::string_view from, std::string_view to);
+
 // Number of Unicode characters (code points) in UTF-8 text.
 std::size_t characterCount(std::string_view text);
 
