@@ -36,6 +36,9 @@ StagingFolder StagingFolder::create(const std::filesystem::path& path) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         const std::error_code error(errno, std::generic_category());
+        // The folder is this call's own and still empty: leave no stray
+        // "(exporting)" folder behind. rmdir never removes a folder with content.
+        ::rmdir(path.c_str());
         throw FileOperationError(fmt::format("The staging folder “{}” could not be opened ({}).",
                                              path.filename().string(), error.message()));
     }

@@ -2,6 +2,10 @@
 
 #include <fstream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -48,6 +52,31 @@ TEST(StagingFolder, NeverTakesOverOrRemovesAFolderItDidNotMake) {
     EXPECT_TRUE(fs::exists(other / "keep.txt"));
 
     EXPECT_THROW(StagingFolder::create(dir.path() / "Other (exporting)/keep.txt/inside"), FileOperationError);
+}
+
+TEST(StagingFolder, LeavesNoFolderWhenItCannotBeOpened) {
+    test::TempDir dir;
+    const fs::path staging = dir.path() / "Pack (exporting)";
+    // A child with no descriptor left: the folder is made but cannot be opened.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int lowest = ::dup(0);
+        ::close(lowest);
+        const rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        try {
+            StagingFolder::create(staging);
+        } catch (const FileOperationError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(staging));
 }
 
 TEST(StagedLocations, MapStagedFilesBelowThePackFolder) {
