@@ -1,0 +1,23 @@
+#pragma once
+
+// The display size of a finished clip read from its movie header alone: the
+// first video track's sample size turned by the track's and the movie's
+// matrices. Checking a few candidate files this way costs a small read each,
+// where opening them in the media stack decodes their first pictures.
+
+#include <filesystem>
+#include <optional>
+
+#include "stills/VideoSizeTable.h"
+
+namespace quillmark {
+
+// The size from the "moov" atom; none when the file has no readable movie
+// header, no video track, or a side below 2.
+std::optional<StillPixels::VideoDisplaySize> headerVideoSize(const std::filesystem::path& file);
+
+// The header's size, else what the media stack measures (other containers,
+// headers that do not state a size); none when neither gives one.
+std::optional<StillPixels::VideoDisplaySize> clipDisplaySize(const std::filesystem::path& file);
+
+} // namespace quillmark
