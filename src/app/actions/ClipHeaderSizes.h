@@ -1,9 +1,8 @@
 #pragma once
 
-// The display size of a finished clip read from its movie header alone: the
-// first video track's sample size turned by the track's and the movie's
-// matrices. Checking a few candidate files this way costs a small read each,
-// where opening them in the media stack decodes their first pictures.
+// The display size of a finished clip, read cheaply: checking a few candidate
+// files from their movie header costs a small read each, where the full probe
+// decodes their first pictures.
 
 #include <filesystem>
 #include <optional>
@@ -12,7 +11,7 @@
 
 namespace quillmark {
 
-// The size from the "moov" atom; none when the file has no readable movie
+// The size from the movie header; none when the file has no readable movie
 // header, no video track, or a side below 2.
 std::optional<StillPixels::VideoDisplaySize> headerVideoSize(const std::filesystem::path& file);
 
