@@ -5,8 +5,9 @@
 //   (b) every clip already finished on this computer and 2,000 other files
 //       under the search root, beside one `cp` of the twelve clips.
 // ffprobe's summary of one clip of each side is printed for (a). Usage:
-//   quillmark_bench_all_videos [--rounds N]
-// With more rounds the fastest time of each side is compared.
+//   quillmark_bench_all_videos [--copy-only] [--rounds N]
+// With more rounds the fastest time of each side is compared. --copy-only
+// runs (b) alone, on clips cut by the ffmpeg command.
 
 #include <algorithm>
 #include <cstdio>
@@ -105,24 +106,9 @@ void printRow(const std::string& name, double ours, double theirs, const std::st
     std::fflush(stdout);
 }
 
-int run(int argc, char** argv) {
-    const int roundCount = bench::rounds(argc, argv, "quillmark_bench_all_videos");
-    if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe") || !bench::onPath("cp")) {
-        fmt::print(stderr, "ffmpeg, ffprobe and cp are needed on PATH; nothing to compare with.\n");
-        return 1;
-    }
-    const fs::path work = bench::makeWorkFolder();
-    bench::isolateUserFolders(work);
-    const fs::path log = work / "tools.log";
-    const fs::path master = work / "master.mp4";
-    fmt::print("{} cores; making the master ({} s, {}x{} at 30 fps) in {} ...\n",
-               std::thread::hardware_concurrency(), masterSeconds, width, height, work.string());
-    std::fflush(stdout);
-    bench::makeH264Master(master, fmt::format("testsrc2=size={}x{}:rate=30", width, height), masterSeconds,
-                          log);
-    bench::warm(master);
-
-    // (a) every clip rendered.
+// (a): our export rendering every clip, beside the ffmpeg cuts; returns our clips.
+std::vector<fs::path> renderBoth(const fs::path& master, const fs::path& work, int roundCount,
+                                 const fs::path& log) {
     const fs::path emptyRoot = work / "no-exports";
     fs::create_directories(emptyRoot);
     const AllVideosJob render = makeJob(master, work / "ours-render" / "bench-videos", emptyRoot, {});
@@ -146,13 +132,54 @@ int run(int argc, char** argv) {
     fmt::print("  ours:   {}\n  ffmpeg: {}\n",
                bench::probeSummary(tally.written.front(), probeFields, work / "probe.log"),
                bench::probeSummary(theirFolder / "000.mp4", probeFields, work / "probe.log"));
+    return tally.written;
+}
+
+int run(int argc, char** argv) {
+    std::vector<char*> arguments(argv, argv + argc);
+    const auto copyFlag = std::find_if(arguments.begin() + 1, arguments.end(), [](const char* argument) {
+        return std::string(argument) == "--copy-only";
+    });
+    const bool copyOnly = copyFlag != arguments.end();
+    if (copyOnly)
+        arguments.erase(copyFlag);
+    const int roundCount =
+        bench::rounds(static_cast<int>(arguments.size()), arguments.data(), "quillmark_bench_all_videos");
+    if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe") || !bench::onPath("cp")) {
+        fmt::print(stderr, "ffmpeg, ffprobe and cp are needed on PATH; nothing to compare with.\n");
+        return 1;
+    }
+    const fs::path work = bench::makeWorkFolder();
+    bench::isolateUserFolders(work);
+    const fs::path log = work / "tools.log";
+    const fs::path master = work / "master.mp4";
+    fmt::print("{} cores; making the master ({} s, {}x{} at 30 fps) in {} ...\n",
+               std::thread::hardware_concurrency(), masterSeconds, width, height, work.string());
+    std::fflush(stdout);
+    bench::makeH264Master(master, fmt::format("testsrc2=size={}x{}:rate=30", width, height), masterSeconds,
+                          log);
+    bench::warm(master);
+
+    // (a) every clip rendered, or with --copy-only cut by ffmpeg and not timed.
+    std::vector<fs::path> rendered;
+    if (copyOnly) {
+        const fs::path cutFolder = work / "ffmpeg-cuts";
+        fs::create_directories(cutFolder);
+        for (int i = 0; i < clipCount; ++i) {
+            rendered.push_back(cutFolder / fmt::format("bench-clip-{:03}-00-{:02}.mp4", i + 1,
+                                                       static_cast<int>(clipStart(i))));
+            bench::runTimed(ffmpegCut(master, clipStart(i), rendered.back()), log);
+        }
+    } else {
+        rendered = renderBoth(master, work, roundCount, log);
+    }
 
     // (b) every clip finished, 2,000 other files under the search root.
     const fs::path root = work / "exports";
     const fs::path finishedFolder = root / "Bench Pack" / "03_Motion" / "Full";
     fs::create_directories(finishedFolder);
     std::vector<fs::path> finished;
-    for (const fs::path& made : tally.written) {
+    for (const fs::path& made : rendered) {
         finished.push_back(finishedFolder / made.filename());
         fs::copy_file(made, finished.back());
     }
@@ -170,7 +197,9 @@ int run(int argc, char** argv) {
     for (const fs::path& file : finished)
         cpArguments.push_back(file.string());
     cpArguments.push_back(copyFolder.string());
-    ours = theirs = 1e9;
+    AllVideosTally tally;
+    double ours = 1e9;
+    double theirs = 1e9;
     for (int round = 0; round < roundCount; ++round) {
         ours = std::min(ours, timeExport(copy, tally));
         fs::remove_all(copyFolder);

@@ -1,10 +1,12 @@
 #include "app/actions/AllVideosExport.h"
 
 #include <algorithm>
+#include <map>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "app/actions/ClipHeaderSizes.h"
 #include "app/actions/DownloadNames.h"
 #include "app/actions/ExportedStills.h"
 #include "app/actions/FileCopies.h"
@@ -15,10 +17,11 @@
 #include "ingest/MasterPreparation.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "stills/StillPaths.h"
-#include "stills/VideoSizes.h"
+#include "stills/VideoSizeTable.h"
 
 namespace quillmark {
 
@@ -33,19 +36,38 @@ struct ClipJob {
     StillPixels::VideoSizeTable sizes;
 };
 
+// What a job measured of each candidate file, by standardised path (none: no
+// usable size).
+using MeasuredSizes = std::map<std::string, std::optional<StillPixels::VideoDisplaySize>>;
+
+// Each candidate's size, measured at most once per job (one file can stand
+// for several clips) and from its movie header where it has one.
+StillPixels::VideoSizeTable measuredSizes(const std::vector<fs::path>& candidates, MeasuredSizes& measured) {
+    StillPixels::VideoSizeTable sizes;
+    for (const fs::path& candidate : candidates) {
+        const std::string key = StillPixels::standardizedPath(candidate.string());
+        auto found = measured.find(key);
+        if (found == measured.end())
+            found =
+                measured.emplace(key, existsQuietly(candidate) ? clipDisplaySize(candidate) : std::nullopt)
+                    .first;
+        if (found->second)
+            sizes[key] = *found->second;
+    }
+    return sizes;
+}
+
 std::vector<ClipJob> scanClips(const AllVideosJob& job, const std::vector<fs::path>& roots,
                                bool& needsMaster) {
     const std::vector<fs::path> rootFiles =
         job.clips.empty() ? std::vector<fs::path>{} : finishedVideoFilesUnder(roots);
+    MeasuredSizes measured;
     std::vector<ClipJob> clipJobs;
     needsMaster = false;
     for (std::size_t position = 0; position < job.clips.size(); ++position) {
         const MotionCandidate& clip = job.clips[position];
         ClipJob made{&clip, position, finishedVideoCandidates(clip.filePath, rootFiles, clip.start), {}};
-        std::vector<std::string> paths;
-        for (const fs::path& candidate : made.candidates)
-            paths.push_back(candidate.string());
-        made.sizes = StillPixels::fullResolutionStillURLs(paths);
+        made.sizes = measuredSizes(made.candidates, measured);
         if (!finishedVideoURL(made.candidates, job.project.sourceWidth, job.project.sourceHeight, made.sizes))
             needsMaster = true;
         clipJobs.push_back(std::move(made));

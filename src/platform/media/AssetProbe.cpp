@@ -38,14 +38,9 @@ double nominalFrameRate(const AVStream* stream) {
     return 0;
 }
 
-VideoTrackInfo videoTrack(const AVStream* stream, int index) {
+// The stored picture size turned by the stream's display matrix.
+DisplaySize shownSize(const AVStream* stream) {
     const AVCodecParameters* parameters = stream->codecpar;
-    VideoTrackInfo track;
-    track.streamIndex = index;
-    track.codecName = avcodec_get_name(parameters->codec_id);
-    track.fourCC = __builtin_bswap32(parameters->codec_tag); // stored little-endian
-    track.naturalWidth = parameters->width;
-    track.naturalHeight = parameters->height;
     double a = 1, b = 0, c = 0, d = 1;
     std::size_t size = 0;
     const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
@@ -56,7 +51,18 @@ VideoTrackInfo videoTrack(const AVStream* stream, int index) {
         c = matrix[3] / 65536.0;
         d = matrix[4] / 65536.0;
     }
-    const DisplaySize shown = displaySize(parameters->width, parameters->height, a, b, c, d);
+    return displaySize(parameters->width, parameters->height, a, b, c, d);
+}
+
+VideoTrackInfo videoTrack(const AVStream* stream, int index) {
+    const AVCodecParameters* parameters = stream->codecpar;
+    VideoTrackInfo track;
+    track.streamIndex = index;
+    track.codecName = avcodec_get_name(parameters->codec_id);
+    track.fourCC = __builtin_bswap32(parameters->codec_tag); // stored little-endian
+    track.naturalWidth = parameters->width;
+    track.naturalHeight = parameters->height;
+    const DisplaySize shown = shownSize(stream);
     track.displayWidth = shown.width;
     track.displayHeight = shown.height;
     track.frameRate = nominalFrameRate(stream);
@@ -146,6 +152,21 @@ AssetInfo probeAsset(const std::filesystem::path& path, std::stop_token stop) {
             avcodec_find_decoder(codec) != nullptr && isPlayableAudioCodec(track.codecName, movie);
     }
     return info;
+}
+
+std::optional<DisplaySize> headerDisplaySize(const std::filesystem::path& path, std::stop_token stop) {
+    try {
+        const MediaInput input(path, std::move(stop), MediaInput::Reading::headerOnly);
+        const int stream = input.firstVideoStream();
+        if (!input.isMovieFamily() || stream < 0)
+            return std::nullopt;
+        const DisplaySize shown = shownSize(input.context()->streams[stream]);
+        if (shown.width < 2 || shown.height < 2)
+            return std::nullopt;
+        return shown;
+    } catch (const MediaError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace quillmark::media

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -60,5 +61,11 @@ struct DisplaySize {
     bool operator==(const DisplaySize&) const = default;
 };
 DisplaySize displaySize(double width, double height, double a, double b, double c, double d);
+
+// The first video track's display size of a movie (MP4, MOV and relatives)
+// from its header alone, without decoding a picture: a cheap check of many
+// finished files. None for other containers, a header that cannot be read or
+// one that states no size.
+std::optional<DisplaySize> headerDisplaySize(const std::filesystem::path& path, std::stop_token stop = {});
 
 } // namespace quillmark::media

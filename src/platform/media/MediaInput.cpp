@@ -29,7 +29,7 @@ struct Options {
 
 } // namespace
 
-MediaInput::MediaInput(const std::filesystem::path& path, std::stop_token stop)
+MediaInput::MediaInput(const std::filesystem::path& path, std::stop_token stop, Reading reading)
     : stop_(std::make_unique<std::stop_token>(std::move(stop))) {
     quietLibraryLog();
     AVFormatContext* raw = avformat_alloc_context();
@@ -45,7 +45,8 @@ MediaInput::MediaInput(const std::filesystem::path& path, std::stop_token stop)
     if (opened < 0)
         throw MediaError("open the file", opened); // avformat_open_input freed the context
     context_.reset(raw);
-    check(avformat_find_stream_info(context_.get(), nullptr), "read the streams of the file");
+    if (reading == Reading::streamTable)
+        check(avformat_find_stream_info(context_.get(), nullptr), "read the streams of the file");
 }
 
 std::string MediaInput::formatName() const {

@@ -16,8 +16,13 @@ namespace quillmark::media {
 
 class MediaInput {
   public:
-    // Opens the file and reads its stream table; throws MediaError.
-    explicit MediaInput(const std::filesystem::path& path, std::stop_token stop = {});
+    // How much is read when the file opens: the stream table, which decodes the
+    // first packets of each stream, or the container's header alone.
+    enum class Reading { streamTable, headerOnly };
+
+    // Opens the file and reads its stream table (or header); throws MediaError.
+    explicit MediaInput(const std::filesystem::path& path, std::stop_token stop = {},
+                        Reading reading = Reading::streamTable);
 
     AVFormatContext* context() const { return context_.get(); }
     std::string formatName() const;
