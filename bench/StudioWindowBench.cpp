@@ -1,15 +1,17 @@
-// The studio window's sidebar with 200 projects that all have covers, in the
-// real application model, with a cold cover cache: (a) the time from
-// building the window to the sidebar's first paint, (b) the longest stall of
-// the GUI thread (a 1-ms heartbeat) while the list scrolls from top to
-// bottom and every cover on the way loads, and (c) the time from building
-// the window until every cover in sight is painted. Offscreen by default;
-// run it under `xvfb-run` with QT_QPA_PLATFORM=xcb for an X server.
+// The whole studio window as the application builds it (the model, the main
+// window with its sidebar, toolbar and main column, the key monitors and the
+// single-instance socket) over a library of 200 projects that all have
+// covers, with a cold cover cache: (a) the time from building the window to
+// the sidebar's first paint, and to its first paint with the projects,
+// (b) the longest stall of the GUI thread (a 1-ms heartbeat) while the list
+// scrolls from top to bottom and every cover on the way loads, and (c) the
+// time from building the window until every cover in sight is painted.
+// Offscreen by default; run it under `xvfb-run` with QT_QPA_PLATFORM=xcb for
+// an X server.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,22 +19,26 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWidget>
 
 #include "ToolRun.h"
 #include "app/AppState.h"
 #include "app/library/LibraryFile.h"
 #include "stills/ThumbnailCache.h"
+#include "ui/review/ContentView.h"
+#include "ui/shell/MainWindow.h"
 #include "ui/shell/ProjectListModel.h"
 #include "ui/shell/ProjectListView.h"
-#include "ui/shell/ShellParts.h"
+#include "ui/shell/QuillmarkApp.h"
 #include "ui/shell/StudioSidebar.h"
 
 namespace fs = std::filesystem;
@@ -73,27 +79,32 @@ void writeLibrary(const std::vector<fs::path>& posters) {
     std::ofstream(file) << encodeLibrary(state);
 }
 
-// Records when its widget is painted.
+// Records when the list's viewport is painted, and the first paint that
+// shows rows.
 class PaintWatch : public QObject {
   public:
-    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
+    PaintWatch(ProjectListView& list, const QElapsedTimer& clock) : list_(list), clock_(clock) {
+        list.viewport()->installEventFilter(this);
+    }
     qint64 firstPaintNs = -1;
+    qint64 firstRowsPaintNs = -1;
     qint64 lastPaintNs = -1;
-    QElapsedTimer* clock = nullptr;
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            ++paints;
-            if (clock) {
-                lastPaintNs = clock->nsecsElapsed();
-                if (firstPaintNs < 0)
-                    firstPaintNs = lastPaintNs;
-            }
+            lastPaintNs = clock_.nsecsElapsed();
+            if (firstPaintNs < 0)
+                firstPaintNs = lastPaintNs;
+            if (firstRowsPaintNs < 0 && list_.model() != nullptr && list_.model()->rowCount() > 0)
+                firstRowsPaintNs = lastPaintNs;
         }
         return false;
     }
+
+  private:
+    ProjectListView& list_;
+    const QElapsedTimer& clock_;
 };
 
 bool everyVisibleCoverStored(ProjectListView& list) {
@@ -113,11 +124,47 @@ void runUntil(QApplication& application, const std::function<bool()>& done, cons
     }
 }
 
-// CPU time the calling thread has used.
-qint64 threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+// Times each event the GUI thread dispatches at the top level, to name the
+// longest one.
+class TimingApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool watching = false;
+    qint64 longestNs = 0;
+    std::string longest;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!watching || depth_ > 0)
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer timer;
+        timer.start();
+        const auto type = event->type();
+        const std::string name = receiver->metaObject()->className();
+        const bool result = QApplication::notify(receiver, event);
+        --depth_;
+        if (timer.nsecsElapsed() > longestNs) {
+            longestNs = timer.nsecsElapsed();
+            longest = fmt::format("event {} to {}", static_cast<int>(type), name);
+        }
+        return result;
+    }
+
+  private:
+    int depth_ = 0;
+};
+
+// The calling thread's time on a core and its time waiting in the run queue
+// for one, from the scheduler's own account.
+struct ThreadTimes {
+    qint64 runNs = 0;
+    qint64 waitNs = 0;
+};
+
+ThreadTimes threadTimes() {
+    ThreadTimes times;
+    std::ifstream("/proc/thread-self/schedstat") >> times.runNs >> times.waitNs;
+    return times;
 }
 
 double ms(qint64 ns) {
@@ -133,69 +180,77 @@ int main(int argc, char** argv) {
             throw std::runtime_error("ffmpeg is needed to make the covers.");
         const fs::path work = bench::makeWorkFolder();
         bench::isolateUserFolders(work);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        QApplication application(argc, argv);
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            // The offscreen screen is 800x600 unless told otherwise; the
+            // window wants 1480x920.
+            const fs::path screens = work / "offscreen-screens.json";
+            std::ofstream(screens)
+                << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, )"
+                   R"("height": 1200, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens.string()).c_str(), 1);
+        }
+        TimingApplication application(argc, argv);
         const std::vector<fs::path> posters = makePosters(work / "posters");
         writeLibrary(posters);
         std::cout << fmt::format("{} projects, {} posters of 480x270, platform {}\n", projectCount,
                                  posters.size(), QApplication::platformName().toStdString());
 
         for (int round = 1; round <= rounds; ++round) {
-            AppState model;
-            runUntil(
-                application, [&] { return model.libraryFile().libraryLoaded; }, "loading the library");
-            // Cold: a fresh window's own cover store is empty, and the shared
+            // Cold: the new window's own cover store is empty, and the shared
             // thumbnail cache holds nothing of these posters.
             thumbnailImageCache().clear();
+            QuillmarkAppOptions options;
+            options.serverName =
+                QString::fromStdString(fmt::format("quillmark-bench-{}-{}", ::getpid(), round));
+            options.watchQuitSignals = false;
+            options.exitEventLoop = [] {};
 
             QElapsedTimer clock;
             clock.start();
-            QWidget window;
-            auto* row = new QHBoxLayout(&window);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(0);
-            QWidget* sidebarWidget = makeStudioSidebar(model, &window);
-            sidebarWidget->setFixedWidth(268);
-            row->addWidget(sidebarWidget);
-            row->addWidget(new QWidget(&window), 1);
-            auto& sidebar = *static_cast<StudioSidebar*>(sidebarWidget);
+            QuillmarkApp app(options);
+            const qint64 made = clock.nsecsElapsed();
+            auto* sidebar = app.mainWindow().content()->sidebar()->findChild<StudioSidebar*>();
+            if (sidebar == nullptr)
+                throw std::runtime_error("The studio window has no sidebar.");
+            ProjectListView& list = sidebar->list();
+            PaintWatch watch(list, clock);
+            app.start({});
             const qint64 built = clock.nsecsElapsed();
-            PaintWatch watch(*sidebar.list().viewport());
-            watch.clock = &clock;
-            window.resize(1480, 920);
-            window.show();
             qint64 lastStoredNs = 0;
-            QObject::connect(&sidebar.list().covers(), &CoverLoader::coverStored,
+            QObject::connect(&list.covers(), &CoverLoader::coverStored,
                              [&] { lastStoredNs = clock.nsecsElapsed(); });
             // Every cover in sight is stored and a paint came after the last of them.
             const auto coversPainted = [&] {
-                return everyVisibleCoverStored(sidebar.list()) && watch.lastPaintNs > lastStoredNs;
+                return watch.firstRowsPaintNs >= 0 && everyVisibleCoverStored(list) &&
+                       watch.lastPaintNs > lastStoredNs;
             };
             runUntil(
                 application, [&] { return watch.firstPaintNs >= 0; }, "first paint");
-            const qint64 firstPaint = watch.firstPaintNs;
-
+            runUntil(
+                application, [&] { return watch.firstRowsPaintNs >= 0; }, "first paint with the projects");
             runUntil(application, coversPainted, "painting the covers in sight");
             const qint64 allCoversPainted = watch.lastPaintNs;
 
             // Scroll one step per 8 ms to the bottom, with a 1-ms heartbeat.
-            QScrollBar& bar = *sidebar.list().verticalScrollBar();
+            QScrollBar& bar = *list.verticalScrollBar();
             qint64 lastBeat = clock.nsecsElapsed();
             qint64 longestStall = 0;
-            // The GUI thread's own work between two beats; a stall longer than
-            // this is time the thread waited for a core.
-            qint64 lastBeatCpu = threadCpuNs();
-            qint64 longestBusy = 0;
+            // What the longest stall was made of: the GUI thread's own work,
+            // its wait for a free core, and the rest (blocked or asleep).
+            ThreadTimes lastBeatTimes = threadTimes();
+            ThreadTimes stallParts;
             QTimer heartbeat;
             heartbeat.setTimerType(Qt::PreciseTimer);
             heartbeat.setInterval(1);
             QObject::connect(&heartbeat, &QTimer::timeout, [&] {
                 const qint64 now = clock.nsecsElapsed();
-                const qint64 cpu = threadCpuNs();
-                longestStall = std::max(longestStall, now - lastBeat);
-                longestBusy = std::max(longestBusy, cpu - lastBeatCpu);
+                const ThreadTimes times = threadTimes();
+                if (now - lastBeat > longestStall) {
+                    longestStall = now - lastBeat;
+                    stallParts = {times.runNs - lastBeatTimes.runNs, times.waitNs - lastBeatTimes.waitNs};
+                }
                 lastBeat = now;
-                lastBeatCpu = cpu;
+                lastBeatTimes = times;
             });
             QTimer scroller;
             scroller.setTimerType(Qt::PreciseTimer);
@@ -203,7 +258,9 @@ int main(int argc, char** argv) {
             QObject::connect(&scroller, &QTimer::timeout, [&] { bar.setValue(bar.value() + 40); });
             const qint64 scrollStart = clock.nsecsElapsed();
             lastBeat = scrollStart;
-            lastBeatCpu = threadCpuNs();
+            lastBeatTimes = threadTimes();
+            application.watching = true;
+            application.longestNs = 0;
             heartbeat.start();
             scroller.start();
             runUntil(
@@ -213,14 +270,20 @@ int main(int argc, char** argv) {
             heartbeat.stop();
             const qint64 scrollEnd = clock.nsecsElapsed();
 
+            const QSize windowSize = app.mainWindow().size();
+            application.watching = false;
             std::cout << fmt::format(
-                "round {}: (a) first paint {:.1f} ms (sidebar made in {:.1f} ms); (b) longest GUI stall "
-                "{:.1f} ms (longest GUI work "
-                "between two beats {:.1f} ms) while scrolling {} px in {:.0f} ms; (c) visible covers painted "
-                "{:.1f} ms; "
-                "{} covers stored\n",
-                round, ms(firstPaint), ms(built), ms(longestStall), ms(longestBusy), bar.maximum(),
-                ms(scrollEnd - scrollStart), ms(allCoversPainted), sidebar.list().covers().store().size());
+                "round {}: window {}x{} made in {:.1f} ms and shown by {:.1f} ms; (a) sidebar's first paint "
+                "{:.1f} ms, "
+                "first paint with the projects {:.1f} ms; (b) longest GUI stall {:.1f} ms (of it {:.1f} ms "
+                "GUI work, {:.1f} ms waiting for a core; longest GUI event {:.1f} ms, {}) while scrolling {} "
+                "px in {:.0f} ms; (c) visible "
+                "covers painted "
+                "{:.1f} ms; {} covers stored\n",
+                round, windowSize.width(), windowSize.height(), ms(made), ms(built), ms(watch.firstPaintNs),
+                ms(watch.firstRowsPaintNs), ms(longestStall), ms(stallParts.runNs), ms(stallParts.waitNs),
+                ms(application.longestNs), application.longest, bar.maximum(), ms(scrollEnd - scrollStart),
+                ms(allCoversPainted), list.covers().store().size());
         }
         std::cout << "goals: (a) < 300 ms, (b) < 16 ms\n";
         return 0;

@@ -111,14 +111,8 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
 void AppState::saveLibrary() {
     if (!libraryFile_.libraryLoaded || libraryFile_.preserveUnreadableLibrary)
         return;
-    std::string contents;
-    try {
-        contents = encodeLibrary(PersistedState{projects_, studio_, exportOptions_, library_});
-    } catch (const std::exception& error) {
-        reportSaveFailure(error.what());
-        return;
-    }
-    saver_.save(libraryFolderURL(), std::move(contents));
+    // A copy is cheap; encoding a large library is not, so the save worker does it.
+    saver_.save(libraryFolderURL(), PersistedState{projects_, studio_, exportOptions_, library_});
 }
 
 void AppState::reportSaveFailure(const std::string& reason) {

@@ -17,9 +17,17 @@ LibrarySaver::~LibrarySaver() {
 }
 
 void LibrarySaver::save(std::filesystem::path folder, std::string contents) {
+    queue(Write{std::move(folder), [contents = std::move(contents)] { return contents; }});
+}
+
+void LibrarySaver::save(std::filesystem::path folder, PersistedState state) {
+    queue(Write{std::move(folder), [state = std::move(state)] { return encodeLibrary(state); }});
+}
+
+void LibrarySaver::queue(Write write) {
     {
         std::lock_guard lock(mutex_);
-        queued_ = Write{std::move(folder), std::move(contents)};
+        queued_ = std::move(write);
     }
     changed_.notify_all();
 }
@@ -43,7 +51,7 @@ void LibrarySaver::run(std::stop_token stop) {
 
         std::optional<std::string> failure;
         try {
-            writeLibraryFile(write.folder, write.contents, didBackup_);
+            writeLibraryFile(write.folder, write.contents(), didBackup_);
         } catch (const std::exception& error) {
             failure = error.what();
         }

@@ -1,10 +1,11 @@
 #pragma once
 
-// The one writer of the library file. The main thread encodes the library
-// and hands the text over; a worker thread writes it, flushes it to disk and
-// renames it into place, so the main thread never waits for the disk. Texts
-// handed over while a write runs replace each other: only the newest is
-// written next. The backup of the run is made by the first write.
+// The one writer of the library file. The main thread hands over a copy of
+// the library (or a finished text); a worker thread encodes it, writes it,
+// flushes it to disk and renames it into place, so the main thread neither
+// encodes a large library nor waits for the disk. Saves handed over while a
+// write runs replace each other: only the newest is written next. The
+// backup of the run is made by the first write.
 
 #include <condition_variable>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <stop_token>
 #include <string>
 #include <thread>
+
+#include "app/library/LibraryFile.h"
 
 namespace quillmark {
 
@@ -29,6 +32,9 @@ class LibrarySaver {
 
     // Queues `contents` as the library file in `folder`. Returns at once.
     void save(std::filesystem::path folder, std::string contents);
+    // Queues `state`, encoded on the worker, as the library file in
+    // `folder`; a failed encoding is reported like a failed write.
+    void save(std::filesystem::path folder, PersistedState state);
 
     // Blocks until everything queued so far has been written (or failed).
     void flush();
@@ -36,8 +42,10 @@ class LibrarySaver {
   private:
     struct Write {
         std::filesystem::path folder;
-        std::string contents;
+        std::function<std::string()> contents;
     };
+
+    void queue(Write write);
 
     void run(std::stop_token stop);
 

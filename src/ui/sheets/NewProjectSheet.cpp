@@ -135,6 +135,10 @@ NewProjectSheet::NewProjectSheet(AppState& state, QWidget* parent) : QDialog(par
     connect(subtitle_, &QLineEdit::returnPressed, this, [this] { create(); });
     // The default export folder's name can change while the sheet is open.
     connect(&state_, &AppState::libraryChanged, this, [this] { refresh(); });
+    connect(&state_, &AppState::appearanceChanged, this, [this] {
+        for (SheetTextField* field : findChildren<SheetTextField*>())
+            field->applyColours();
+    });
     refresh();
 }
 

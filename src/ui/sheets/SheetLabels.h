@@ -45,11 +45,13 @@ class SheetTextField : public QLineEdit {
   public:
     SheetTextField(const QString& placeholder, QWidget* parent = nullptr);
 
+    // Takes the colours of the current appearance. A field inside an open
+    // sheet is not told of a new application palette (its style sheet
+    // holds its own), so the sheet calls this when the appearance changes.
+    void applyColours();
+
   protected:
     void changeEvent(QEvent* event) override;
-
-  private:
-    void applyColours();
 };
 
 // The small upper-case caption above a block (10 pt semibold, muted).

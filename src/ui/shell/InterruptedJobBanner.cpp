@@ -1,10 +1,9 @@
 #include "ui/shell/InterruptedJobBanner.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QUrl>
 
+#include "app/AppState.h"
 #include "model/Preferences.h"
 #include "ui/shell/BannerPills.h"
 #include "ui/shell/ControlOutline.h"
@@ -20,12 +19,9 @@ constexpr double bannerRadius = 8;
 
 } // namespace
 
-void openConversionSteps() {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(QuillmarkLinks::converterURL())));
-}
-
-InterruptedJobBanner::InterruptedJobBanner(InterruptedJobBannerFields fields, QWidget* parent)
-    : QWidget(parent), message_(new RoleText(StudioRole::alert, studioFont(12), this)),
+InterruptedJobBanner::InterruptedJobBanner(AppState& state, InterruptedJobBannerFields fields,
+                                           QWidget* parent)
+    : QWidget(parent), state_(state), message_(new RoleText(StudioRole::alert, studioFont(12), this)),
       row_(new QHBoxLayout(this)) {
     row_->setContentsMargins(14, 10, 14, 10);
     row_->setSpacing(12);
@@ -65,10 +61,7 @@ void InterruptedJobBanner::rebuildButtons() {
         auto action = [this, kind] {
             switch (kind) {
             case BannerButton::openConversionSteps:
-                if (fields_.onOpenConversionSteps)
-                    fields_.onOpenConversionSteps();
-                else
-                    openConversionSteps();
+                state_.openURL(QuillmarkLinks::converterURL());
                 return;
             case BannerButton::continueJob:
                 if (fields_.onContinue)

@@ -2,7 +2,8 @@
 
 // The banner of the stage's notice strip: one message in the alert colour
 // and, when it fits, the button that continues or retries an interrupted
-// job, or the one that explains how to convert an unsupported file.
+// job, or the one that opens the converter's help page through the model's
+// link opener.
 
 #include <functional>
 #include <string>
@@ -13,11 +14,9 @@ class QHBoxLayout;
 
 namespace quillmark {
 
+class AppState;
 class PillButton;
 class RoleText;
-
-// Opens the converter help page in the user's default browser.
-void openConversionSteps();
 
 struct InterruptedJobBannerFields {
     std::string message;
@@ -25,15 +24,13 @@ struct InterruptedJobBannerFields {
     bool canContinue = false;
     std::function<void()> onContinue;
     std::function<void()> onRetry;
-    // What "Open conversion steps" does; openConversionSteps unless given.
-    std::function<void()> onOpenConversionSteps;
 };
 
 class InterruptedJobBanner : public QWidget {
     Q_OBJECT
 
   public:
-    explicit InterruptedJobBanner(InterruptedJobBannerFields fields, QWidget* parent = nullptr);
+    InterruptedJobBanner(AppState& state, InterruptedJobBannerFields fields, QWidget* parent = nullptr);
 
     // Shows other values in place.
     void setFields(InterruptedJobBannerFields fields);
@@ -48,6 +45,7 @@ class InterruptedJobBanner : public QWidget {
   private:
     void rebuildButtons();
 
+    AppState& state_;
     InterruptedJobBannerFields fields_;
     RoleText* message_;
     QHBoxLayout* row_;

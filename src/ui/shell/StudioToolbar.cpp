@@ -6,6 +6,7 @@
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
 #include "pipeline/PackJob.h"
+#include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobCardRules.h"
 #include "ui/shell/PackPresetControl.h"
 #include "ui/shell/ShellParts.h"
@@ -13,7 +14,6 @@
 #include "ui/shell/StudioGhostButton.h"
 #include "ui/shell/StudioPalette.h"
 #include "ui/shell/StudioPrimaryButton.h"
-#include "ui/shell/StudioToolbarAppearanceToggle.h"
 #include "ui/shell/StudioToolbarCommands.h"
 #include "ui/shell/StudioToolbarMenus.h"
 #include "ui/shell/StudioToolbarRoleText.h"
@@ -24,7 +24,7 @@ namespace quillmark {
 StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state),
       noProject_(new RoleText(StudioRole::muted, studioSerifFont(20, QFont::Medium), this)),
-      title_(new ToolbarTitleEditor(state, this)), appearance_(new CompactAppearanceToggle(state, this)),
+      title_(new ToolbarTitleEditor(state, this)), appearance_(new AppearanceToggle(state, true, this)),
       controls_(new QWidget(this)), jobRow_(new QHBoxLayout) {
     const auto run = [this](const ToolbarMenuItem& item) {
         if (project_)

@@ -20,7 +20,7 @@ class QHBoxLayout;
 namespace quillmark {
 
 class AppState;
-class CompactAppearanceToggle;
+class AppearanceToggle;
 class PackPresetControl;
 class RoleText;
 class StudioPlainButton;
@@ -35,7 +35,7 @@ class StudioToolbar : public QWidget {
 
     ToolbarTitleEditor* title() const { return title_; }
     RoleText* noProjectLabel() const { return noProject_; }
-    CompactAppearanceToggle* appearanceToggle() const { return appearance_; }
+    AppearanceToggle* appearanceToggle() const { return appearance_; }
     QWidget* controls() const { return controls_; }
     ToolbarMenuButton* sourceMenu() const { return source_; }
     ToolbarMenuButton* jobsMenu() const { return jobs_; }
@@ -55,7 +55,7 @@ class StudioToolbar : public QWidget {
     std::optional<QuillmarkProject> project_;
     RoleText* noProject_;
     ToolbarTitleEditor* title_;
-    CompactAppearanceToggle* appearance_;
+    AppearanceToggle* appearance_;
     QWidget* controls_;
     ToolbarMenuButton* source_;
     PackPresetControl* preset_;

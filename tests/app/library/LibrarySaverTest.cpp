@@ -39,6 +39,17 @@ TEST_F(LibrarySaverTest, WritesTheNewestTextAndReportsAFailedWriteWithItsCause) 
     EXPECT_FALSE(failures[0].empty());
 }
 
+TEST_F(LibrarySaverTest, ALibraryHandedOverIsEncodedByTheWorkerAsTheMainThreadWould) {
+    LibrarySaver saver([](const std::string& reason) { ADD_FAILURE() << reason; });
+    PersistedState state;
+    for (const char* artist : {"Nova Lights", "Ada & Sam"})
+        state.projects.push_back(test::namedProject(artist));
+    const fs::path folder = temp.home() / "library";
+    saver.save(folder, state);
+    saver.flush();
+    EXPECT_EQ(readFileContents(folder / "projects.json"), encodeLibrary(state));
+}
+
 TEST_F(LibrarySaverTest, AModelThatGoesWithAnEditWaitingForItsDebouncedSaveWritesIt) {
     test::AppStateHarness harness;
     AppState& model = harness.startLoaded();

@@ -2,7 +2,10 @@
 #include <filesystem>
 #include <string>
 
+#include <QDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "support/MediaFixtures.h"
@@ -105,6 +108,55 @@ TEST_F(ContentViewLookTest, TheNewProjectSheetInBothAppearances) {
         EXPECT_EQ(picture.width(), 560 * picture.devicePixelRatio());
         EXPECT_EQ(picture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
     }
+}
+
+TEST_F(ContentViewLookTest, TheWholeWindowWithTheNewProjectSheetOpenInBothAppearances) {
+    QM_REQUIRE_FFMPEG();
+    open({coveredProject("Nova Lights", "Night Drive", "mandelbrot", true),
+          coveredProject("Ada & Sam", "Lakeside", "gradients", false),
+          coveredProject("The Relays", "Static", "cellauto", false),
+          coveredProject("Mira Sol", "", "testsrc2", false)});
+    window->resize(1480, 920);
+    SheetState sheets = model().sheets();
+    sheets.isShowingNewProject = true;
+    model().setSheets(sheets);
+    QDialog* sheet = content().sheets().current();
+    ASSERT_NE(sheet, nullptr);
+    for (const bool dark : {false, true}) {
+        setAppearance(dark);
+        const std::string look = dark ? "dark" : "light";
+        const QImage bare = shot(*window, "window-selected-master-" + look);
+        EXPECT_EQ(bare.pixelColor(10, 880).rgb(), StudioPalette::panel().rgb());
+
+        // The sheet is its own window; it is drawn where the desktop shows it,
+        // centred over the top of the studio window.
+        const QImage sheetPicture = sheet->grab().toImage();
+        // The sheet stayed open through the switch: its fields follow too.
+        auto* name = sheet->findChild<QLineEdit*>();
+        ASSERT_NE(name, nullptr);
+        const QImage field = name->grab().toImage();
+        EXPECT_EQ(field.pixelColor(field.width() - 12, field.height() / 2).rgb(),
+                  StudioPalette::card().rgb());
+
+        QImage composed = bare;
+        {
+            QPainter painter(&composed);
+            const QPoint at((window->width() - sheet->width()) / 2, 48);
+            painter.drawImage(QRect(at, sheet->size()), sheetPicture);
+            painter.setPen(StudioPalette::outline());
+            painter.drawRect(QRect(at, sheet->size()).adjusted(-1, -1, 0, 0));
+        }
+        std::vector<fs::path> folders{fs::current_path() / "shots"};
+        if (const char* folder = std::getenv("QM_SHOT_DIR"))
+            folders.emplace_back(folder);
+        for (const fs::path& folder : folders)
+            composed.save(
+                QString::fromStdString((folder / ("window-new-project-sheet-" + look + ".png")).string()));
+        EXPECT_EQ(sheetPicture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
+    }
+    sheets.isShowingNewProject = false;
+    model().setSheets(sheets);
+    test::runPendingEvents();
 }
 
 } // namespace

@@ -88,6 +88,7 @@ class JobCardTest : public test::TempHomeTest {
     AppState& start() {
         AppServices services;
         services.engines.applyApplicationAppearance = [](bool dark) { applyStudioAppearance(dark); };
+        services.seams.openURL = [this](const std::string& url) { opened.push_back(url); };
         AppState& model = harness.startLoaded(services);
         model.addEmptyProject();
         return model;
@@ -100,6 +101,7 @@ class JobCardTest : public test::TempHomeTest {
     const QPalette paletteBefore = QApplication::palette();
     const QuillmarkAppearance appearanceBefore = currentAppearance();
     test::AppStateHarness harness;
+    std::vector<std::string> opened;
 };
 
 TEST_F(JobCardTest, TheCardFollowsTheJobAndItsCancelStopsIt) {
@@ -142,18 +144,16 @@ TEST_F(JobCardTest, TheCardFollowsTheJobAndItsCancelStopsIt) {
 }
 
 TEST_F(JobCardTest, TheBannerOffersItsButtonsInOrderAndCallsThem) {
-    int continued = 0, retried = 0, opened = 0;
-    InterruptedJobBannerFields fields{std::string(unsupportedTypeMessage),
-                                      true,
-                                      true,
-                                      [&] { ++continued; },
-                                      [&] { ++retried; },
-                                      [&] { ++opened; }};
-    InterruptedJobBanner banner(fields);
+    AppState& model = start();
+    int continued = 0, retried = 0;
+    InterruptedJobBannerFields fields{std::string(unsupportedTypeMessage), true, true, [&] { ++continued; },
+                                      [&] { ++retried; }};
+    InterruptedJobBanner banner(model, fields);
     ASSERT_EQ(titles(banner.buttons()), (std::vector<std::string>{"Open conversion steps", "Continue"}));
     test::mouseClick(*banner.buttons()[0]);
     test::mouseClick(*banner.buttons()[1]);
-    EXPECT_EQ(opened, 1);
+    // The help page goes through the model's link opener, never straight to the desktop.
+    EXPECT_EQ(opened, std::vector<std::string>{QuillmarkLinks::converterURL()});
     EXPECT_EQ(continued, 1);
 
     fields.message = "Last job was interrupted.";
@@ -164,6 +164,7 @@ TEST_F(JobCardTest, TheBannerOffersItsButtonsInOrderAndCallsThem) {
     test::mouseClick(*banner.buttons()[0]);
     EXPECT_EQ(retried, 1);
     EXPECT_EQ(continued, 1);
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(banner.message(), "Last job was interrupted.");
 }
 
@@ -178,7 +179,7 @@ TEST_F(JobCardTest, CardAndBannerDrawInTheStudioRolesInBothAppearances) {
     model.setSkippableStep(PackStepSkip::scoring);
     AnalyzingProgressCard card(model);
     card.resize(AnalyzingProgressCard::maxWidth, card.heightForWidth(AnalyzingProgressCard::maxWidth));
-    InterruptedJobBanner banner({std::string(unsupportedTypeMessage), true, true, {}, {}, {}});
+    InterruptedJobBanner banner(model, {std::string(unsupportedTypeMessage), true, true, {}, {}});
     banner.resize(720,
                   banner.heightForWidth(720) > 0 ? banner.heightForWidth(720) : banner.sizeHint().height());
     card.show();
