@@ -63,7 +63,7 @@ class ContentViewLookTest : public test::ContentViewTest {
 
 TEST_F(ContentViewLookTest, TheWindowEmptyAndWithThreeProjectsInBothAppearances) {
     QM_REQUIRE_FFMPEG();
-    ContentView& view = open();
+    open();
     window->resize(1480, 920);
     for (const bool dark : {false, true}) {
         setAppearance(dark);

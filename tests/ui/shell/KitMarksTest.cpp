@@ -37,7 +37,7 @@ bool near(const QColor& drawn, const QColor& role) {
 
 // Shows the cover and waits for the load it starts (or was started by a
 // path change) to land.
-bool waitLoaded(CoverThumb& cover, int& loads, int wanted) {
+bool waitLoaded(CoverThumb&, int& loads, int wanted) {
     return test::runEventsUntil([&] { return loads >= wanted; });
 }
 
