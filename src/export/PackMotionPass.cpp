@@ -111,8 +111,6 @@ void keepMotion(PackExportRun& run, const MotionUnit& unit, const MotionOutcome&
         run.reportProgress(deliverable.detail);
     }
     keepClipSizes(run, motion, unit.range, outcome.copies);
-    // Later motions may be written already; a stop keeps them out.
-    run.throwIfCancelled();
 }
 
 } // namespace
@@ -133,7 +131,11 @@ void writeMotionClips(PackExportRun& run) {
         [&run, &units](std::size_t index, std::stop_token stop) {
             return writeMotion(run, units[index], stop);
         },
-        [&run, &units](std::size_t index, MotionOutcome outcome) { keepMotion(run, units[index], outcome); });
+        [&run, &units](std::size_t index, MotionOutcome outcome) {
+            keepMotion(run, units[index], outcome);
+            // Later motions may be written already; a stop keeps them out.
+            run.throwIfCancelled();
+        });
     run.throwIfCancelled();
 }
 

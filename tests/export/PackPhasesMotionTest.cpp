@@ -204,6 +204,37 @@ TEST_F(PackPhasesTest, AMotionFailingWhileOthersAreWrittenTakesOnlyItsOwnFilesAn
     EXPECT_EQ(filesOnDisk(), listed);
 }
 
+TEST_F(PackPhasesTest, AStopAtAReportKeepsOutMotionsWrittenAhead) {
+    run.motions = {motionAt(1, 2), motionAt(10, 2), motionAt(20, 2)};
+    run.clipWorkers = 2;
+    // The first motion is done only once the second is written whole, and
+    // the caller stops the export at the first motion's first report.
+    std::latch secondWritten(1);
+    MotionWriters writers = fakeWriters(nullptr);
+    const auto gif = writers.gif;
+    writers.gif = [&, gif](const std::optional<fs::path>& from, const fs::path& to, double duration,
+                           std::stop_token stop) {
+        if (named(to, "blue-harbor-motion-001"))
+            secondWritten.wait();
+        gif(from, to, duration, stop);
+        if (named(to, "blue-harbor-motion-002"))
+            secondWritten.count_down();
+    };
+    run.entry.motionWriters = writers;
+    run.progress = [this](const std::string& message, double fraction) {
+        reports.push_back({message, fraction, run.done});
+        stop.request_stop();
+    };
+
+    EXPECT_THROW(MediaExporter::writeMotionClips(run), Cancelled);
+
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Exporting high-resolution clips", "Writing GIF loops"}));
+    EXPECT_EQ(recordedFiles(),
+              (std::vector<std::string>{"03_Motion/MP4/blue-harbor-motion-001-00-00-01-000.mp4",
+                                        "03_Motion/GIF/blue-harbor-motion-001-00-00-01-000.gif"}));
+    EXPECT_EQ(listedFiles(), recordedFiles());
+}
+
 TEST_F(PackPhasesTest, ClipSizesFollowEachMotionInTheChosenOrderAndStopAtTheFirstFailure) {
     run.options.socialFormats = {SocialFormat::spotifyCanvas, SocialFormat::igFeed, SocialFormat::igStory,
                                  SocialFormat::tiktok};
