@@ -8,8 +8,10 @@
 // the master-sized clips, the palette GIFs, the lyric clips with
 // `subtitles`, the 1080×1920 copies and the verticals without captions, each
 // with the settings of the writer it stands for. The machine's load average
-// is printed beside the figures. Usage:
-//   quillmark_bench_pack_export [--rounds N]
+// is printed beside the figures. With --clip-passes the project has no
+// stills and ffmpeg is not run, to time the motion and vertical passes
+// quickly. Usage:
+//   quillmark_bench_pack_export [--clip-passes] [--rounds N]
 
 #include <algorithm>
 #include <chrono>
@@ -371,7 +373,15 @@ std::string loadAverage() {
 }
 
 int run(int argc, char** argv) {
-    const int roundCount = bench::rounds(argc, argv, "quillmark_bench_pack_export");
+    std::vector<char*> arguments(argv, argv + argc);
+    const auto clipFlag = std::find_if(arguments.begin(), arguments.end(), [](const char* argument) {
+        return argument == std::string("--clip-passes");
+    });
+    const bool clipPassesOnly = clipFlag != arguments.end();
+    if (clipPassesOnly)
+        arguments.erase(clipFlag);
+    const int roundCount = bench::rounds(static_cast<int>(arguments.size()), arguments.data(),
+                                         "quillmark_bench_pack_export [--clip-passes]");
     if (!bench::onPath("ffmpeg")) {
         fmt::print(stderr, "ffmpeg is needed on PATH; nothing to compare with.\n");
         return 1;
@@ -392,7 +402,9 @@ int run(int argc, char** argv) {
                                            "pcm_s16le", (work / name).string()}),
                         log);
     bench::warm(master);
-    const QuillmarkProject project = benchProject(work);
+    QuillmarkProject project = benchProject(work);
+    if (clipPassesOnly)
+        project.frames.clear();
 
     std::optional<ExportRun> best;
     std::optional<ToolTimes> tool;
@@ -407,6 +419,8 @@ int run(int argc, char** argv) {
         std::fflush(stdout);
         if (!best || ours.seconds < best->seconds)
             best = std::move(ours);
+        if (clipPassesOnly)
+            continue;
         const fs::path folder = work / fmt::format("ffmpeg-{}", round);
         const ToolTimes theirs = ffmpegEquivalent(master, folder, log);
         fs::remove_all(folder);
@@ -418,8 +432,8 @@ int run(int argc, char** argv) {
 
     fmt::print("\nPack export, cold: {} stills ({} heroes), {} motions of {} s (every other with lyrics), {} "
                "verticals of {} s, transcript, stems, print sheets, contact sheet; {} files; best of {}\n",
-               stillCount, 30, motionCount, motionSeconds, verticalCount, verticalSeconds, best->files,
-               roundCount);
+               project.frames.size(), clipPassesOnly ? 0 : 30, motionCount, motionSeconds, verticalCount,
+               verticalSeconds, best->files, roundCount);
     if (!best->skips.empty())
         fmt::print("Note: {} units were skipped or failed, e.g. \"{}\".\n", best->skips.size(),
                    best->skips.front());
@@ -427,6 +441,11 @@ int run(int argc, char** argv) {
         fmt::print("  {:<42} {:8.2f} s  {:5.1f} %\n", phases[phase], best->phaseSeconds[phase],
                    100 * best->phaseSeconds[phase] / best->seconds);
     fmt::print("  {:<42} {:8.2f} s\n", "in all", best->seconds);
+    if (!tool) {
+        fmt::print("Load average at the end: {}\n", loadAverage());
+        fs::remove_all(work);
+        return 0;
+    }
     fmt::print("ffmpeg, the same encodes one after another:\n");
     fmt::print("  {:<42} {:8.2f} s\n", "still grabs with social crops (-q:v 2)", tool->stills);
     fmt::print("  {:<42} {:8.2f} s\n", "master-sized clips", tool->clips);

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "export/Manifests.h"
 #include "export/PackExportEntryPoints.h"
 #include "export/PackFileHelpers.h"
+#include "export/PackOrderedPass.h"
 #include "export/PackResult.h"
 #include "model/CandidateFrame.h"
 #include "model/ExportOptions.h"
@@ -93,6 +95,8 @@ struct PackExportRun {
     std::int64_t total = 1;
 
     PackExportEntryPoints entry;
+    // How many motions, or verticals, are written side by side.
+    std::size_t clipWorkers = packClipWorkerCount();
     PackProgress progress; // may be empty
     std::stop_token stop;
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <stop_token>
 #include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "export/PackClipSizes.h"
+#include "export/PackOrderedPass.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/QuietFiles.h"
 
@@ -37,20 +39,78 @@ void removeFilesOfBaseName(const fs::path& folder, const std::string& baseName) 
         removeQuietly(file);
 }
 
-void recordDeliverables(PackExportRun& run, const MotionCandidate& motion, const MotionClipRange& range,
-                        const std::vector<MotionDeliverable>& deliverables) {
-    for (const MotionDeliverable& deliverable : deliverables) {
+// One motion to write: its place among the run's motions, its range and base name.
+struct MotionUnit {
+    std::size_t position = 0;
+    MotionClipRange range;
+    std::string baseName;
+};
+
+// What a worker made of one motion.
+struct MotionOutcome {
+    std::vector<MotionDeliverable> deliverables;
+    bool failed = false; // the writer failed; none of the motion's files are left
+    ClipSizeCopies copies;
+};
+
+// The motions long enough to write, in order.
+std::vector<MotionUnit> motionUnits(const PackExportRun& run) {
+    std::vector<MotionUnit> units;
+    for (std::size_t position = 0; position < run.motions.size(); ++position) {
+        const MotionCandidate& motion = run.motions[position];
+        const MotionClipRange range = motionClipRange(motion.start, motion.duration, run.masterDuration);
+        if (range.length > kShortestPackClipSeconds)
+            units.push_back({position, range, motionBaseName(run.filePrefix(), position, range.start)});
+    }
+    return units;
+}
+
+// On a worker: the motion's files, then its clip sizes. Touches no file but
+// those of its own base name.
+MotionOutcome writeMotion(const PackExportRun& run, const MotionUnit& unit, std::stop_token stop) {
+    MotionOutcome outcome;
+    try {
+        outcome.deliverables = writeMotionDeliverables(
+            run.readableMaster, run.motions[unit.position], unit.range.start, unit.range.length,
+            run.project.transcript, run.options, unit.baseName, run.clipsMP4Folder, run.clipsGIFFolder, true,
+            run.entry.motionWriters, stop);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        // A writer that gave up because the export is stopping ends it;
+        // any other failure costs this motion alone.
+        checkStop(stop);
+        removeFilesOfBaseName(run.clipsMP4Folder, unit.baseName);
+        removeFilesOfBaseName(run.clipsGIFFolder, unit.baseName);
+        outcome.failed = true;
+        return outcome;
+    }
+    if (!run.clipSocialFormats.empty())
+        outcome.copies = writeClipSizes(run, unit.baseName, outcome.deliverables, stop);
+    return outcome;
+}
+
+// On the export thread, in the motions' order.
+void keepMotion(PackExportRun& run, const MotionUnit& unit, const MotionOutcome& outcome) {
+    if (outcome.failed) {
+        run.throwIfCancelled();
+        run.reportProgress(std::string(kSkippedClipMessage));
+        return;
+    }
+    const MotionCandidate& motion = run.motions[unit.position];
+    for (const MotionDeliverable& deliverable : outcome.deliverables) {
         run.addFile(deliverable.url);
         run.addRecord({.kind = deliverable.kind,
                        .file = relativePath(deliverable.url, run.stagingPath()),
-                       .sourceTimestamp = range.start,
-                       .duration = range.length,
+                       .sourceTimestamp = unit.range.start,
+                       .duration = unit.range.length,
                        .score = motion.score,
                        .reason = motion.reason,
                        .lyric = motion.lyric,
                        .action = std::nullopt});
         run.reportProgress(deliverable.detail);
     }
+    keepClipSizes(run, motion, unit.range, outcome.copies);
 }
 
 } // namespace
@@ -65,33 +125,17 @@ std::string motionBaseName(const std::string& prefix, std::size_t position, doub
 }
 
 void writeMotionClips(PackExportRun& run) {
-    for (std::size_t position = 0; position < run.motions.size(); ++position) {
-        const MotionCandidate& motion = run.motions[position];
-        const MotionClipRange range = motionClipRange(motion.start, motion.duration, run.masterDuration);
-        if (!(range.length > kShortestPackClipSeconds))
-            continue;
-        const std::string baseName = motionBaseName(run.filePrefix(), position, range.start);
-
-        std::vector<MotionDeliverable> deliverables;
-        try {
-            deliverables = writeMotionDeliverables(
-                run.readableMaster, motion, range.start, range.length, run.project.transcript, run.options,
-                baseName, run.clipsMP4Folder, run.clipsGIFFolder, true, run.entry.motionWriters, run.stop);
-        } catch (const Cancelled&) {
-            throw;
-        } catch (const std::exception&) {
-            // A writer that gave up because the export is stopping ends it;
-            // any other failure costs this motion alone.
+    const std::vector<MotionUnit> units = motionUnits(run);
+    writeSideBySide<MotionOutcome>(
+        units.size(), run.clipWorkers, run.stop,
+        [&run, &units](std::size_t index, std::stop_token stop) {
+            return writeMotion(run, units[index], stop);
+        },
+        [&run, &units](std::size_t index, MotionOutcome outcome) {
+            keepMotion(run, units[index], outcome);
+            // Later motions may be written already; a stop keeps them out.
             run.throwIfCancelled();
-            removeFilesOfBaseName(run.clipsMP4Folder, baseName);
-            removeFilesOfBaseName(run.clipsGIFFolder, baseName);
-            run.reportProgress(std::string(kSkippedClipMessage));
-            continue;
-        }
-        recordDeliverables(run, motion, range, deliverables);
-        if (!run.clipSocialFormats.empty())
-            writeClipSocialSizes(run, motion, baseName, range, deliverables);
-    }
+        });
     run.throwIfCancelled();
 }
 

@@ -26,8 +26,10 @@ inline constexpr double kShortestPackClipSeconds = 0.05;
 // "<prefix>-motion-<position + 1, three digits>-<time label of the start>".
 std::string motionBaseName(const std::string& prefix, std::size_t position, double start);
 
-// Every motion of the run in order. A motion whose writer fails is reported
-// as skipped and leaves none of its files behind; a stop ends the pass with
+// Every motion of the run, written `run.clipWorkers` at a time and kept
+// (files, records, reports) on the calling thread in the motions' order. A
+// motion whose writer fails is reported as skipped and leaves none of its
+// files behind; a stop reaches every writer running and ends the pass with
 // Cancelled, also after the last motion.
 void writeMotionClips(PackExportRun& run);
 

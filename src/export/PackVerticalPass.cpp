@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <filesystem>
+#include <stop_token>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "export/PackOrderedPass.h"
 #include "model/FrameMotionLists.h"
 #include "platform/foundation/QuietFiles.h"
 
@@ -38,24 +40,33 @@ void writeVerticals(PackExportRun& run) {
     const std::vector<SocialVersion> versions = socialVersionsForExport(run.project);
     const std::string prefix = run.filePrefix();
     const fs::path master = run.givenMaster();
-    run.verticalsWritten = 0;
-    for (std::size_t index = 0; index < versions.size(); ++index) {
-        run.throwIfCancelled();
-        const SocialVersion& version = versions[index];
-        const std::size_t position = index + 1;
-        const fs::path destination =
-            run.folder(PackFolder::verticals) / verticalFileName(prefix, position, version);
+    const auto destination = [&](std::size_t index) {
+        return run.folder(PackFolder::verticals) / verticalFileName(prefix, index + 1, versions[index]);
+    };
+    // On a worker: whether the vertical was written. A version not begun
+    // before a stop is never begun.
+    const auto write = [&](std::size_t index, std::stop_token stop) {
+        if (stop.stop_requested())
+            return false;
         try {
-            run.entry.writeSocialVersion(version, {master}, master, run.project.transcript, destination,
-                                         run.stop);
+            run.entry.writeSocialVersion(versions[index], {master}, master, run.project.transcript,
+                                         destination(index), stop);
+            return true;
         } catch (const std::exception&) {
             // A stop that broke the render ends the export at the next check.
-            removeFailedVertical(destination);
-            continue;
+            removeFailedVertical(destination(index));
+            return false;
         }
-        run.addFile(destination);
+    };
+    const auto keep = [&](std::size_t index, bool written) {
+        run.throwIfCancelled();
+        if (!written)
+            return;
+        const SocialVersion& version = versions[index];
+        const fs::path file = destination(index);
+        run.addFile(file);
         run.addRecord({.kind = "vertical_mp4",
-                       .file = relativePath(destination, run.stagingPath()),
+                       .file = relativePath(file, run.stagingPath()),
                        .sourceTimestamp = version.rangeStart,
                        .duration = version.rangeDuration,
                        .score = 0,
@@ -63,8 +74,10 @@ void writeVerticals(PackExportRun& run) {
                        .lyric = std::nullopt,
                        .action = std::nullopt});
         ++run.verticalsWritten;
-        run.report(fmt::format("Writing 9:16 verticals {}/{}", position, versions.size()));
-    }
+        run.report(fmt::format("Writing 9:16 verticals {}/{}", index + 1, versions.size()));
+    };
+    run.verticalsWritten = 0;
+    writeSideBySide<bool>(versions.size(), run.clipWorkers, run.stop, write, keep);
     run.throwIfCancelled();
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <functional>
+#include <latch>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -144,20 +147,114 @@ TEST_F(PackPhasesTest, AFailedMotionIsReportedOnceAndLeavesNoneOfItsFiles) {
     EXPECT_EQ(filesOnDisk(), listed);
 }
 
+TEST_F(PackPhasesTest, AMotionFailingWhileOthersAreWrittenTakesOnlyItsOwnFilesAndKeepsTheReportOrder) {
+    run.motions = {motionAt(1, 2, true), motionAt(10, 2), motionAt(20, 2)};
+    run.clipSocialFormats = {SocialFormat::igStory};
+    run.clipWorkers = 3;
+    run.total = MediaExporter::laterPhaseStepCount(run);
+    // The second motion fails once the first and third have their MP4s, and
+    // those two go on only after it failed, so its clean-up runs among their files.
+    std::latch othersWritten(2);
+    std::latch secondFailed(1);
+    const auto isSecond = [](const fs::path& to) { return named(to, "blue-harbor-motion-002"); };
+    MotionWriters writers = fakeWriters(nullptr);
+    writers.masterSizedClip = [&](const fs::path&, double, double, const fs::path& to, std::stop_token) {
+        if (!isSecond(to)) {
+            writeFile(to);
+            othersWritten.count_down();
+            return;
+        }
+        othersWritten.wait();
+        writeFile(to); // half-written
+        secondFailed.count_down();
+        throw std::runtime_error("The clip writer failed.");
+    };
+    const auto gif = writers.gif;
+    writers.gif = [&, gif](const std::optional<fs::path>& from, const fs::path& to, double duration,
+                           std::stop_token stop) {
+        secondFailed.wait();
+        gif(from, to, duration, stop);
+    };
+    run.entry.motionWriters = writers;
+    run.entry.reframeClip = [](const fs::path&, const fs::path& to, int, int, std::stop_token) {
+        writeFile(to);
+    };
+
+    MediaExporter::writeMotionClips(run);
+
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "Exporting high-resolution clips", "Writing GIF loops",
+                              "Burning lyrics on clips", "Writing lyric GIF loops", "Writing IG Story clip",
+                              "Skipped a clip that could not be copied", "Exporting high-resolution clips",
+                              "Writing GIF loops", "Writing IG Story clip"}));
+    for (std::size_t i = 0; i < reports.size(); ++i)
+        EXPECT_EQ(reports[i].done, static_cast<std::int64_t>(i + 1));
+    const std::string first = "blue-harbor-motion-001-00-00-01-000";
+    const std::string third = "blue-harbor-motion-003-00-00-20-000";
+    EXPECT_EQ(listedFiles(),
+              (std::vector<std::string>{"03_Motion/MP4/" + first + ".mp4", "03_Motion/GIF/" + first + ".gif",
+                                        "03_Motion/MP4/" + first + "-lyrics.mp4",
+                                        "03_Motion/GIF/" + first + "-lyrics.gif",
+                                        "03_Motion/Social/IG-Story-1080×1920/" + first + ".mp4",
+                                        "03_Motion/MP4/" + third + ".mp4", "03_Motion/GIF/" + third + ".gif",
+                                        "03_Motion/Social/IG-Story-1080×1920/" + third + ".mp4"}));
+    EXPECT_EQ(recordedFiles(), listedFiles());
+    std::vector<std::string> listed = listedFiles();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(filesOnDisk(), listed);
+}
+
+TEST_F(PackPhasesTest, AStopAtAReportKeepsOutMotionsWrittenAhead) {
+    run.motions = {motionAt(1, 2), motionAt(10, 2), motionAt(20, 2)};
+    run.clipWorkers = 2;
+    // The first motion is done only once the second is written whole, and
+    // the caller stops the export at the first motion's first report.
+    std::latch secondWritten(1);
+    MotionWriters writers = fakeWriters(nullptr);
+    const auto gif = writers.gif;
+    writers.gif = [&, gif](const std::optional<fs::path>& from, const fs::path& to, double duration,
+                           std::stop_token stop) {
+        if (named(to, "blue-harbor-motion-001"))
+            secondWritten.wait();
+        gif(from, to, duration, stop);
+        if (named(to, "blue-harbor-motion-002"))
+            secondWritten.count_down();
+    };
+    run.entry.motionWriters = writers;
+    run.progress = [this](const std::string& message, double fraction) {
+        reports.push_back({message, fraction, run.done});
+        stop.request_stop();
+    };
+
+    EXPECT_THROW(MediaExporter::writeMotionClips(run), Cancelled);
+
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Exporting high-resolution clips", "Writing GIF loops"}));
+    EXPECT_EQ(recordedFiles(),
+              (std::vector<std::string>{"03_Motion/MP4/blue-harbor-motion-001-00-00-01-000.mp4",
+                                        "03_Motion/GIF/blue-harbor-motion-001-00-00-01-000.gif"}));
+    EXPECT_EQ(listedFiles(), recordedFiles());
+}
+
 TEST_F(PackPhasesTest, ClipSizesFollowEachMotionInTheChosenOrderAndStopAtTheFirstFailure) {
     run.options.socialFormats = {SocialFormat::spotifyCanvas, SocialFormat::igFeed, SocialFormat::igStory,
                                  SocialFormat::tiktok};
     run.clipSocialFormats = run.options.verticalSocialFormats();
     run.motions = {motionAt(1, 2, true), motionAt(10, 2)};
     run.entry.motionWriters = fakeWriters(nullptr);
+    // Motions are written side by side: the copies are gathered under a lock
+    // and the first motion's second copy fails.
+    std::mutex mutex;
     std::vector<std::string> reframed;
     run.entry.reframeClip = [&](const fs::path& from, const fs::path& to, int width, int height,
                                 std::stop_token) {
-        reframed.push_back(MediaExporter::relativePath(from, staging()) + " -> " +
-                           MediaExporter::relativePath(to, staging()) + " " + std::to_string(width) + "x" +
-                           std::to_string(height));
+        {
+            const std::lock_guard lock(mutex);
+            reframed.push_back(MediaExporter::relativePath(from, staging()) + " -> " +
+                               MediaExporter::relativePath(to, staging()) + " " + std::to_string(width) +
+                               "x" + std::to_string(height));
+        }
         writeFile(to);
-        if (reframed.size() == 2)
+        if (named(to, "blue-harbor-motion-001") && to.parent_path().filename() == "IG-Story-1080×1920")
             throw std::runtime_error("The reframe failed.");
     };
     run.total = MediaExporter::laterPhaseStepCount(run);
@@ -167,6 +264,10 @@ TEST_F(PackPhasesTest, ClipSizesFollowEachMotionInTheChosenOrderAndStopAtTheFirs
 
     const std::string first = "blue-harbor-motion-001-00-00-01-000";
     const std::string second = "blue-harbor-motion-002-00-00-10-000";
+    // Each motion's copies in the chosen order, whichever motion was first.
+    const auto source = [](const std::string& line) { return line.substr(0, line.find(" -> ")); };
+    std::stable_sort(reframed.begin(), reframed.end(),
+                     [&](const std::string& a, const std::string& b) { return source(a) < source(b); });
     EXPECT_EQ(reframed,
               (std::vector<std::string>{
                   "03_Motion/MP4/" + first + ".mp4 -> 03_Motion/Social/Spotify-Canvas-1080×1920/" + first +
@@ -237,7 +338,12 @@ TEST_F(PackPhasesTest, AStopInsideAWriterOrACopyEndsThePassWithoutASkipReport) {
         reports.clear();
         run.motions = {motionAt(1, 2), motionAt(10, 2)};
         run.clipSocialFormats = {SocialFormat::igStory};
-        const auto stopHere = [&] {
+        // The stop comes in the first motion's writer or copy; the second
+        // motion, written beside it, leaves its files.
+        const auto writeOrStop = [&](const fs::path& to) {
+            writeFile(to);
+            if (!named(to, "blue-harbor-motion-001"))
+                return;
             source.request_stop();
             if (c.throwsCancelled)
                 throw Cancelled();
@@ -245,11 +351,10 @@ TEST_F(PackPhasesTest, AStopInsideAWriterOrACopyEndsThePassWithoutASkipReport) {
         };
         run.entry.motionWriters = fakeWriters(nullptr);
         if (!c.inCopy)
-            run.entry.motionWriters.gif = [&](const std::optional<fs::path>&, const fs::path&, double,
-                                              std::stop_token) { stopHere(); };
+            run.entry.motionWriters.gif = [&](const std::optional<fs::path>&, const fs::path& to, double,
+                                              std::stop_token) { writeOrStop(to); };
         run.entry.reframeClip = [&](const fs::path&, const fs::path& to, int, int, std::stop_token) {
-            writeFile(to);
-            stopHere();
+            writeOrStop(to);
         };
 
         EXPECT_THROW(MediaExporter::writeMotionClips(run), Cancelled);

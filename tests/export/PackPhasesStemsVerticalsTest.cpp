@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,23 +134,29 @@ TEST_F(PackPhasesTest, AFailedVerticalLeavesAGapAndNoFiles) {
     };
     run.done = 7;
     run.total = 20;
+    // Verticals are rendered side by side: the second one fails.
+    std::mutex mutex;
     std::vector<std::string> rendered;
     run.entry.writeSocialVersion = [&](const SocialVersion&, const std::vector<fs::path>& sources,
                                        const fs::path& audio, const std::vector<TranscriptSegment>&,
                                        const fs::path& destination, std::stop_token) {
         EXPECT_EQ(sources, std::vector<fs::path>{run.master});
         EXPECT_EQ(audio, run.master);
-        rendered.push_back(destination.filename().string());
+        {
+            const std::lock_guard lock(mutex);
+            rendered.push_back(destination.filename().string());
+        }
         // The composer's hidden picture first, then the file itself.
         writeFile(destination.parent_path() / ("." + destination.stem().string() + "-video.mp4"));
         writeFile(destination);
-        if (rendered.size() == 2)
+        if (destination.filename().string().find("-vertical-02-") != std::string::npos)
             throw std::runtime_error("The vertical could not be written.");
         fs::remove(destination.parent_path() / ("." + destination.stem().string() + "-video.mp4"));
     };
 
     MediaExporter::writeVerticals(run);
 
+    std::sort(rendered.begin(), rendered.end());
     EXPECT_EQ(rendered, (std::vector<std::string>{"untitled-project-vertical-01-karaoke-film-close-up.mp4",
                                                   "untitled-project-vertical-02-block-night-wide.mp4",
                                                   "untitled-project-vertical-03-karaoke-film-close-up.mp4"}));
@@ -172,12 +179,20 @@ TEST_F(PackPhasesTest, AFailedVerticalLeavesAGapAndNoFiles) {
 TEST_F(PackPhasesTest, AStopDuringTheVerticalsEndsThePassAtItsNextCheck) {
     run.project.socialVersions = {
         version(CaptionStyle::clean, SocialLook::natural, SocialFraming::story, 0),
-        version(CaptionStyle::poster, SocialLook::contrast, SocialFraming::center, 5)};
-    int calls = 0;
+        version(CaptionStyle::poster, SocialLook::contrast, SocialFraming::center, 5),
+        version(CaptionStyle::block, SocialLook::night, SocialFraming::wide, 10)};
+    // Two render side by side; the third can begin only after one of them
+    // stopped the export, so it never begins.
+    run.clipWorkers = 2;
+    std::mutex mutex;
+    std::vector<std::string> rendered;
     run.entry.writeSocialVersion = [&](const SocialVersion&, const std::vector<fs::path>&, const fs::path&,
                                        const std::vector<TranscriptSegment>&, const fs::path& destination,
                                        std::stop_token) {
-        ++calls;
+        {
+            const std::lock_guard lock(mutex);
+            rendered.push_back(destination.filename().string());
+        }
         writeFile(destination);
         stop.request_stop();
         throw Cancelled();
@@ -185,7 +200,10 @@ TEST_F(PackPhasesTest, AStopDuringTheVerticalsEndsThePassAtItsNextCheck) {
 
     EXPECT_THROW(MediaExporter::writeVerticals(run), Cancelled);
 
-    EXPECT_EQ(calls, 1);
+    EXPECT_GE(rendered.size(), 1u);
+    EXPECT_LE(rendered.size(), 2u);
+    for (const std::string& name : rendered)
+        EXPECT_EQ(name.find("-vertical-03-"), std::string::npos);
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(run.records.empty());
     EXPECT_TRUE(filesOnDisk().empty());
