@@ -191,7 +191,8 @@ QImage autoCropResized(const QImage& picture, double aspect, const PictureSubjec
     width = std::max(width, 1);
     height = std::max(height, 1);
     const QRect pixels = cutRect(picture.size().toSizeF(), cropRect(aspect, subject.focus, subject.content));
-    const bool readInPlace = !picture.isNull() && picture.depth() % 8 == 0 &&
+    // Whole bytes per pixel and no colour table, so that a view of the rows reads the same colours.
+    const bool readInPlace = !picture.isNull() && picture.depth() % 8 == 0 && picture.colorCount() == 0 &&
                              picture.rect().contains(pixels) && pixels.size() != QSize(width, height);
     if (!readInPlace)
         return image::resizedImage(cut(picture, pixels), width, height);

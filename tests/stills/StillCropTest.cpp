@@ -113,6 +113,7 @@ TEST(StillCrop, CropsResizedInPlaceMatchCuttingFirst) {
     QImage tagged = quadrants(1920, 1080, 108, 108);
     tagged.setColorSpace(QColorSpace::DisplayP3);
     const QImage pictures[] = {tagged, quadrants(640, 360).convertToFormat(QImage::Format_RGB888),
+                               quadrants(320, 180).convertToFormat(QImage::Format_Indexed8),
                                quadrants(320, 180).convertToFormat(QImage::Format_Mono)};
     const QSize sizes[] = {{1080, 1080}, {1080, 1350}, {1080, 1920}, {120, 150}, {864, 864}};
     for (const QImage& picture : pictures) {
