@@ -34,6 +34,8 @@
 #include "export/PackFileHelpers.h"
 #include "export/PackUnitFiles.h"
 #include "export/WatermarkedProofs.h"
+#include "platform/image/BgraImage.h"
+#include "platform/media/HeldPicture.h"
 #include "stills/StillCrop.h"
 #include "stills/StillImages.h"
 
@@ -142,18 +144,30 @@ std::string loadAverage() {
 }
 
 // Where one still's CPU time goes, each stage on this thread alone: the
-// grab (the decoder's own threads not counted), and the work the encoding
-// pool does for each still.
+// decoding in order on the one decoder (its own threads not counted), and
+// the work the encoding pool does for each still.
 void printStageBreakdown(const fs::path& master) {
     MediaExporter::FrameGenerator frames(master);
-    std::vector<QImage> pictures;
+    std::vector<media::HeldPicture> held;
     double start = threadSeconds();
+    const double processStart = processSeconds(RUSAGE_SELF);
     const auto wallStart = std::chrono::steady_clock::now();
     for (int i = 0; i < stillCount; ++i)
-        pictures.push_back(frames.grab(i + 0.5).first);
-    const double grabCPU = (threadSeconds() - start) / stillCount;
-    const double grabWall =
+        held.push_back(frames.hold(i + 0.5));
+    const double holdCPU = (threadSeconds() - start) / stillCount;
+    const double decoderCPU = (processSeconds(RUSAGE_SELF) - processStart) / stillCount;
+    const double holdWall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() / stillCount;
+    // As on the pool, where each picture is dropped once its still is done
+    // and the next one reuses its memory.
+    start = threadSeconds();
+    for (const media::HeldPicture& picture : held)
+        image::imageFromBgra(picture.picture());
+    const double convertCPU = (threadSeconds() - start) / stillCount;
+    std::vector<QImage> pictures;
+    for (const media::HeldPicture& picture : held)
+        pictures.push_back(image::imageFromBgra(picture.picture()));
+    held.clear();
 
     constexpr int samples = 8;
     struct Stage {
@@ -162,25 +176,28 @@ void printStageBreakdown(const fs::path& master) {
         double seconds = 0;
     };
     const SocialFormat formats[] = {SocialFormat::igFeed, SocialFormat::igPortrait, SocialFormat::igStory};
-    std::map<qint64, std::vector<QImage>> sized; // the social sizes of each sampled picture, made untimed
+    // The subject and social sizes of each sampled picture, made untimed.
+    std::map<qint64, std::vector<QImage>> sized;
+    std::map<qint64, StillPixels::PictureSubject> subjects;
     for (int i = 0; i < samples; ++i) {
         const QImage& picture = pictures[static_cast<std::size_t>(i * stillCount / samples)];
+        subjects.emplace(picture.cacheKey(), StillPixels::pictureSubject(picture));
         for (SocialFormat format : formats)
             sized[picture.cacheKey()].push_back(
                 StillPixels::resized(picture, pixelWidth(format), pixelHeight(format)));
     }
     std::vector<Stage> stages{
+        {"conversion of the decoded picture on the pool, memory reused", nullptr, convertCPU},
         {"still file JPEG 0.94 (and the saved full still, the same again)",
          [](const QImage& picture) { MediaExporter::encodedImage(picture, false); }},
-        {"subject (faces, bars), once per still",
+        {"subject (faces, bars), once per still for all its sizes",
          [](const QImage& picture) { StillPixels::pictureSubject(picture); }},
-        {"the subject again, with three social crops and Lanczos resizes",
+        {"three social crops with Lanczos resizes (subject found before)",
          [&](const QImage& picture) {
-             const StillPixels::PictureSubject subject = StillPixels::pictureSubject(picture);
              for (SocialFormat format : formats) {
                  const double aspect = double(pixelWidth(format)) / pixelHeight(format);
-                 StillPixels::resized(StillPixels::autoCrop(picture, aspect, subject), pixelWidth(format),
-                                      pixelHeight(format));
+                 StillPixels::autoCropResized(picture, aspect, subjects.at(picture.cacheKey()),
+                                              pixelWidth(format), pixelHeight(format));
              }
          }},
         {"three social JPEG encodes",
@@ -197,6 +214,8 @@ void printStageBreakdown(const fs::path& master) {
          }},
     };
     for (Stage& stage : stages) {
+        if (!stage.work)
+            continue;
         start = threadSeconds();
         for (int i = 0; i < samples; ++i)
             stage.work(pictures[static_cast<std::size_t>(i * stillCount / samples)]);
@@ -204,9 +223,9 @@ void printStageBreakdown(const fs::path& master) {
     }
 
     fmt::print("  CPU per still, one thread each (ms):\n");
-    fmt::print("    {:<66} {:>7.1f}  (wall {:.1f}, the decoder's threads decoding {} frames a still)\n",
-               "grab in order on the one decoder, export thread's share", grabCPU * 1000, grabWall * 1000,
-               25);
+    fmt::print("    {:<66} {:>7.1f}  (wall {:.1f}; with the decoder's threads, {} frames a still: {:.1f})\n",
+               "decoding in order on the one decoder, the caller's share", holdCPU * 1000, holdWall * 1000,
+               25, decoderCPU * 1000);
     for (const Stage& stage : stages)
         fmt::print("    {:<66} {:>7.1f}\n", stage.name, stage.seconds * 1000);
 }

@@ -91,33 +91,53 @@ void FrameGenerator::setToleranceSeconds(double seconds) {
     tolerance_ = seconds;
 }
 
-std::pair<QImage, double> FrameGenerator::grab(double seconds) {
+media::HeldPicture FrameGenerator::hold(double seconds) {
     if (!grabber_) {
         media::FrameGrabOptions options;
         options.toleranceBefore = tolerance_;
         options.toleranceAfter = tolerance_;
         grabber_ = std::make_unique<media::FrameGrabber>(master_, options);
     }
-    std::optional<media::BgraPicture> picture = grabber_->grab(seconds);
+    std::optional<media::HeldPicture> picture = grabber_->hold(seconds);
     if (!picture)
         throw std::runtime_error("The movie holds no picture at this time.");
-    const double shown = picture->seconds;
-    return {image::imageFromBgra(std::move(*picture)), shown};
+    return std::move(*picture);
 }
 
-std::optional<QImage> copyFrame(FrameGenerator& generator, const fs::path& master, double seconds,
-                                double& actualTime) {
+std::pair<QImage, double> FrameGenerator::grab(double seconds) {
+    const media::HeldPicture held = hold(seconds);
+    return {image::imageFromBgra(held.picture()), held.seconds()};
+}
+
+std::optional<media::HeldPicture> holdFrame(FrameGenerator& generator, double seconds) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            auto [picture, shown] = generator.grab(seconds);
-            actualTime = shown;
-            return picture;
+            return generator.hold(seconds);
         } catch (const std::exception&) {
             generator.setToleranceSeconds(0.05);
         }
     }
+    return std::nullopt;
+}
+
+std::optional<QImage> frameImage(const std::optional<media::HeldPicture>& held, const fs::path& master,
+                                 double seconds, double& actualTime) {
+    if (held) {
+        try {
+            QImage picture = image::imageFromBgra(held->picture());
+            actualTime = held->seconds();
+            return picture;
+        } catch (const std::exception&) {
+            // decoded but not convertible: the direct decode below answers
+        }
+    }
     actualTime = std::round(seconds * 600) / 600;
     return StillPixels::readFrame(master, seconds);
+}
+
+std::optional<QImage> copyFrame(FrameGenerator& generator, const fs::path& master, double seconds,
+                                double& actualTime) {
+    return frameImage(holdFrame(generator, seconds), master, seconds, actualTime);
 }
 
 std::string withFallbackNote(const std::string& message, bool usedPreview, bool usedSavedFullStill) {

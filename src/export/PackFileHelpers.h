@@ -24,7 +24,8 @@
 
 namespace quillmark::media {
 class FrameGrabber;
-}
+class HeldPicture;
+} // namespace quillmark::media
 
 namespace quillmark::MediaExporter {
 
@@ -65,6 +66,9 @@ class FrameGenerator {
 
     // The picture at `seconds` and the time it shows; throws the media layer's error.
     std::pair<QImage, double> grab(double seconds);
+    // The same picture still decoded, for conversion later on any thread, so
+    // the decoder's caller pays only for decoding; throws as grab.
+    media::HeldPicture hold(double seconds);
     double toleranceSeconds() const { return tolerance_; }
     void setToleranceSeconds(double seconds);
 
@@ -74,9 +78,18 @@ class FrameGenerator {
     std::unique_ptr<media::FrameGrabber> grabber_;
 };
 
-// The frame at `seconds` from `generator`; on failure again with 0.05 s of
-// slack; then decoded directly from `master` (actualTime = the asked time).
-// None when nothing decodes; never throws.
+// The frame at `seconds` from `generator`, still decoded; on failure again
+// with 0.05 s of slack (which then stays). None when both fail; never throws.
+std::optional<media::HeldPicture> holdFrame(FrameGenerator& generator, double seconds);
+
+// The frame `held` for `seconds` as a picture, on any thread; without it or
+// when it cannot be converted, decoded directly from `master` (actualTime =
+// the asked time at 1/600 s). None when nothing decodes; never throws.
+std::optional<QImage> frameImage(const std::optional<media::HeldPicture>& held,
+                                 const std::filesystem::path& master, double seconds, double& actualTime);
+
+// frameImage of holdFrame: the frame at `seconds` from `generator`, else
+// decoded directly from `master`.
 std::optional<QImage> copyFrame(FrameGenerator& generator, const std::filesystem::path& master,
                                 double seconds, double& actualTime);
 

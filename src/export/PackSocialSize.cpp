@@ -9,7 +9,6 @@
 #include "export/PackUnitRecords.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/StillCrop.h"
-#include "stills/StillImages.h"
 
 namespace quillmark::MediaExporter {
 
@@ -34,8 +33,7 @@ EncodedImage socialSizeImage(const PackExportRun& run, const PackStill& still, S
     const double aspect = static_cast<double>(std::max(width, 1)) / static_cast<double>(std::max(height, 1));
     if (!still.subject)
         still.subject = StillPixels::pictureSubject(still.picture);
-    const QImage sized =
-        StillPixels::resized(StillPixels::autoCrop(still.picture, aspect, *still.subject), width, height);
+    const QImage sized = StillPixels::autoCropResized(still.picture, aspect, *still.subject, width, height);
     return encodedImage(sized, run.options.stillFormat == StillFormat::png);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/media/HeldPicture.h"
 #include "stills/BestStill.h"
 #include "stills/FullResolution.h"
 #include "stills/StillFrames.h"
@@ -65,14 +66,18 @@ std::optional<StillSource> StillSources::find(std::size_t index) {
         saved && !saved->isPreview && saved->path != still.rescuedPath)
         return StillSource{std::move(saved->image), asked, true, false};
 
-    std::optional<QImage> frame;
-    double shown = asked;
+    // Only the decoding waits for the turn: the picture is converted after
+    // the next still has the decoder.
+    std::optional<media::HeldPicture> held;
     if (run_.hasVideoTrack) {
         turn.take();
-        frame = copyFrame(frames_, run_.readableMaster, still.timestamp, shown);
+        held = holdFrame(frames_, still.timestamp);
     }
-    // The next still may use the decoder while this one's copy is stored.
     turn.pass();
+    std::optional<QImage> frame;
+    double shown = asked;
+    if (run_.hasVideoTrack)
+        frame = frameImage(held, run_.readableMaster, still.timestamp, shown);
     if (frame && !frame->isNull()) {
         StillPixels::storeFullStill(*frame, still.thumbnailPath, width, height);
         return StillSource{std::move(*frame), shown, false, false};

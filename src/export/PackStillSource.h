@@ -6,7 +6,8 @@
 // the coming stills are found on worker threads while the export thread
 // writes the current one; the master's one decoder is used by one still at a
 // time, in list order, so its grabs only ever go forward and it stays open
-// from one still to the next.
+// from one still to the next. A still holds the decoder only while its frame
+// decodes; the frame becomes a picture after the next still has taken over.
 
 #include <condition_variable>
 #include <cstddef>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QColorSpace>
+
 #include "platform/image/ImageResize.h"
 #include "platform/vision/FaceDetector.h"
 #include "stills/CropGeometry.h"
@@ -52,10 +54,13 @@ std::optional<FrameCropWindow> frameWindow(const CandidateFrame* frame, FrameCro
     return frame ? frame->manualCrop(mode) : std::nullopt;
 }
 
-QImage cut(const QImage& picture, const QRectF& rect) {
-    const QRect pixels = cutRect(picture.size().toSizeF(), rect);
+QImage cut(const QImage& picture, const QRect& pixels) {
     QImage result = picture.copy(pixels);
     return result.isNull() ? picture : result;
+}
+
+QImage cut(const QImage& picture, const QRectF& rect) {
+    return cut(picture, cutRect(picture.size().toSizeF(), rect));
 }
 
 } // namespace
@@ -179,6 +184,27 @@ QImage autoCrop(const QImage& picture, double aspect) {
 
 QImage autoCrop(const QImage& picture, double aspect, const PictureSubject& subject) {
     return cut(picture, cropRect(aspect, subject.focus, subject.content));
+}
+
+QImage autoCropResized(const QImage& picture, double aspect, const PictureSubject& subject, int width,
+                       int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const QRect pixels = cutRect(picture.size().toSizeF(), cropRect(aspect, subject.focus, subject.content));
+    // Whole bytes per pixel and no colour table, so that a view of the rows reads the same colours.
+    const bool readInPlace = !picture.isNull() && picture.depth() % 8 == 0 && picture.colorCount() == 0 &&
+                             picture.rect().contains(pixels) && pixels.size() != QSize(width, height);
+    if (!readInPlace)
+        return image::resizedImage(cut(picture, pixels), width, height);
+    // Read-only pixels: the view shares them with the picture for as long as it lives.
+    const QImage view(picture.constScanLine(pixels.y()) + pixels.x() * (picture.depth() / 8), pixels.width(),
+                      pixels.height(), picture.bytesPerLine(), picture.format());
+    QImage result = image::resizedImage(view, width, height);
+    if (result.constBits() == view.constBits()) // the resize failed: never hand out the shared pixels
+        return image::resizedImage(cut(picture, pixels), width, height);
+    // The cut would have carried the picture's colour space into the resize.
+    result.setColorSpace(picture.colorSpace());
+    return result;
 }
 
 QImage crop(const QImage& picture, FrameCropMode mode, const CandidateFrame* frame) {

@@ -59,6 +59,10 @@ PictureSubject pictureSubject(const QImage& picture);
 QImage autoCrop(const QImage& picture, double aspect);
 // The same with the subject found beforehand for this picture.
 QImage autoCrop(const QImage& picture, double aspect, const PictureSubject& subject);
+// That crop resized to `width` × `height` as StillPixels::resized does it,
+// read in place from the picture rather than cut out first.
+QImage autoCropResized(const QImage& picture, double aspect, const PictureSubject& subject, int width,
+                       int height);
 
 // A still's own crop: its mode (auto counts as source, so an auto still is
 // exported uncut) with its manual window for that mode.

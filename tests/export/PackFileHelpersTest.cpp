@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "export/MediaExporterError.h"
+#include "platform/image/BgraImage.h"
 #include "platform/media/ColourMasters.h"
+#include "platform/media/HeldPicture.h"
 #include "platform/system/grants/Grants.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
@@ -128,12 +130,18 @@ TEST(PackFileHelpers, FrameGrabsFallBackAndKeepTheirSlack) {
     EXPECT_NEAR(actual, 1.48, 0.03);
     EXPECT_TRUE(test::near(picture->pixel(80, 45), test::secondColour(1)));
     EXPECT_EQ(generator.toleranceSeconds(), 0);
+    // Held for conversion elsewhere, the same frame gives the same picture.
+    const std::optional<media::HeldPicture> held = holdFrame(generator, 1.5);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->seconds(), actual);
+    EXPECT_EQ(image::imageFromBgra(held->picture()), *picture);
 
     // A generator of a file that does not open fails twice, keeps its slack, and the direct decode answers.
     FrameGenerator broken(folder.path() / "missing.mp4");
     EXPECT_EQ(copyFrame(broken, master, 2.2, actual).has_value(), true);
     EXPECT_DOUBLE_EQ(actual, std::round(2.2 * 600) / 600);
     EXPECT_EQ(broken.toleranceSeconds(), 0.05);
+    EXPECT_FALSE(holdFrame(broken, 2.2));
 }
 
 } // namespace

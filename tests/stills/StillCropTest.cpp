@@ -1,9 +1,11 @@
 #include "stills/StillCrop.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include "platform/image/ImageResize.h"
 #include "platform/vision/RealFaces.h"
 
 namespace quillmark {
@@ -105,6 +107,30 @@ TEST(StillCrop, AutoStillsAreExportedWholeWhileAutoCropCutsTheBars) {
     const PictureSubject subject = pictureSubject(picture);
     for (double aspect : {0.0, 1.0, 0.8, 9.0 / 16, 16.0 / 9})
         EXPECT_EQ(autoCrop(picture, aspect, subject), autoCrop(picture, aspect)) << aspect;
+}
+
+TEST(StillCrop, CropsResizedInPlaceMatchCuttingFirst) {
+    QImage tagged = quadrants(1920, 1080, 108, 108);
+    tagged.setColorSpace(QColorSpace::DisplayP3);
+    const QImage pictures[] = {tagged, quadrants(640, 360).convertToFormat(QImage::Format_RGB888),
+                               quadrants(320, 180).convertToFormat(QImage::Format_Indexed8),
+                               quadrants(320, 180).convertToFormat(QImage::Format_Mono)};
+    const QSize sizes[] = {{1080, 1080}, {1080, 1350}, {1080, 1920}, {120, 150}, {864, 864}};
+    for (const QImage& picture : pictures) {
+        const PictureSubject subject = pictureSubject(picture);
+        for (const QSize size : sizes) {
+            const double aspect = double(size.width()) / size.height();
+            const QImage expected =
+                image::resizedImage(autoCrop(picture, aspect, subject), size.width(), size.height());
+            QImage source = picture.copy();
+            const QImage result = autoCropResized(source, aspect, subject, size.width(), size.height());
+            // The result owns its pixels: the picture may change or go afterwards.
+            source.fill(Qt::white);
+            source = QImage();
+            EXPECT_EQ(result, expected) << picture.format() << " " << size.width() << "x" << size.height();
+            EXPECT_EQ(result.colorSpace(), expected.colorSpace());
+        }
+    }
 }
 
 TEST(StillCrop, DarkOrFlatPicturesShowNoBars) {
