@@ -137,12 +137,7 @@ std::vector<fs::path> renderBoth(const fs::path& master, const fs::path& work, i
 
 int run(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
-    const auto copyFlag = std::find_if(arguments.begin() + 1, arguments.end(), [](const char* argument) {
-        return std::string(argument) == "--copy-only";
-    });
-    const bool copyOnly = copyFlag != arguments.end();
-    if (copyOnly)
-        arguments.erase(copyFlag);
+    const bool copyOnly = bench::takeFlag(arguments, "--copy-only");
     const int roundCount =
         bench::rounds(static_cast<int>(arguments.size()), arguments.data(), "quillmark_bench_all_videos");
     if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe") || !bench::onPath("cp")) {

@@ -374,12 +374,7 @@ std::string loadAverage() {
 
 int run(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
-    const auto clipFlag = std::find_if(arguments.begin(), arguments.end(), [](const char* argument) {
-        return argument == std::string("--clip-passes");
-    });
-    const bool clipPassesOnly = clipFlag != arguments.end();
-    if (clipPassesOnly)
-        arguments.erase(clipFlag);
+    const bool clipPassesOnly = bench::takeFlag(arguments, "--clip-passes");
     const int roundCount = bench::rounds(static_cast<int>(arguments.size()), arguments.data(),
                                          "quillmark_bench_pack_export [--clip-passes]");
     if (!bench::onPath("ffmpeg")) {

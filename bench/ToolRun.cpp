@@ -147,6 +147,17 @@ std::string probeSummary(const std::filesystem::path& file, const std::string& e
     return text;
 }
 
+bool takeFlag(std::vector<char*>& arguments, const std::string& flag) {
+    if (arguments.empty())
+        return false;
+    const auto found = std::find_if(arguments.begin() + 1, arguments.end(),
+                                    [&flag](const char* argument) { return flag == argument; });
+    if (found == arguments.end())
+        return false;
+    arguments.erase(found);
+    return true;
+}
+
 int rounds(int argc, char** argv, const std::string& program) {
     if (argc == 3 && std::string(argv[1]) == "--rounds")
         return std::max(1, std::atoi(argv[2]));

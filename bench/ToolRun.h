@@ -50,6 +50,10 @@ double timed(const std::function<void()>& work);
 std::string probeSummary(const std::filesystem::path& file, const std::string& entries,
                          const std::filesystem::path& logFile);
 
+// True when `flag` is among the arguments after the program's name; it is
+// taken out, so `rounds` sees only what is left.
+bool takeFlag(std::vector<char*>& arguments, const std::string& flag);
+
 // The N of a program's only option, `--rounds N` (at least 1); 1 without
 // it. Throws std::runtime_error with the usage of `program` otherwise.
 int rounds(int argc, char** argv, const std::string& program);
