@@ -138,8 +138,8 @@ std::vector<fs::path> renderBoth(const fs::path& master, const fs::path& work, i
 int run(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
     const bool copyOnly = bench::takeFlag(arguments, "--copy-only");
-    const int roundCount =
-        bench::rounds(static_cast<int>(arguments.size()), arguments.data(), "quillmark_bench_all_videos");
+    const int roundCount = bench::rounds(static_cast<int>(arguments.size()), arguments.data(),
+                                         "quillmark_bench_all_videos [--copy-only]");
     if (!bench::onPath("ffmpeg") || !bench::onPath("ffprobe") || !bench::onPath("cp")) {
         fmt::print(stderr, "ffmpeg, ffprobe and cp are needed on PATH; nothing to compare with.\n");
         return 1;
