@@ -72,6 +72,23 @@ PackMedia makePackMedia(const fs::path& folder) {
             makeStem(media.vocals, 440), makeStem(media.instrumental, 220)};
 }
 
+void PackMediaSuite::SetUpTestSuite() {
+    if (!packMediaToolsAvailable())
+        return;
+    folder_ = new TempDir;
+    media_ = makePackMedia(folder_->path());
+}
+
+void PackMediaSuite::TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+}
+
+void PackMediaSuite::SetUp() {
+    QM_REQUIRE_PACK_MEDIA_TOOLS();
+    ASSERT_FALSE(media_.master.empty() || media_.vocals.empty() || media_.instrumental.empty());
+}
+
 QuillmarkProject packProject(const PackMedia& media) {
     QuillmarkProject project;
     project.artist = "Blue Harbor";

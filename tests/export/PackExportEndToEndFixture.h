@@ -14,6 +14,7 @@
 
 #include "model/ExportOptions.h"
 #include "model/QuillmarkProject.h"
+#include "support/TempHome.h"
 
 namespace quillmark::test {
 
@@ -33,6 +34,18 @@ PackMedia packMediaIn(const std::filesystem::path& folder);
 
 QuillmarkProject packProject(const PackMedia& media);
 ExportOptions packOptions();
+
+// A suite whose tests share one set of pack media, made once before its
+// first test; every test is skipped when a tool the media need is missing.
+class PackMediaSuite : public TempHomeTest {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static inline TempDir* folder_ = nullptr;
+    static inline PackMedia media_;
+};
 
 // The finishing documents every such pack holds, relative to the pack folder.
 std::vector<std::string> packDocuments();

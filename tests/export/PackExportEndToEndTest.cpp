@@ -88,27 +88,16 @@ void expectReadable(const fs::path& file, const std::string& kind) {
     }
 }
 
-class PackExportEndToEnd : public test::TempHomeTest {
+class PackExportEndToEnd : public test::PackMediaSuite {
   protected:
-    static void SetUpTestSuite() {
-        if (!test::packMediaToolsAvailable())
-            return;
-        folder_ = new test::TempDir;
-        media_ = test::makePackMedia(folder_->path());
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
     void SetUp() override {
-        QM_REQUIRE_PACK_MEDIA_TOOLS();
+        PackMediaSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QM_REQUIRE_POPPLER();
-        ASSERT_FALSE(media_.master.empty() || media_.vocals.empty() || media_.instrumental.empty());
         fs::create_directories(out);
     }
 
-    static inline test::TempDir* folder_ = nullptr;
-    static inline test::PackMedia media_;
     fs::path out = temp.home() / "out";
 };
 

@@ -48,26 +48,7 @@ void planFolder(const fs::path& pack, bool empty) {
         test::writeTextFile(pack / "theirs.txt", "theirs");
 }
 
-class PackExportFailures : public test::TempHomeTest {
-  protected:
-    static void SetUpTestSuite() {
-        if (!test::packMediaToolsAvailable())
-            return;
-        folder_ = new test::TempDir;
-        media_ = test::makePackMedia(folder_->path());
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override {
-        QM_REQUIRE_PACK_MEDIA_TOOLS();
-        ASSERT_FALSE(media_.master.empty() || media_.vocals.empty() || media_.instrumental.empty());
-    }
-
-    static inline test::TempDir* folder_ = nullptr;
-    static inline test::PackMedia media_;
-};
+class PackExportFailures : public test::PackMediaSuite {};
 
 TEST_F(PackExportFailures, EachEndsWithItsOwnErrorAndNothingOfTheRunIsLeft) {
     const std::string cancelled = Cancelled().what();

@@ -9,6 +9,7 @@
 
 #include "export/ClipProbe.h"
 #include "export/PackDeliveryDocuments.h"
+#include "export/PackExportEndToEndFixture.h"
 #include "export/PackLaterSteps.h"
 #include "export/PackManifests.h"
 #include "export/PackMotionPass.h"
@@ -27,33 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-MotionCandidate motionAt(double start, double duration, const std::string& lyric = "") {
-    MotionCandidate motion;
-    motion.start = start;
-    motion.duration = duration;
-    motion.score = 0.6;
-    motion.reason = "Movement";
-    motion.lyric = lyric;
-    motion.includeLyrics = !lyric.empty();
-    return motion;
-}
-
-SocialVersion verticalFrom(double start, CaptionStyle style) {
-    SocialVersion version;
-    version.captionStyle = style;
-    version.rangeStart = start;
-    version.rangeDuration = 0.5; // kept short: the composer renders each frame at full size
-    return version;
-}
-
-fs::path makeStem(const fs::path& folder, const std::string& name, int frequency) {
-    const fs::path file = folder / name;
-    const ToolRun made = runTool("sox", {"-n", "-r", "44100", "-b", "16", "-c", "2", file.string(), "synth",
-                                         "3", "sine", std::to_string(frequency)});
-    EXPECT_EQ(made.exitCode, 0) << made.errors;
-    return file;
-}
-
 // The picture size a delivered file must have, by its record's kind.
 std::pair<int, int> expectedSize(const std::string& kind) {
     if (kind == "motion_ig-story" || kind == "vertical_mp4")
@@ -66,30 +40,22 @@ std::pair<int, int> expectedSize(const std::string& kind) {
 TEST_F(PackPhasesTest, ARealRunOfTheLaterPhasesDeliversReadableFiles) {
     QM_REQUIRE_FFMPEG();
     QM_REQUIRE_POPPLER();
-    if (!toolAvailable("sox"))
-        GTEST_SKIP() << "sox is needed to make the stems";
+    QM_REQUIRE_PACK_MEDIA_TOOLS();
 
-    run.master = makeMedia(temp.path(), "master.mp4",
-                           args({testPicture(3, 320, 240, 25),
-                                 testTone(3),
-                                 {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"}}));
-    ASSERT_FALSE(run.master.empty());
+    // The end-to-end pack's master, stems, transcript, beat, verticals and motions.
+    const PackMedia media = makePackMedia(temp.path());
+    ASSERT_FALSE(media.master.empty() || media.vocals.empty() || media.instrumental.empty());
+    const QuillmarkProject pack = packProject(media);
+    run.master = media.master;
     run.readableMaster = run.master;
     run.hasVideoTrack = true;
     run.masterDuration = 3;
-    run.project.sourceDisplayName = "Glass Hours master.mov";
-    run.project.transcript = {{.start = 0.2, .duration = 1.5, .text = "hold the light"},
-                              {.start = 1.8, .duration = 1, .text = "all night"}};
-    ActionBeat beat;
-    beat.start = 0.2;
-    beat.duration = 1.5;
-    beat.transcript = "hold the light";
-    beat.label = "Hook";
-    run.project.actionBeats = {beat};
-    run.project.vocalStemPath = makeStem(temp.path(), "vocals.wav", 440).string();
-    run.project.instrumentalStemPath = makeStem(temp.path(), "instrumental.wav", 220).string();
-    run.project.socialVersions = {verticalFrom(0, CaptionStyle::karaoke),
-                                  verticalFrom(1.5, CaptionStyle::block)};
+    run.project.sourceDisplayName = pack.sourceDisplayName;
+    run.project.transcript = pack.transcript;
+    run.project.actionBeats = pack.actionBeats;
+    run.project.vocalStemPath = pack.vocalStemPath;
+    run.project.instrumentalStemPath = pack.instrumentalStemPath;
+    run.project.socialVersions = pack.socialVersions;
 
     run.options.includeMP4 = true;
     run.options.includeGIF = true;
@@ -99,7 +65,7 @@ TEST_F(PackPhasesTest, ARealRunOfTheLaterPhasesDeliversReadableFiles) {
     run.options.includeProofs = true;
     run.clipSocialFormats = run.options.verticalSocialFormats();
     // The third motion runs past the master's end and is cut there.
-    run.motions = {motionAt(0.2, 1), motionAt(1, 1, "hold the light"), motionAt(2.5, 2)};
+    run.motions = pack.motions;
 
     // Two stills as the still pass leaves them.
     for (const char* name : {"a.jpg", "b.jpg"}) {
