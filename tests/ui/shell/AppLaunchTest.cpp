@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QLabel>
 #include <QLocalSocket>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"

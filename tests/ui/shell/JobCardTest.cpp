@@ -15,6 +15,7 @@
 #include "ToolbarTestSupport.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/BannerPills.h"
 #include "ui/shell/InterruptedJobBanner.h"
 #include "ui/shell/JobCardRules.h"
@@ -83,7 +84,7 @@ TEST(JobCardRules, BannerButtonsFollowTheMessageAndTheContinueFlags) {
         EXPECT_EQ(bannerButtons(c.message, c.showsContinue, c.canContinue), c.buttons) << c.message;
 }
 
-class JobCardTest : public test::TempHomeTest {
+class JobCardTest : public test::AppearanceRestoringTest {
   protected:
     AppState& start() {
         AppServices services;
@@ -93,14 +94,6 @@ class JobCardTest : public test::TempHomeTest {
         model.addEmptyProject();
         return model;
     }
-    void TearDown() override {
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-        QApplication::setPalette(paletteBefore);
-    }
-    const QPalette paletteBefore = QApplication::palette();
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
-    test::AppStateHarness harness;
     std::vector<std::string> opened;
 };
 

@@ -13,6 +13,7 @@
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/KitInput.h"
 #include "ui/shell/LibraryTagRow.h"
@@ -206,15 +207,7 @@ TEST(KitControls, TheUpscaleStrengthShowsForEveryEngineButOriginal) {
     EXPECT_EQ(accessibleValue(*control.strengthSlider()), "0%");
 }
 
-class KitModelTest : public test::TempHomeTest {
-  protected:
-    void TearDown() override {
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-    }
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
-    test::AppStateHarness harness;
-};
+class KitModelTest : public test::AppearanceRestoringTest {};
 
 TEST_F(KitModelTest, TheAppearanceToggleFlipsTheModelAndReadsItsLook) {
     AppState& model = harness.startLoaded();

@@ -17,6 +17,7 @@
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 #include "ui/shell/AppVersionMark.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/CoverThumb.h"
 #include "ui/shell/EmptyJobBar.h"
 #include "ui/shell/KitInput.h"
@@ -24,16 +25,10 @@
 #include "ui/shell/QuillmarkWindowConfigurator.h"
 #include "ui/shell/StudioGhostButton.h"
 #include "ui/shell/StudioPalette.h"
+#include "ui/shell/ToolbarTestSupport.h"
 
 namespace quillmark {
 namespace {
-
-bool near(const QColor& drawn, const QColor& role) {
-    const QColor a = drawn.toRgb();
-    const QColor b = role.toRgb();
-    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
-           std::abs(a.blue() - b.blue()) <= 1;
-}
 
 // Shows the cover and waits for the load it starts (or was started by a
 // path change) to land.
@@ -41,17 +36,11 @@ bool waitLoaded(CoverThumb&, int& loads, int wanted) {
     return test::runEventsUntil([&] { return loads >= wanted; });
 }
 
-class KitMarksTest : public test::TempHomeTest {
+class KitMarksTest : public test::AppearanceRestoringTest {
   protected:
-    void TearDown() override {
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-    }
     std::filesystem::path jpeg(const std::string& name, const std::string& source) {
         return test::makeMedia(temp.home() / "covers", name, {"-f", "lavfi", "-i", source, "-frames:v", "1"});
     }
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
-    test::AppStateHarness harness;
 };
 
 TEST_F(KitMarksTest, CoversShowTheirOwnPictureOrTheTrack) {
@@ -67,7 +56,7 @@ TEST_F(KitMarksTest, CoversShowTheirOwnPictureOrTheTrack) {
     cover.show();
     ASSERT_TRUE(waitLoaded(cover, loads, 1));
     EXPECT_FALSE(cover.image());
-    EXPECT_TRUE(near(cover.grab().toImage().pixelColor(22, 22), StudioPalette::track()));
+    EXPECT_TRUE(test::nearColor(cover.grab().toImage().pixelColor(22, 22), StudioPalette::track()));
 
     cover.setPath(std::string());
     ASSERT_TRUE(waitLoaded(cover, loads, 2));
@@ -77,7 +66,7 @@ TEST_F(KitMarksTest, CoversShowTheirOwnPictureOrTheTrack) {
     ASSERT_TRUE(waitLoaded(cover, loads, 3));
     ASSERT_TRUE(cover.image());
     EXPECT_NEAR(cover.image()->width(), CoverThumb::maxPixel, 4);
-    EXPECT_FALSE(near(cover.grab().toImage().pixelColor(22, 22), StudioPalette::track()));
+    EXPECT_FALSE(test::nearColor(cover.grab().toImage().pixelColor(22, 22), StudioPalette::track()));
 
     // A path replaced before its load ends never lands; the old picture
     // stays until the newest load does.

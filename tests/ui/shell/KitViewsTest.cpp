@@ -23,6 +23,7 @@
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
 #include "ui/shell/AppVersionMark.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/BelowQualityBadge.h"
 #include "ui/shell/CountStepper.h"
@@ -45,18 +46,11 @@
 #include "ui/shell/StudioSheetHeading.h"
 #include "ui/shell/StudioSymbols.h"
 #include "ui/shell/ToolbarSelectLabel.h"
+#include "ui/shell/ToolbarTestSupport.h"
 #include "ui/shell/UpscaleStrengthControl.h"
 
 namespace quillmark {
 namespace {
-
-// Within one step of 8-bit rounding.
-bool near(const QColor& drawn, const QColor& role) {
-    const QColor a = drawn.toRgb();
-    const QColor b = role.toRgb();
-    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
-           std::abs(a.blue() - b.blue()) <= 1;
-}
 
 void click(QWidget& widget, QPoint at) {
     QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -165,17 +159,7 @@ class SymbolStrip : public QWidget {
     }
 };
 
-class KitSamplerTest : public test::TempHomeTest {
-  protected:
-    void TearDown() override {
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-        QApplication::setPalette(paletteBefore);
-    }
-    const QPalette paletteBefore = QApplication::palette();
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
-    test::AppStateHarness harness;
-};
+class KitSamplerTest : public test::AppearanceRestoringTest {};
 
 // Every kit view on one canvas, each under a name, as a studio would see
 // them side by side.
@@ -316,24 +300,25 @@ TEST_F(KitSamplerTest, EveryKitViewRecoloursWithTheAppearance) {
         saveShot(picture, dark ? "kit-dark.png" : "kit-light.png");
         shots[dark] = picture;
 
-        EXPECT_TRUE(near(picture.pixelColor(4, 4), studioRoleColor(StudioRole::canvas, dark)));
+        EXPECT_TRUE(test::nearColor(picture.pixelColor(4, 4), studioRoleColor(StudioRole::canvas, dark)));
         const QRect primary = sampler.area("primary");
-        EXPECT_TRUE(near(picture.pixelColor(primary.center().x(), primary.top() + 3),
-                         studioRoleColor(StudioRole::accent, dark)));
+        EXPECT_TRUE(test::nearColor(picture.pixelColor(primary.center().x(), primary.top() + 3),
+                                    studioRoleColor(StudioRole::accent, dark)));
         const QRect disabled = sampler.area("disabled primary");
-        EXPECT_TRUE(near(picture.pixelColor(disabled.center().x(), disabled.top() + 3),
-                         studioRoleColor(StudioRole::track, dark)));
+        EXPECT_TRUE(test::nearColor(picture.pixelColor(disabled.center().x(), disabled.top() + 3),
+                                    studioRoleColor(StudioRole::track, dark)));
         const QRect label = sampler.area("select label");
-        EXPECT_TRUE(near(picture.pixelColor(label.center().x(), label.top() + 3),
-                         studioRoleColor(StudioRole::card, dark)));
+        EXPECT_TRUE(test::nearColor(picture.pixelColor(label.center().x(), label.top() + 3),
+                                    studioRoleColor(StudioRole::card, dark)));
         const QRect bar = sampler.area("job bar");
-        EXPECT_TRUE(near(picture.pixelColor(bar.left() + 4, bar.bottom() - 2),
-                         studioRoleColor(StudioRole::panel, dark)));
+        EXPECT_TRUE(test::nearColor(picture.pixelColor(bar.left() + 4, bar.bottom() - 2),
+                                    studioRoleColor(StudioRole::panel, dark)));
         const QRect cover = sampler.area("cover");
-        EXPECT_TRUE(near(picture.pixelColor(cover.center()), studioRoleColor(StudioRole::track, dark)));
+        EXPECT_TRUE(
+            test::nearColor(picture.pixelColor(cover.center()), studioRoleColor(StudioRole::track, dark)));
         const QRect readout = sampler.area("readout");
-        EXPECT_TRUE(near(picture.pixelColor(readout.left() + 8, readout.bottom() - 4),
-                         studioRoleColor(StudioRole::card, dark)));
+        EXPECT_TRUE(test::nearColor(picture.pixelColor(readout.left() + 8, readout.bottom() - 4),
+                                    studioRoleColor(StudioRole::card, dark)));
     }
 
     // Every view but the gold primary button (the same in both looks) is

@@ -15,6 +15,7 @@
 #include "ToolbarTestSupport.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/CountStepper.h"
 #include "ui/shell/PackPresetControl.h"
 #include "ui/shell/PackPresetControlRules.h"
@@ -61,7 +62,7 @@ TEST(PresetControlRules, APieceSwitchesAloneAndSelectsItsRowFirst) {
     EXPECT_EQ(togglePiece(pack, PackPreset::full, PackIngredient::stems, true).change.socialCount, 240);
 }
 
-class PresetControlTest : public test::TempHomeTest {
+class PresetControlTest : public test::AppearanceRestoringTest {
   protected:
     void SetUp() override {
         CountStepper::installAccessibility();
@@ -76,9 +77,7 @@ class PresetControlTest : public test::TempHomeTest {
     }
     void TearDown() override {
         toolbar.reset();
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-        QApplication::setPalette(paletteBefore);
+        AppearanceRestoringTest::TearDown();
     }
     PresetRow* row(PackPreset preset) const {
         for (PresetRow* candidate : control->popover()->rows())
@@ -97,9 +96,6 @@ class PresetControlTest : public test::TempHomeTest {
     }
     const PackConfig& stored() const { return model->selectedProject()->pack; }
 
-    const QPalette paletteBefore = QApplication::palette();
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
-    test::AppStateHarness harness;
     AppState* model = nullptr;
     std::unique_ptr<StudioToolbar> toolbar;
     PackPresetControl* control = nullptr;

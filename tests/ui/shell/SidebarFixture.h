@@ -23,6 +23,7 @@
 #include "support/MediaFixtures.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/CoverLoader.h"
 #include "ui/shell/ProjectListModel.h"
 #include "ui/shell/ProjectListView.h"
@@ -132,13 +133,11 @@ inline void clickAt(QWidget& widget, QPoint at, Qt::MouseButton button = Qt::Lef
     QApplication::sendEvent(&widget, &release);
 }
 
-class SidebarTest : public TempHomeTest {
+class SidebarTest : public AppearanceRestoringTest {
   protected:
     void TearDown() override {
         sidebar.reset();
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-        QApplication::setPalette(paletteBefore);
+        AppearanceRestoringTest::TearDown();
     }
 
     // A loaded model holding `projects` (the first selected), and a shown sidebar.
@@ -179,10 +178,7 @@ class SidebarTest : public TempHomeTest {
         return sidebar->grab().toImage();
     }
 
-    const QPalette paletteBefore = QApplication::palette();
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
     RecordingRevealer revealer;
-    AppStateHarness harness;
     std::unique_ptr<StudioSidebar> sidebar;
 };
 

@@ -10,6 +10,7 @@
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/StudioAppearance.h"
 #include "ui/shell/StudioGhostButton.h"
 #include "ui/shell/StudioPalette.h"
@@ -68,18 +69,7 @@ TEST(StudioRoles, ThePaletteDrawsStockWidgetsInTheRoles) {
     }
 }
 
-class StudioAppearanceTest : public test::TempHomeTest {
-  protected:
-    // The palette and the appearance flag are process-wide: later tests get them back.
-    void TearDown() override {
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-        QApplication::setPalette(paletteBefore);
-    }
-    const QPalette paletteBefore = QApplication::palette();
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
-    test::AppStateHarness harness;
-};
+class StudioAppearanceTest : public test::AppearanceRestoringTest {};
 
 TEST_F(StudioAppearanceTest, SwitchingTheModelsAppearanceRecoloursTheAppAndTheKit) {
     AppServices services;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers of the toolbar, preset and job card tests: presses and
+// Small helpers of the shell's window tests: presses and
 // keystrokes sent as the window system would, palette checks, and pictures
 // kept for a look.
 
@@ -10,11 +10,10 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include "support/EventLoop.h"
+#include "ui/shell/KitInput.h"
 
 namespace quillmark::test {
 
@@ -27,22 +26,7 @@ inline bool nearColor(const QColor& drawn, const QColor& role) {
 }
 
 inline void mouseClick(QWidget& widget, QPoint at = {-1, -1}) {
-    if (at == QPoint(-1, -1))
-        at = widget.rect().center();
-    const QPointF global = widget.mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&widget, &release);
-}
-
-inline void pressKey(QWidget& widget, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&widget, &release);
+    clickAt(widget, at == QPoint(-1, -1) ? widget.rect().center() : at);
 }
 
 // One key event per character, as a user types.

@@ -23,6 +23,7 @@
 #include "support/MediaFixtures.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
+#include "ui/shell/AppearanceRestoringTest.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
@@ -69,7 +70,7 @@ QAction* action(const ToolbarMenuButton& button, const QString& title) {
     return nullptr;
 }
 
-class ToolbarViewTest : public test::TempHomeTest {
+class ToolbarViewTest : public test::AppearanceRestoringTest {
   protected:
     AppState& start() {
         AppServices services;
@@ -90,11 +91,6 @@ class ToolbarViewTest : public test::TempHomeTest {
         EXPECT_TRUE(test::showActive(window));
         return *toolbar;
     }
-    void TearDown() override {
-        if (harness.model)
-            harness.model->setAppearance(appearanceBefore);
-        QApplication::setPalette(paletteBefore);
-    }
     void shoot(const std::string& name) {
         for (const auto appearance : {QuillmarkAppearance::light, QuillmarkAppearance::dark}) {
             harness.model->setAppearance(appearance);
@@ -107,10 +103,7 @@ class ToolbarViewTest : public test::TempHomeTest {
         }
     }
 
-    const QPalette paletteBefore = QApplication::palette();
-    const QuillmarkAppearance appearanceBefore = currentAppearance();
     RecordingRevealer revealer;
-    test::AppStateHarness harness;
     QWidget window;
     StudioToolbar* toolbar = nullptr;
     AnalyzingProgressCard* card = nullptr;
