@@ -2,6 +2,12 @@
 
 #include "app/AppState.h"
 
+#include "app/exports/ExportController.h"
+#include "app/folders/FolderActions.h"
+#include "app/master/MasterSession.h"
+#include "app/pack/PackJobController.h"
+#include "app/rescue/RescueController.h"
+#include "app/share/ShareController.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Clock.h"
 
@@ -11,13 +17,26 @@ AppState::AppState(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), saver_([this](const std::string& reason) {
           postToMain(this, [this, reason] { reportSaveFailure(reason); });
       }) {
+    master_ = std::make_unique<MasterSession>(*this);
+    exports_ = std::make_unique<ExportController>(*this);
+    folders_ = std::make_unique<FolderActions>(*this);
+    packJobController_ = std::make_unique<PackJobController>(*this);
+    rescueController_ = std::make_unique<RescueController>(*this);
+    shareController_ = std::make_unique<ShareController>(*this);
     appearance_ = savedAppearance();
     applyAppearance();
     loadLibrary();
 }
 
 AppState::~AppState() {
-    // Workers call back into the model; they end before any member goes.
+    // Workers call back into the model; they end before any member goes,
+    // the controllers' own first.
+    shareController_.reset();
+    rescueController_.reset();
+    packJobController_.reset();
+    folders_.reset();
+    exports_.reset();
+    master_.reset();
     attachTasks_.stopAll();
     exportTasks_.stopAll();
     // An edit still waiting for its debounced save is written now.

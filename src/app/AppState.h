@@ -26,6 +26,7 @@
 
 #include "analysis/audio/StemSplitStatus.h"
 #include "app/AppServices.h"
+#include "app/ProjectStore.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
 #include "app/actions/AllVideosExport.h"
@@ -72,6 +73,12 @@ struct ShareWriteResult;
 struct StillExportJob;
 struct SocialSizesJob;
 struct StillCopyJob;
+class ExportController;
+class FolderActions;
+class MasterSession;
+class PackJobController;
+class RescueController;
+class ShareController;
 
 // The light or dark look the views draw with; light until the model first
 // applies its appearance.
@@ -206,7 +213,7 @@ struct AppTasks {
     TaskHandle libraryLoadTask;
 };
 
-class AppState : public QObject {
+class AppState : public QObject, public ProjectStore {
     Q_OBJECT
 
   public:
@@ -221,22 +228,39 @@ class AppState : public QObject {
     // Writes a pending debounced save before anything goes.
     ~AppState() override;
 
-    const AppServices& services() const { return services_; }
+    const AppServices& services() const override { return services_; }
+    const Clock& clock() const override;
+
+    // --- Controllers: each owns one concern and announces its own changes ---
+    // The selected master's access, preparation and frame grabs.
+    MasterSession& master() { return *master_; }
+    const MasterSession& master() const { return *master_; }
+    // Exports and downloads.
+    ExportController& exports() { return *exports_; }
+    const ExportController& exports() const { return *exports_; }
+    // Folder choices and reveals.
+    FolderActions& folders() { return *folders_; }
+    const FolderActions& folders() const { return *folders_; }
+    // The pack job.
+    // Rescue and bulk upscale.
+    // The Share folder and its preview.
 
     // --- Projects and selection ---
-    const std::vector<QuillmarkProject>& projects() const { return projects_; }
+    const std::vector<QuillmarkProject>& projects() const override { return projects_; }
     // The first project with the id; null when there is none.
-    const QuillmarkProject* project(const Uuid& id) const;
-    const std::optional<Uuid>& selectedProjectID() const { return selectedProjectID_; }
+    const QuillmarkProject* project(const Uuid& id) const override;
+    const std::optional<Uuid>& selectedProjectID() const override { return selectedProjectID_; }
     // Runs the selection change rule when the id differs.
     void setSelectedProjectID(const std::optional<Uuid>& id);
     std::optional<std::size_t> selectedProjectIndex() const;
-    const QuillmarkProject* selectedProject() const;
+    const QuillmarkProject* selectedProject() const override;
 
     void updateSelectedProject(const std::function<void(QuillmarkProject&)>& mutation);
     void updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation);
+    void updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation,
+                       ProjectSave save) override;
     void setPack(const PackConfig& config);
-    void setProgress(double fraction, const Uuid& projectID);
+    void setProgress(double fraction, const Uuid& projectID) override;
 
     void ensureSelectedProject();
     void addEmptyProject();
@@ -244,12 +268,12 @@ class AppState : public QObject {
     void ensureDefaultExportFolder();
 
     // --- Settings ---
-    const StudioProfile& studio() const { return studio_; }
+    const StudioProfile& studio() const override { return studio_; }
     void setStudio(const StudioProfile& studio);
-    const ExportOptions& exportOptions() const { return exportOptions_; }
+    const ExportOptions& exportOptions() const override { return exportOptions_; }
     // Runs the export-options change rule.
     void setExportOptions(const ExportOptions& options);
-    const LibraryLocations& library() const { return library_; }
+    const LibraryLocations& library() const override { return library_; }
     void setLibrary(const LibraryLocations& library);
     QuillmarkAppearance appearance() const { return appearance_; }
     // Runs the appearance change rule.
@@ -259,10 +283,13 @@ class AppState : public QObject {
     // --- Status line and failures ---
     // The text, and which of the model's own notices it is (none for any
     // other text). Decisions look at the notice, never at the text.
-    const std::string& statusMessage() const { return statusMessage_; }
-    StatusNotice statusNotice() const { return statusNotice_; }
+    const std::string& statusMessage() const override { return statusMessage_; }
+    StatusNotice statusNotice() const override { return statusNotice_; }
     void setStatusMessage(const std::string& message, StatusNotice notice = StatusNotice::none);
-    void showError(const std::exception& error, const std::optional<Uuid>& projectID = std::nullopt);
+    void setStatus(const std::string& text, StatusNotice notice = StatusNotice::none) override {
+        setStatusMessage(text, notice);
+    }
+    void showError(const std::exception& error, const std::optional<Uuid>& projectID = std::nullopt) override;
     void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
     std::string diagnosticsText() const;
 
@@ -328,7 +355,7 @@ class AppState : public QObject {
 
     // --- Folders ---
     // The working cache folder of the selected project, created.
-    std::filesystem::path cacheFolder();
+    std::filesystem::path cacheFolder() override;
     std::filesystem::path exportFolderURL() const;
     void ensureProjectExportFolder();
     void setSelectedProjectOutputFolder(const std::vector<std::uint8_t>& bookmark, const std::string& name);
@@ -716,6 +743,7 @@ class AppState : public QObject {
     // unstored tasks nobody cancels: follow-ups of attached masters and songs,
     // the stale-thumbnail pass and frame grabs; all joined when the model goes.
     const AppTasks& tasks() const { return tasks_; }
+    TaskHandle& activeTask() override { return tasks_.activeTask; }
     const BackgroundTasks& attachTasks() const { return attachTasks_; }
 
   signals:
@@ -749,7 +777,6 @@ class AppState : public QObject {
     std::shared_ptr<const PersistentBookmarkAccess> openForReveal(const std::vector<std::uint8_t>& bookmark,
                                                                   const std::string& missingMessage);
     QuillmarkProject* currentProject();
-    const Clock& clock() const;
     void applyHeroToggle(const Uuid& frameID);
     void applyMotionToggle(const Uuid& id);
     void applySocialVersionToggle(const Uuid& id);
@@ -896,6 +923,14 @@ class AppState : public QObject {
     AppTasks tasks_{this};
     // The long operations of the pack stages.
     std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();
+
+    // Declared last so that they go first, before the state they reach.
+    std::unique_ptr<MasterSession> master_;
+    std::unique_ptr<ExportController> exports_;
+    std::unique_ptr<FolderActions> folders_;
+    std::unique_ptr<PackJobController> packJobController_;
+    std::unique_ptr<RescueController> rescueController_;
+    std::unique_ptr<ShareController> shareController_;
 };
 
 } // namespace quillmark

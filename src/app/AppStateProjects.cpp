@@ -76,6 +76,21 @@ void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkP
     saveLibrary();
 }
 
+void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation,
+                             ProjectSave save) {
+    QuillmarkProject* project = findProject(id);
+    if (project == nullptr)
+        return;
+    mutation(*project);
+    if (save != ProjectSave::unsaved)
+        project->updatedAt = now();
+    emit projectsChanged();
+    if (save == ProjectSave::now)
+        saveLibrary();
+    else if (save == ProjectSave::debounced)
+        scheduleSave();
+}
+
 void AppState::setPack(const PackConfig& config) {
     updateSelectedProject([&](QuillmarkProject& project) { project.setPack(config); });
 }
