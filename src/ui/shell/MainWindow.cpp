@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "ui/review/ContentView.h"
+#include "ui/shell/QuillmarkWindowConfigurator.h"
 
 namespace quillmark {
 
@@ -21,6 +22,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
 void MainWindow::setContent(AppState& state) {
     content_ = new ContentView(state, this);
+    // The window's palette and canvas follow the model's appearance.
+    new QuillmarkWindowConfigurator(state, QStringLiteral("Quillmark"), std::nullopt, content_);
     setCentralWidget(content_);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MainWindowOpener.h"
 #include "ui/shell/QuillmarkAppServices.h"
+#include "ui/shell/QuillmarkWindowConfigurator.h"
 #include "ui/shell/QuitSignal.h"
 #include "ui/shell/SingleInstance.h"
 
@@ -94,6 +95,8 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     model_ = std::make_unique<AppState>(services);
     mainWindow_->setContent(*model_);
     settingsWindow_ = std::make_unique<SettingsWindowPlaceholder>();
+    new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindowPlaceholder::smallestSize,
+                                    settingsWindow_.get());
 
     quitSteps_ = {[model = model_.get()] { model->stopAndJoinJobs(); },
                   [model = model_.get()] { model->stopSharePreview(); },

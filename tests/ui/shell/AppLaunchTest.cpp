@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -177,7 +178,10 @@ TEST_F(AppLaunchTest, CtrlCommaOpensSettingsAndCtrlWClosesEachWindow) {
     EXPECT_TRUE(settings.isVisible());
     EXPECT_TRUE(running.model().sheets().isShowingSettings);
     EXPECT_EQ(settings.windowTitle(), "Settings");
-    EXPECT_GE(settings.minimumWidth(), 820);
+    // 820 wide at least, cut to the screen as every studio window is (the
+    // offscreen screen is narrower).
+    const int available = settings.screen()->availableGeometry().width();
+    EXPECT_EQ(settings.minimumWidth(), std::min(820, available));
 
     settings.close();
     EXPECT_FALSE(running.model().sheets().isShowingSettings);
