@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
                 loop.exec();
 
             const auto started = std::chrono::steady_clock::now();
-            QObject::connect(&model, &AppState::projectsChanged, &loop, [&] {
+            QObject::connect(&model, &AppState::projectChanged, &loop, [&] {
                 const QuillmarkProject* running = model.project(project.id);
                 if (running == nullptr || running->phase != JobPhase::analyzing)
                     loop.quit();

@@ -747,7 +747,12 @@ class AppState : public QObject, public ProjectStore {
     const BackgroundTasks& attachTasks() const { return attachTasks_; }
 
   signals:
-    void projectsChanged();
+    // Projects were added, removed or replaced (not a change inside one).
+    void projectListChanged();
+    // Fields of one project changed, other than its progress.
+    void projectChanged(const quillmark::Uuid& id);
+    // One project's progress moved: only views that show progress follow it.
+    void progressChanged(const quillmark::Uuid& id);
     void selectionChanged();
     void statusMessageChanged();
     void studioChanged();

@@ -88,7 +88,7 @@ void AppState::createProject(const std::string& name, const std::string& subtitl
     const std::string songTitle = project->song;
     const Uuid id = project->id;
     projects_.insert(projects_.begin(), std::move(*project));
-    emit projectsChanged();
+    emit projectListChanged();
     setSelectedProjectID(id);
     if (master)
         attachMaster(master->url, master->bookmark);
@@ -166,7 +166,7 @@ void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& 
             project->socialSections = SongSection::defaultSections(
                 project->preset, std::max({1.0, duration, project->sourceDuration}));
             project->updatedAt = std::chrono::system_clock::now();
-            emit projectsChanged();
+            emit projectChanged(*id);
             saveLibrary();
         });
     });
@@ -238,7 +238,7 @@ void AppState::importVideos(const std::vector<PickedItem>& videos) {
         targets.push_back(project.id);
     projects_.insert(projects_.begin(), std::make_move_iterator(created.begin()),
                      std::make_move_iterator(created.end()));
-    emit projectsChanged();
+    emit projectListChanged();
 
     for (std::size_t index = 0; index < videos.size(); ++index)
         attachMaster(videos[index].url, videos[index].bookmark, targets[index]);

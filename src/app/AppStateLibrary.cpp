@@ -65,7 +65,7 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
             projects.push_back(std::move(project));
     }
     projects_ = std::move(projects);
-    emit projectsChanged();
+    emit projectListChanged();
 
     setStudio(loaded->studio);
     setExportOptions(loaded->exportOptions);

@@ -77,7 +77,7 @@ void AppState::makeMasterReadable(const fs::path& url, const Grant& bookmark) {
         if (project->lastError && StudioLog::isOpenFailureMessage(*project->lastError))
             project->lastError.reset();
         project->updatedAt = now();
-        emit projectsChanged();
+        emit projectChanged(project->id);
         scheduleSave();
     }
     const fs::path folder = cacheFolder();

@@ -28,7 +28,7 @@ void AppState::setSocialRange(double start, double end, bool persist) {
     // While a mark is dragged: shown at once, stamped and saved when the drag ends.
     if (QuillmarkProject* project = currentProject()) {
         project->setSocialRange(start, end);
-        emit projectsChanged();
+        emit projectChanged(project->id);
     }
 }
 

@@ -83,7 +83,7 @@ void AppState::mergeStreamedFrames(const std::vector<CandidateFrame>& batch, con
         return;
     // Saved with the result, not per batch.
     project->frames = mergeFrames(project->frames, batch, startFrames);
-    emit projectsChanged();
+    emit projectChanged(projectID);
 }
 
 void AppState::PackStageHops::picture(PackRun& run, std::stop_token stop) {

@@ -160,7 +160,7 @@ void AppState::stopPack() {
     if (QuillmarkProject* project = target ? findProject(*target) : nullptr) {
         project->markJobInterrupted();
         project->updatedAt = now();
-        emit projectsChanged();
+        emit projectChanged(project->id);
         saveLibrary();
     }
     setStatusMessage(interruptedMessage, StatusNotice::interruptedJob);

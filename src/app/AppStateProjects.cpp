@@ -62,7 +62,7 @@ void AppState::updateSelectedProject(const std::function<void(QuillmarkProject&)
         return;
     mutation(*project);
     project->updatedAt = now();
-    emit projectsChanged();
+    emit projectChanged(project->id);
     scheduleSave();
 }
 
@@ -72,7 +72,7 @@ void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkP
         return;
     mutation(*project);
     project->updatedAt = now();
-    emit projectsChanged();
+    emit projectChanged(id);
     saveLibrary();
 }
 
@@ -84,7 +84,7 @@ void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkP
     mutation(*project);
     if (save != ProjectSave::unsaved)
         project->updatedAt = now();
-    emit projectsChanged();
+    emit projectChanged(id);
     if (save == ProjectSave::now)
         saveLibrary();
     else if (save == ProjectSave::debounced)
@@ -101,7 +101,7 @@ void AppState::setProgress(double fraction, const Uuid& projectID) {
         return;
     // A fraction that is not a number counts as no progress.
     project->progress = std::clamp(finiteOr(fraction, 0.0), 0.0, 1.0);
-    emit projectsChanged();
+    emit progressChanged(projectID);
 }
 
 void AppState::ensureSelectedProject() {
@@ -118,7 +118,7 @@ void AppState::addEmptyProject() {
     }
     const Uuid id = project.id;
     projects_.insert(projects_.begin(), std::move(project));
-    emit projectsChanged();
+    emit projectListChanged();
     setSelectedProjectID(id);
     saveLibrary();
 }
@@ -129,7 +129,7 @@ void AppState::deleteSelectedProject() {
         return;
     tasks_.activeTask.cancel();
     projects_.erase(projects_.begin() + static_cast<std::ptrdiff_t>(*index));
-    emit projectsChanged();
+    emit projectListChanged();
     setSelectedProjectID(projects_.empty() ? std::nullopt : std::optional<Uuid>(projects_.front().id));
     saveLibrary();
 }
@@ -171,7 +171,7 @@ void AppState::markProjectFailed(QuillmarkProject* project, const std::string& m
     project->phase = JobPhase::failed;
     project->lastError = message;
     project->updatedAt = now();
-    emit projectsChanged();
+    emit projectChanged(project->id);
     if (saveNow)
         saveLibrary();
     else

@@ -141,7 +141,7 @@ void AppState::applyDarkFrameRescores(const std::map<Uuid, WallPreview::Glance>&
     if (!changed)
         return;
     owner->updatedAt = std::chrono::system_clock::now();
-    emit projectsChanged();
+    emit projectChanged(owner->id);
     scheduleSave();
 }
 

@@ -9,7 +9,7 @@ namespace quillmark {
 
 struct AppStateTestAccess {
     // The project list itself, for orders the model's actions never make (a
-    // reorder); the caller emits projectsChanged.
+    // reorder); the caller emits projectListChanged.
     static std::vector<QuillmarkProject>& projects(AppState& model) { return model.projects_; }
     static SheetState& sheets(AppState& model) { return model.sheets_; }
     static ShareState& share(AppState& model) { return model.share_; }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "model/FileNames.h"
 #include "ui/review/ContentViewDropHighlight.h"
 #include "ui/review/ContentViewSections.h"
@@ -75,8 +76,10 @@ class CardOverlay : public QObject {
     void place() {
         constexpr int gap = 18;
         const int width = std::min(AnalyzingProgressCard::maxWidth, std::max(column_->width() - 2 * gap, 0));
-        const int height = card_->hasHeightForWidth() ? card_->heightForWidth(width) : card_->sizeHint().height();
-        const QRect target((column_->width() - width) / 2, toolbar_->geometry().bottom() + 1 + gap, width, height);
+        const int height =
+            card_->hasHeightForWidth() ? card_->heightForWidth(width) : card_->sizeHint().height();
+        const QRect target((column_->width() - width) / 2, toolbar_->geometry().bottom() + 1 + gap, width,
+                           height);
         if (card_->geometry() != target)
             card_->setGeometry(target);
         card_->raise();
@@ -122,7 +125,7 @@ ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), st
     });
 
     connect(&state_, &AppState::selectionChanged, this, &ContentView::followColumnKey);
-    connect(&state_, &AppState::projectsChanged, this, [this] {
+    followSelectedProject(state_, this, [this] {
         const std::string before = columnKey_;
         followColumnKey();
         if (columnKey_ == before)

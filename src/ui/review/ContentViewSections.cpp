@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "pipeline/PackJob.h"
 #include "ui/review/ChipFlowLayout.h"
 #include "ui/review/SectionPickerBar.h"
@@ -57,7 +58,7 @@ class DeskContent : public QWidget {
         column->addLayout(stage, 1);
         jobBar_ = new WhatToRunBar(state, this);
         column->addWidget(jobBar_);
-        connect(&state, &AppState::projectsChanged, this, [this] { follow(); });
+        followSelectedProject(state, this, [this] { follow(); });
         connect(&state, &AppState::selectionChanged, this, [this] { follow(); });
         follow();
     }

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "social/SocialViewRules.h"
 #include "ui/shell/StudioFont.h"
 #include "ui/shell/StudioPalette.h"
@@ -28,7 +29,7 @@ SectionPickerBar::SectionPickerBar(AppState& state, SocialViewActions actions, Q
     noteLabel->setPalette(palette);
     row->addWidget(noteLabel);
 
-    connect(&state_, &AppState::projectsChanged, this, &SectionPickerBar::refresh);
+    followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &SectionPickerBar::refresh);
     refresh();
 }

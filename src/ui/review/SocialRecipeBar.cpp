@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "social/SocialViewRules.h"
 #include "ui/review/ChipFlowLayout.h"
 #include "ui/shell/StudioFont.h"
@@ -90,7 +91,7 @@ SocialRecipeBar::SocialRecipeBar(AppState& state, SocialViewActions actions, QWi
     bar->addWidget(groups_);
 
     setAutoFillBackground(false);
-    connect(&state_, &AppState::projectsChanged, this, &SocialRecipeBar::refresh);
+    followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &SocialRecipeBar::refresh);
     refresh();
 }

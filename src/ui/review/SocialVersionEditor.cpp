@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "model/PeopleAndTags.h"
 #include "ui/review/PhoneBezel.h"
 #include "ui/shell/StudioFont.h"
@@ -144,7 +145,7 @@ SocialVersionEditor::SocialVersionEditor(AppState& state, SocialViewActions acti
             setCaptionOffset(static_cast<double>(value) / sliderSteps);
     });
 
-    connect(&state_, &AppState::projectsChanged, this, &SocialVersionEditor::refresh);
+    followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &SocialVersionEditor::refresh);
     refresh();
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "model/PeopleAndTags.h"
 #include "ui/shell/StudioPalette.h"
 
@@ -46,7 +47,7 @@ SocialWall::SocialWall(AppState& state, SocialViewActions actions, PosterLoader 
         if (!layingOut_)
             buildNearView();
     });
-    connect(&state_, &AppState::projectsChanged, this, &SocialWall::rebuild);
+    followSelectedProject(state_, this, [this] { rebuild(); });
     connect(&state_, &AppState::selectionChanged, this, &SocialWall::rebuild);
     connect(&state_, &AppState::masterAccessChanged, this, &SocialWall::rebuild);
     connect(&state_, &AppState::reviewChanged, this, &SocialWall::followReview);

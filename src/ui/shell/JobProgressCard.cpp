@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "ui/shell/BannerPills.h"
 #include "ui/shell/ControlOutline.h"
 #include "ui/shell/JobCardRules.h"
@@ -73,7 +74,11 @@ AnalyzingProgressCard::AnalyzingProgressCard(AppState& state, QWidget* parent)
     column->addLayout(actions_);
 
     connect(&state_, &AppState::selectionChanged, this, &AnalyzingProgressCard::refresh);
-    connect(&state_, &AppState::projectsChanged, this, &AnalyzingProgressCard::refresh);
+    followSelectedProject(state_, this, [this] { refresh(); });
+    connect(&state_, &AppState::progressChanged, this, [this](const Uuid& id) {
+        if (state_.selectedProjectID() == id)
+            refresh();
+    });
     connect(&state_, &AppState::statusMessageChanged, this, &AnalyzingProgressCard::refresh);
     connect(&state_, &AppState::packJobChanged, this, &AnalyzingProgressCard::refresh);
     connect(&state_, &AppState::appearanceChanged, this, qOverload<>(&QWidget::update));

@@ -22,7 +22,8 @@ RowKey keyOf(const ProjectRow& row) {
 ProjectListModel::ProjectListModel(AppState& state, QObject* parent)
     : QAbstractListModel(parent), state_(state) {
     rows_ = currentRows();
-    connect(&state_, &AppState::projectsChanged, this, &ProjectListModel::sync);
+    connect(&state_, &AppState::projectListChanged, this, &ProjectListModel::sync);
+    connect(&state_, &AppState::projectChanged, this, &ProjectListModel::sync);
     connect(&state_, &AppState::selectionChanged, this, &ProjectListModel::sync);
 }
 

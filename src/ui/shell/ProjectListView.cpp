@@ -37,7 +37,8 @@ ProjectListView::ProjectListView(AppState& state, QWidget* parent)
     // A new selection is scrolled into sight; edits of projects (a running
     // job changes its project many times a second) leave the scrolling alone.
     connect(&state_, &AppState::selectionChanged, this, [this] { followModelSelection(true); });
-    connect(&state_, &AppState::projectsChanged, this, [this] { followModelSelection(false); });
+    connect(&state_, &AppState::projectListChanged, this, [this] { followModelSelection(false); });
+    connect(&state_, &AppState::projectChanged, this, [this] { followModelSelection(false); });
     connect(&state_, &AppState::appearanceChanged, viewport(), qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectListView::selectionPicked);

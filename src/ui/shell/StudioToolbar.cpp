@@ -5,6 +5,7 @@
 
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
+#include "app/SelectedProjectFollow.h"
 #include "pipeline/PackJob.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobCardRules.h"
@@ -58,7 +59,7 @@ StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
     jobRow_->setSpacing(8);
     row->addLayout(jobRow_);
 
-    connect(&state_, &AppState::projectsChanged, this, &StudioToolbar::refresh);
+    followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::packJobChanged, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::masterAccessChanged, this, &StudioToolbar::refresh);
@@ -73,6 +74,7 @@ StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
 }
 
 void StudioToolbar::refresh() {
+    ++refreshCount_;
     const QuillmarkProject* selected = state_.selectedProject();
     project_ = selected ? std::optional<QuillmarkProject>(*selected) : std::nullopt;
     noProject_->setVisible(!project_);

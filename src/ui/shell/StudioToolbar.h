@@ -43,6 +43,9 @@ class StudioToolbar : public QWidget {
     PackPresetControl* presetControl() const { return preset_; }
     // The job buttons shown now, in order.
     const std::vector<StudioPlainButton*>& jobButtonWidgets() const { return jobButtonWidgets_; }
+    // How often the bar has followed the model; a progress tick or a change
+    // of another project must not add to it.
+    int refreshCount() const { return refreshCount_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +68,7 @@ class StudioToolbar : public QWidget {
     std::vector<JobButton> shownJobButtons_;
     std::optional<PackStepSkip> shownSkip_;
     std::vector<StudioPlainButton*> jobButtonWidgets_;
+    int refreshCount_ = 0;
 };
 
 } // namespace quillmark

@@ -99,8 +99,10 @@ TEST_F(AppStateQuitJobsTest, NothingChangesAfterTheLastSave) {
     const auto exported = tree(exports);
     const auto downloaded = tree(chosen);
     int changes = 0;
-    for (auto signal : {&AppState::projectsChanged, &AppState::statusMessageChanged, &AppState::reviewChanged,
+    for (auto signal : {&AppState::projectListChanged, &AppState::statusMessageChanged, &AppState::reviewChanged,
                         &AppState::libraryChanged})
+        QObject::connect(&model, signal, &model, [&changes] { ++changes; });
+    for (auto signal : {&AppState::projectChanged, &AppState::progressChanged})
         QObject::connect(&model, signal, &model, [&changes] { ++changes; });
     test::runPendingEvents();
     harness.waitForWrites();

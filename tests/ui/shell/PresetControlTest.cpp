@@ -109,7 +109,7 @@ TEST_F(PresetControlTest, ThePopoverStaysOpenThroughASelectAndAChange) {
 
     // The current preset's title does nothing; another selects that preset.
     int changes = 0;
-    QObject::connect(model, &AppState::projectsChanged, [&] { ++changes; });
+    QObject::connect(model, &AppState::projectChanged, [&] { ++changes; });
     test::mouseClick(*row(PackPreset::full)->titleButton());
     EXPECT_EQ(changes, 0);
     test::mouseClick(*row(PackPreset::wedding)->titleButton());
@@ -162,7 +162,7 @@ TEST_F(PresetControlTest, SteppersHoldAtTheirBoundsAndTellTheirValue) {
     EXPECT_EQ(accessible(stills, QAccessible::Value), "240");
     // At the bound the plus is off: neither a press nor an assistive step reports.
     int changes = 0;
-    QObject::connect(model, &AppState::projectsChanged, [&] { ++changes; });
+    QObject::connect(model, &AppState::projectChanged, [&] { ++changes; });
     test::mouseClick(*stills, stills->plusRect().center());
     QAccessible::queryAccessibleInterface(stills)->actionInterface()->doAction(
         QAccessibleActionInterface::increaseAction());

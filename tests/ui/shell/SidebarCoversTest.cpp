@@ -101,7 +101,7 @@ TEST_F(SidebarTest, ARowTakingThePlaceOfADeletedOneNeverShowsItsCover) {
     QuillmarkProject d = test::coveredProject("D", files.cellauto);
     auto& projects = test::AppStateTestAccess::projects(model);
     projects.insert(projects.begin(), d);
-    emit model.projectsChanged();
+    emit model.projectListChanged();
     ASSERT_EQ(rows().row(0).id, d.id);
 
     for (int round = 0; round < 50 && list().covers().pendingCount() > 0; ++round) {

@@ -240,7 +240,7 @@ TEST_F(SidebarTest, ProjectListChangesBecomeRowChangesWithoutAReset) {
     // Reversed: the rows move into the new order.
     auto& projects = test::AppStateTestAccess::projects(model);
     std::reverse(projects.begin(), projects.end());
-    emit model.projectsChanged();
+    emit model.projectListChanged();
     EXPECT_GT(seen.moves, 0);
     EXPECT_EQ(rowIDs(rows()), projectIDs(model));
     EXPECT_EQ(rows().row(rowOfC.row()).id, c);
@@ -250,7 +250,7 @@ TEST_F(SidebarTest, ProjectListChangesBecomeRowChangesWithoutAReset) {
     std::rotate(projects.begin(), projects.begin() + 1, projects.end());
     projects.erase(projects.begin() + 1);
     projects.insert(projects.begin() + 2, fresh);
-    emit model.projectsChanged();
+    emit model.projectListChanged();
     EXPECT_EQ(rowIDs(rows()), projectIDs(model));
     EXPECT_EQ(rows().row(rowOfC.row()).id, c);
 
@@ -260,6 +260,14 @@ TEST_F(SidebarTest, ProjectListChangesBecomeRowChangesWithoutAReset) {
     EXPECT_EQ(rowIDs(rows()), projectIDs(model));
     EXPECT_EQ(seen.resets, 0);
     EXPECT_EQ(seen.removes, 2);
+}
+
+TEST_F(SidebarTest, AProgressTickChangesNoRow) {
+    AppState& model = start({test::namedProject("A"), test::namedProject("B")});
+    RowSignals seen(rows());
+    for (double fraction : {0.1, 0.5, 0.9})
+        model.setProgress(fraction, model.projects()[0].id);
+    EXPECT_EQ(seen.changes + seen.resets + seen.moves, 0);
 }
 
 TEST_F(SidebarTest, EditsKeepTheScrollingAndANewSelectionIsScrolledIntoSight) {
@@ -283,12 +291,12 @@ TEST_F(SidebarTest, RepeatedIdsInADamagedLibraryStillGiveOneRowEach) {
     AppState& model = start({test::namedProject("A"), test::namedProject("B")});
     auto& projects = test::AppStateTestAccess::projects(model);
     projects.push_back(projects[0]);
-    emit model.projectsChanged();
+    emit model.projectListChanged();
     ASSERT_EQ(rows().rowCount(), 3);
     EXPECT_TRUE(rows().row(0).selected);
     EXPECT_FALSE(rows().row(2).selected);
     projects.erase(projects.begin());
-    emit model.projectsChanged();
+    emit model.projectListChanged();
     EXPECT_EQ(rowIDs(rows()), projectIDs(model));
 }
 

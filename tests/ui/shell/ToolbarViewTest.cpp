@@ -139,7 +139,7 @@ TEST_F(ToolbarViewTest, TheTitleEditWritesEachKeystrokeAsTypedAndKeepsTheCursor)
     StudioToolbar& bar = mount(model);
     ToolbarTitleEditor& title = *bar.title();
     int setterCalls = 0;
-    QObject::connect(&model, &AppState::projectsChanged, [&] { ++setterCalls; });
+    QObject::connect(&model, &AppState::projectChanged, [&] { ++setterCalls; });
 
     test::mouseClick(*title.block());
     ASSERT_TRUE(title.isEditing());
@@ -263,6 +263,28 @@ TEST_F(ToolbarViewTest, MenuEntriesReachTheModel) {
     action(*bar.jobsMenu(), "Transcribe lyrics")->trigger();
     EXPECT_FALSE(model.statusMessage().empty());
     EXPECT_NE(model.selectedProject()->phase, JobPhase::analyzing);
+}
+
+TEST_F(ToolbarViewTest, OnlyTheSelectedProjectsOwnChangesRefreshTheBar) {
+    AppState& model = start();
+    model.addEmptyProject();
+    model.addEmptyProject(); // first in the list, and selected
+    StudioToolbar& bar = mount(model);
+    const Uuid selected = *model.selectedProjectID();
+    const Uuid other = model.projects()[1].id;
+    ASSERT_NE(selected, other);
+    const int before = bar.refreshCount();
+
+    // A running job's progress ticks, and edits of another project.
+    for (double fraction : {0.2, 0.4, 0.6})
+        model.setProgress(fraction, selected);
+    model.setProgress(0.5, other);
+    model.updateProject(other, [](QuillmarkProject& project) { project.song = "Elsewhere"; });
+    EXPECT_EQ(bar.refreshCount(), before);
+
+    model.updateProject(selected, [](QuillmarkProject& project) { project.song = "Take 2"; });
+    EXPECT_EQ(bar.refreshCount(), before + 1);
+    EXPECT_EQ(bar.title()->songLine()->text(), "Take 2");
 }
 
 } // namespace
