@@ -1,8 +1,9 @@
-// Making the model, and its plain setters.
+// Making the model, its plain setters and the working cache folder.
 
 #include "app/AppState.h"
 
 #include "app/exports/ExportController.h"
+#include "app/folders/CacheLocation.h"
 #include "app/folders/FolderActions.h"
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
@@ -10,6 +11,7 @@
 #include "app/share/ShareController.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Clock.h"
+#include "platform/system/XdgFolders.h"
 
 namespace quillmark {
 
@@ -19,10 +21,17 @@ AppState::AppState(AppServices services, QObject* parent)
       }) {
     master_ = std::make_unique<MasterSession>(*this);
     exports_ = std::make_unique<ExportController>(*this);
-    folders_ = std::make_unique<FolderActions>(*this);
+    FolderActionBridges folderBridges;
+    folderBridges.setLibrary = [this](const LibraryLocations& library) { setLibrary(library); };
+    folderBridges.saveLibrary = [this] { saveLibrary(); };
+    folderBridges.setStudio = [this](const StudioProfile& studio) { setStudio(studio); };
+    folderBridges.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    folderBridges.ensureSelectedProject = [this] { ensureSelectedProject(); };
+    folderBridges.selectedPreviewURL = [this] { return masterAccess_.resolvedPreviewURL; };
+    folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
     packJobController_ = std::make_unique<PackJobController>(*this);
     rescueController_ = std::make_unique<RescueController>(*this);
-    shareController_ = std::make_unique<ShareController>(*this);
+    shareController_ = std::make_unique<ShareController>(*this, *folders_);
     appearance_ = savedAppearance();
     applyAppearance();
     loadLibrary();
@@ -44,13 +53,16 @@ AppState::~AppState() {
         saveLibrary();
     tasks_.stopAll();
     saver_.flush();
-    // A preview server never outlives the model that holds it.
-    if (share_.shareServer)
-        share_.shareServer->stop();
 }
 
 const Clock& AppState::clock() const {
     return services_.seams.clock != nullptr ? *services_.seams.clock : systemClock();
+}
+
+std::filesystem::path AppState::cacheFolder() {
+    const QuillmarkProject* project = selectedProject();
+    return ensureDirectory(cacheLocation(project != nullptr ? project->cacheBookmark : std::nullopt,
+                                         library_.cacheBookmark, CacheGrantUse::work));
 }
 
 void AppState::setStudio(const StudioProfile& studio) {

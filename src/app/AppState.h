@@ -27,7 +27,6 @@
 #include "analysis/audio/StemSplitStatus.h"
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
-#include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
 #include "app/actions/AllVideosExport.h"
 #include "app/actions/BulkUpscaleChoice.h"
@@ -45,7 +44,6 @@
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
 #include "model/PackConfig.h"
-#include "model/PackFolder.h"
 #include "model/Preferences.h"
 #include "model/QuillmarkProject.h"
 #include "model/StillUpscale.h"
@@ -63,13 +61,11 @@
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
 #include "stills/StillGlance.h"
-#include "stills/VideoSizeTable.h"
 
 namespace quillmark {
 
 struct ClipExportRequest;
 struct MediaExportResult;
-struct ShareWriteResult;
 struct StillExportJob;
 struct SocialSizesJob;
 struct StillCopyJob;
@@ -104,16 +100,6 @@ struct RescueState {
     RescueSize rescueSize = RescueSize::hd;
     bool isBulkUpscaling = false;
     double bulkUpscaleProgress = 0; // 0…1
-};
-
-// The Share folder and its preview server (at most one).
-struct ShareState {
-    ShareOptions shareOptions;
-    // The link the preview was opened with: the server's address, or the
-    // Share folder's "index.html" file when no server could start.
-    std::optional<std::string> sharePreviewURL;
-    std::unique_ptr<SharePreviewServer> shareServer;
-    std::uint16_t sharePreviewPort = 0; // the running server's port; 0 without one
 };
 
 // Review tabs, the player and downloads of a tab.
@@ -244,6 +230,8 @@ class AppState : public QObject, public ProjectStore {
     // The pack job.
     // Rescue and bulk upscale.
     // The Share folder and its preview.
+    ShareController& share() { return *shareController_; }
+    const ShareController& share() const { return *shareController_; }
 
     // --- Projects and selection ---
     const std::vector<QuillmarkProject>& projects() const override { return projects_; }
@@ -265,7 +253,6 @@ class AppState : public QObject, public ProjectStore {
     void ensureSelectedProject();
     void addEmptyProject();
     void deleteSelectedProject();
-    void ensureDefaultExportFolder();
 
     // --- Settings ---
     const StudioProfile& studio() const override { return studio_; }
@@ -330,65 +317,9 @@ class AppState : public QObject, public ProjectStore {
     // started with, whatever is selected meanwhile.
     void exportPack();
 
-    // --- "Share pack…" and its loopback preview ---
-    void setShareOptions(const ShareOptions& options);
-    // Writes the Share folder inside the selected project's last pack with
-    // the share options, then opens its preview (replacing a running one).
-    void share();
-    // Stops the preview server, if one runs, and forgets the preview link.
-    void stopSharePreview();
-    // The selected project's Share page as a file link; none without one.
-    std::optional<std::string> shareIndexURL() const;
-    // Puts the preview link (else the Share page's file link) on the clipboard.
-    void copySharePreviewLink();
-    // Opens the preview link (else the Share page's file link) in the browser.
-    void openSharePage();
-    // The tunnel command the share sheet shows for the running server's port.
-    std::string shareTunnelCommand() const;
-    bool hasExportedPack() const;
-    // No project given: the selected project.
-    void revealShareFolder(const QuillmarkProject* project = nullptr);
-    void revealExportFolder(const QuillmarkProject* project = nullptr);
-    void revealBookmarkedFolder(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage);
-    // Opens a link in the desktop's browser (the openURL seam).
-    void openURL(const std::string& link);
-
     // --- Folders ---
     // The working cache folder of the selected project, created.
     std::filesystem::path cacheFolder() override;
-    std::filesystem::path exportFolderURL() const;
-    void ensureProjectExportFolder();
-    void setSelectedProjectOutputFolder(const std::vector<std::uint8_t>& bookmark, const std::string& name);
-    std::string exportFolderDisplayName() const;
-    std::string packFolderPreviewPath() const;
-    void fillPackFolderName();
-    void pinExportFolder(const std::filesystem::path& url);
-    void chooseStudioLogo();
-    void chooseCreativeModel();
-    void clearCreativeModel();
-    void chooseAppCacheFolder();
-    void useDefaultAppCache();
-    void chooseDefaultExportFolder();
-    void useDefaultExportFolder();
-    void chooseProjectCacheFolder();
-    void useDefaultProjectCache();
-    void chooseProjectExportFolder();
-    void setProjectExportFolder(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
-    void setLibraryFolderName(const std::string& name, PackFolder folder);
-
-    // --- Reveal in the file manager (a reveal that finds nothing leaves a
-    // short sentence in the status line, which a later reveal clears) ---
-    void reveal(const std::vector<std::filesystem::path>& urls);
-    void clearRevealNotice();
-    void reveal(const std::string& path);
-    void revealBookmark(const std::optional<std::vector<std::uint8_t>>& bookmark);
-    void revealBookmarkedFile(const std::vector<std::uint8_t>& bookmark, const std::string& missingMessage);
-    void revealExtraClip(std::ptrdiff_t index);
-    // The folder under which a project's cached files are looked for; the
-    // same choice as cacheFolder(), without opening or creating anything.
-    std::filesystem::path cacheRoot(const QuillmarkProject& project) const;
-    void revealStills(const QuillmarkProject* project = nullptr);
-    void revealCacheFolder(const QuillmarkProject* project = nullptr, bool projectCacheCounts = false);
 
     // --- Project edits ---
     void toggleHero(const Uuid& frameID);
@@ -430,19 +361,6 @@ class AppState : public QObject, public ProjectStore {
     void setMotionFilePaths(const Uuid& projectID, const std::map<Uuid, std::string>& paths);
     // The motion clips of the project, empty when no project has the id.
     std::vector<MotionCandidate> motions(const Uuid& projectID) const;
-
-    // --- Reveal of songs, stems and full-resolution files ---
-    void revealSong(const QuillmarkProject* project = nullptr);
-    void revealStem(bool instrumental, const QuillmarkProject* project = nullptr);
-    std::optional<std::filesystem::path> stemURL(const QuillmarkProject& project, bool instrumental) const;
-    void revealFullResolutionStills(const QuillmarkProject* project = nullptr);
-    // Measures the clip files in the background, then reveals the
-    // master-sized ones, else the master.
-    void revealFullResolutionVideos(const QuillmarkProject* project = nullptr);
-    // Its second half, on the main thread, once the clip files are measured.
-    void revealMeasuredVideos(const std::vector<std::string>& clipPaths, int masterWidth, int masterHeight,
-                              const std::optional<std::vector<std::uint8_t>>& sourceBookmark,
-                              const StillPixels::VideoSizeTable& sizes);
 
     // --- intake ---
     // Bringing files into projects. Main thread; the follow-up work of a new
@@ -733,7 +651,6 @@ class AppState : public QObject, public ProjectStore {
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const RescueState& rescue() const { return rescue_; }
-    const ShareState& shareState() const { return share_; }
     const ReviewState& review() const { return review_; }
     const PackJobState& packJob() const { return packJob_; }
     // The step the user may skip now, if any.
@@ -762,7 +679,6 @@ class AppState : public QObject, public ProjectStore {
     void undoTokenChanged();
     void sheetsChanged();
     void rescueChanged();
-    void shareChanged();
     void reviewChanged();
     void packJobChanged();
     void masterAccessChanged();
@@ -776,11 +692,6 @@ class AppState : public QObject, public ProjectStore {
     friend struct AppStateTestAccess;
 
     QuillmarkProject* findProject(const Uuid& id);
-    // Resolves a saved grant for a reveal and opens it. A grant that no
-    // longer resolves leaves `missingMessage` (or the resolver's own error)
-    // in the status line and gives none.
-    std::shared_ptr<const PersistentBookmarkAccess> openForReveal(const std::vector<std::uint8_t>& bookmark,
-                                                                  const std::string& missingMessage);
     QuillmarkProject* currentProject();
     void applyHeroToggle(const Uuid& frameID);
     void applyMotionToggle(const Uuid& id);
@@ -788,8 +699,6 @@ class AppState : public QObject, public ProjectStore {
     void applyFrameToggle(const Uuid& id);
     void finishSocialExport(const Uuid& projectID, const std::filesystem::path& folder, std::size_t count);
     void markSocialExportCancelled(const Uuid& projectID);
-    // Changes the library locations, announces them and saves at once.
-    void updateLibrary(const std::function<void(LibraryLocations&)>& mutation);
     void reportSaveFailure(const std::string& reason);
     void askRescueConsent(const Uuid& frameID, const Uuid& projectID, bool isWedding, bool staysOnThisMac);
     void runLocalRescue(const Uuid& frameID, const Uuid& projectID, RescueDone done);
@@ -825,11 +734,6 @@ class AppState : public QObject, public ProjectStore {
     void applyPackExportProgress(const Uuid& projectID, const std::string& message, double fraction);
     void finishPackExport(const Uuid& projectID, const std::optional<MediaExportResult>& result,
                           std::exception_ptr error);
-    // The Share folder's bookkeeping and its preview.
-    void recordShareFolder(const std::filesystem::path& folder);
-    void setProjectLastError(const Uuid& projectID, const std::string& message);
-    void startSharePreview(const ShareWriteResult& written);
-    std::optional<std::string> shareLink() const;
 
     // Runs `work` on a worker of exportTasks_; the step it returns runs on
     // the main thread. A failure goes to showError, a stop ends quietly.
@@ -872,9 +776,6 @@ class AppState : public QObject, public ProjectStore {
     template <class Mutation> void updateRescue(Mutation&& m) {
         change(rescue_, &AppState::rescueChanged, std::forward<Mutation>(m));
     }
-    template <class Mutation> void updateShare(Mutation&& m) {
-        change(share_, &AppState::shareChanged, std::forward<Mutation>(m));
-    }
     template <class Mutation> void updateReview(Mutation&& m) {
         change(review_, &AppState::reviewChanged, std::forward<Mutation>(m));
     }
@@ -900,7 +801,6 @@ class AppState : public QObject, public ProjectStore {
 
     SheetState sheets_;
     RescueState rescue_;
-    ShareState share_;
     ReviewState review_;
     PackJobState packJob_;
     std::optional<StemWatch> stemWatch_;

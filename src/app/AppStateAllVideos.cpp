@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/actions/DownloadNames.h"
+#include "app/folders/FolderActions.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
@@ -74,7 +75,7 @@ void AppState::finishAllVideosExport(const AllVideosTally& tally, const fs::path
     endViewDownload();
     setStatusMessage(allVideosSummary(tally, folder.filename().string()));
     if (!tally.written.empty())
-        reveal(std::vector<fs::path>{folder});
+        folders_->reveal(std::vector<fs::path>{folder});
 }
 
 } // namespace quillmark

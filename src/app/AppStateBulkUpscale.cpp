@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Cancelled.h"
 #include "stills/FinishedExports.h"
@@ -153,7 +154,7 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
     run->title = choice.title();
     run->strength = clampedStrength(exportOptions_.upscaleIntensity);
     run->project = *selected;
-    run->cacheFolder = cacheRoot(*selected);
+    run->cacheFolder = folders_->cacheRoot(*selected);
     run->master = masterFrameSource(*selected);
     const auto width = static_cast<int>(selected->sourceWidth);
     const auto height = static_cast<int>(selected->sourceHeight);

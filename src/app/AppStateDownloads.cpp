@@ -6,6 +6,7 @@
 
 #include <system_error>
 
+#include "app/folders/FolderActions.h"
 #include "app/panels/FilePanels.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Cancelled.h"
@@ -20,7 +21,7 @@ std::optional<fs::path> AppState::chooseDownloadFolder(const std::string& title,
         return std::nullopt;
     FilePanels panels(*services_.seams.dialogs);
     try {
-        return panels.chooseFolder(title, message, exportFolderURL()).url;
+        return panels.chooseFolder(title, message, folders_->exportFolderURL()).url;
     } catch (const BookmarkError& error) {
         if (error.which() != BookmarkError::cancelled)
             showError(error);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/actions/DownloadNames.h"
+#include "app/folders/FolderActions.h"
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 
@@ -111,7 +112,7 @@ void AppState::finishViewDownload(const std::vector<fs::path>& files, ViewDownlo
         return;
     }
     setStatusMessage(downloadSummary(files.size(), folder.filename().string()));
-    reveal(std::vector<fs::path>{folder});
+    folders_->reveal(std::vector<fs::path>{folder});
 }
 
 } // namespace quillmark

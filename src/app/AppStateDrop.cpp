@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/drops/DroppedFileKind.h"
+#include "app/folders/FolderActions.h"
 #include "app/panels/FilePanels.h"
 #include "platform/system/grants/Bookmarks.h"
 
@@ -95,7 +96,7 @@ void AppState::handleDrop(const std::vector<fs::path>& urls) {
     if (!folders.empty()) {
         try {
             const auto bookmark = makeBookmark(folders.front());
-            setProjectExportFolder(folders.front(), bookmark);
+            folders_->setProjectExportFolder(folders.front(), bookmark);
         } catch (const std::exception& error) {
             showError(error);
         }

@@ -9,6 +9,7 @@
 #include "app/actions/ClipExport.h"
 #include "app/actions/ExportPanels.h"
 #include "app/actions/ExportSources.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Cancelled.h"
 
@@ -93,7 +94,7 @@ void AppState::runClipExport(const ClipExportRequest& request) {
             return [this, files = std::move(files), destination] {
                 setStatusMessage(clipSavedText(files.size(), destination));
                 // A social-size-only plan never writes the chosen name itself.
-                reveal(files.empty() ? std::vector<std::filesystem::path>{destination} : files);
+                folders_->reveal(files.empty() ? std::vector<std::filesystem::path>{destination} : files);
             };
         });
 }

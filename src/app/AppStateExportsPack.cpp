@@ -5,6 +5,7 @@
 
 #include "app/actions/PackExportAction.h"
 #include "app/actions/SocialExport.h"
+#include "app/folders/FolderActions.h"
 #include "app/folders/FolderReveal.h"
 #include "app/tasks/MainThread.h"
 #include "model/Preferences.h"
@@ -22,9 +23,9 @@ constexpr const char* cancelledMessage = "Export cancelled. Incomplete staging f
 } // namespace
 
 void AppState::exportPack() {
-    ensureProjectExportFolder();
+    folders_->ensureProjectExportFolder();
     if (trimmed(exportOptions_.packFolderName).empty())
-        fillPackFolderName();
+        folders_->fillPackFolderName();
     const QuillmarkProject* project = selectedProject();
     if (project == nullptr || !project->sourceBookmark) {
         setStatusMessage("Choose a video master before exporting.");
@@ -121,7 +122,7 @@ void AppState::finishPackExport(const Uuid& projectID,
         updateProject(projectID,
                       [&](QuillmarkProject& project) { markExported(project, result->outputURL); });
         setStatusMessage(packExportResultText(*result));
-        reveal(std::vector<fs::path>{result->outputURL});
+        folders_->reveal(std::vector<fs::path>{result->outputURL});
         return;
     }
     try {

@@ -9,6 +9,7 @@
 #include "app/actions/ExportSources.h"
 #include "app/actions/SocialSizesExport.h"
 #include "app/actions/StillExport.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 
 namespace quillmark {
@@ -120,7 +121,7 @@ void AppState::exportClipSocialSizes(const Uuid& motionID,
 }
 
 void AppState::runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job) {
-    const std::optional<std::filesystem::path> start = exportFolderURL();
+    const std::optional<std::filesystem::path> start = folders_->exportFolderURL();
     const auto folder = runExportPanel(*this, [&](FilePanels& panels) {
         return panels
             .chooseFolder("Choose an export folder",
@@ -134,7 +135,7 @@ void AppState::runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job) 
         const std::size_t count = writeSocialSizesJob(*job, folder, stop);
         return [this, count, folder] {
             setStatusMessage(socialSizesSavedText(count, folder));
-            reveal(std::vector<std::filesystem::path>{folder});
+            folders_->reveal(std::vector<std::filesystem::path>{folder});
         };
     });
 }

@@ -6,6 +6,7 @@
 #include "app/actions/ExportPanels.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/StillExport.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "model/FileNames.h"
 
@@ -82,7 +83,7 @@ void AppState::runStillExport(const std::shared_ptr<StillExportJob>& job) {
         std::string saved = writeExportedStill(*job, destination, stop);
         return [this, saved = std::move(saved), destination] {
             setStatusMessage(saved);
-            reveal(std::vector<std::filesystem::path>{destination});
+            folders_->reveal(std::vector<std::filesystem::path>{destination});
         };
     });
 }

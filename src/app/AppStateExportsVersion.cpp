@@ -7,6 +7,7 @@
 
 #include "app/actions/ExportPanels.h"
 #include "app/actions/StillVersionExport.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "stills/StillImages.h"
 
@@ -80,7 +81,7 @@ void AppState::runStillCopy(const std::shared_ptr<StillCopyJob>& job) {
         writeStillCopy(*job, destination);
         return [this, job, destination] {
             setStatusMessage(stillCopySavedText(*job, destination));
-            reveal(std::vector<std::filesystem::path>{destination});
+            folders_->reveal(std::vector<std::filesystem::path>{destination});
         };
     });
 }

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/actions/SourceImage.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "pipeline/MovieFrame.h"
 #include "platform/foundation/Cancelled.h"
@@ -52,7 +53,7 @@ MasterFrameSource AppState::masterFrameSource(const QuillmarkProject& owner) con
     if (selectedProjectID_ == owner.id)
         source.previewURL = masterAccess_.resolvedPreviewURL;
     source.focusedStillID = review_.reviewFocusID;
-    source.cacheFolder = cacheRoot(owner);
+    source.cacheFolder = folders_->cacheRoot(owner);
     return source;
 }
 
@@ -73,7 +74,7 @@ void AppState::frameImage(const std::filesystem::path& url, double seconds, Fram
     const QuillmarkProject* selected = selectedProject();
     std::optional<std::filesystem::path> folder;
     if (selected != nullptr)
-        folder = cacheRoot(*selected);
+        folder = folders_->cacheRoot(*selected);
     grabInBackground(
         this, attachTasks_,
         [url, seconds, folder](std::stop_token stop) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "analysis/audio/VocalStemSplitter.h"
+#include "app/folders/FolderActions.h"
 #include "app/intake/ExtraClips.h"
 #include "app/intake/MasterAttach.h"
 #include "app/intake/SongTitle.h"
@@ -73,7 +74,7 @@ void resetForNewMaster(QuillmarkProject& project, const fs::path& url, const std
 void AppState::createProject(const std::string& name, const std::string& subtitle,
                              const std::optional<PickedItem>& master, const std::optional<PickedItem>& song,
                              const std::optional<PickedItem>& exportFolder) {
-    ensureDefaultExportFolder();
+    folders_->ensureDefaultExportFolder();
     std::optional<std::vector<std::uint8_t>> outputGrant;
     std::string outputName;
     if (exportFolder) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Clock.h"
 
@@ -47,7 +48,7 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
         });
         if (preserve)
             setStatusMessage(unreadableLibraryMessage);
-        ensureProjectExportFolder();
+        folders_->ensureProjectExportFolder();
         emit libraryLoaded();
         return;
     }
@@ -97,7 +98,7 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
             setSelectedProjectID(projects_.empty() ? std::nullopt
                                                    : std::optional<Uuid>(projects_.front().id));
     }
-    ensureProjectExportFolder();
+    folders_->ensureProjectExportFolder();
     if (createdWhileLoading)
         saveLibrary();
 

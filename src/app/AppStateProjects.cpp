@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/folders/FolderReveal.h"
+#include "app/folders/FolderActions.h"
 #include "app/log/DiagnosticsText.h"
 #include "log/StudioLog.h"
 #include "model/DisplayTexts.h"
@@ -110,7 +110,7 @@ void AppState::ensureSelectedProject() {
 }
 
 void AppState::addEmptyProject() {
-    ensureDefaultExportFolder();
+    folders_->ensureDefaultExportFolder();
     QuillmarkProject project;
     if (library_.exportBookmark) {
         project.outputBookmark = library_.exportBookmark;
@@ -132,12 +132,6 @@ void AppState::deleteSelectedProject() {
     emit projectListChanged();
     setSelectedProjectID(projects_.empty() ? std::nullopt : std::optional<Uuid>(projects_.front().id));
     saveLibrary();
-}
-
-void AppState::ensureDefaultExportFolder() {
-    if (library_.exportBookmark)
-        return;
-    pinExportFolder(ExportFolderReveal::defaultExportRoot());
 }
 
 void AppState::setStatusMessage(const std::string& message, StatusNotice notice) {

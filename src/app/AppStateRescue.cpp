@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
 #include "model/Preferences.h"
 #include "platform/foundation/Cancelled.h"
@@ -169,7 +170,7 @@ void AppState::startRescueRun(const Uuid& frameID, const Uuid& projectID, Rescue
     const QuillmarkProject* owner = project(projectID);
     std::optional<RescueTarget> target;
     if (owner != nullptr)
-        target = rescueTarget(*owner, cacheRoot(*owner), frameID);
+        target = rescueTarget(*owner, folders_->cacheRoot(*owner), frameID);
     if (!target) {
         finished(done);
         return;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/actions/SocialExport.h"
+#include "app/folders/FolderActions.h"
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 #include "social/SocialVersionEdits.h"
@@ -92,7 +93,7 @@ void AppState::recutSocialVersion(const Uuid& id) {
 }
 
 void AppState::exportSocialVersions() {
-    ensureProjectExportFolder();
+    folders_->ensureProjectExportFolder();
     const QuillmarkProject* project = selectedProject();
     if (project == nullptr || !project->sourceBookmark || !project->outputBookmark) {
         setStatusMessage("Choose a visual source and an export folder.");
@@ -151,7 +152,7 @@ void AppState::finishSocialExport(const Uuid& projectID, const std::filesystem::
                                   std::size_t count) {
     updateProject(projectID, [&](QuillmarkProject& project) { markExported(project, folder); });
     setStatusMessage(fmt::format("Exported {} vertical MP4s.", count));
-    reveal(std::vector<std::filesystem::path>{folder});
+    folders_->reveal(std::vector<std::filesystem::path>{folder});
 }
 
 void AppState::markSocialExportCancelled(const Uuid& projectID) {

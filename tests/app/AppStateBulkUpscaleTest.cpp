@@ -5,6 +5,7 @@
 
 #include "RescueFixture.h"
 #include "app/actions/BulkUpscaleRun.h"
+#include "app/folders/FolderActions.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/FinishedExports.h"
 #include "stills/RescuedFile.h"
@@ -34,7 +35,7 @@ class AppStateBulkUpscaleTest : public test::RescueFixture {
     std::optional<fs::path> upscaleOf(AppState& model, const QuillmarkProject& owner,
                                       const CandidateFrame& frame,
                                       StillUpscale engine = StillUpscale::lanczos) {
-        return StillPixels::existingUpscale(frame, engine, 320, 180, model.cacheRoot(owner),
+        return StillPixels::existingUpscale(frame, engine, 320, 180, model.folders().cacheRoot(owner),
                                             model.exportOptions().upscaleIntensity);
     }
 
@@ -62,7 +63,7 @@ TEST_F(AppStateBulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
     const QuillmarkProject owner = project("Ten", "red", 10);
     AppState& model = start({owner});
     for (const std::size_t done : {1, 4, 8})
-        upscaleOneStill(owner.frames[done], StillUpscale::lanczos, 320, 180, model.cacheRoot(owner),
+        upscaleOneStill(owner.frames[done], StillUpscale::lanczos, 320, 180, model.folders().cacheRoot(owner),
                         model.masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
     follow(model);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RescueFixture.h"
+#include "app/folders/FolderActions.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/RescueError.h"
 #include "stills/RescueTexts.h"
@@ -73,7 +74,8 @@ TEST_F(AppStateRescueTest, ConsentIsAskedPerKindOfProjectAndPerDestination) {
             ASSERT_TRUE(test::runEventsUntil(
                 [&] { return !stillNow().rescuedPath.empty() && model.rescue().rescueingIDs.empty(); }));
         }
-        EXPECT_EQ(stillNow().rescuedPath, Rescue::rescuedFileURL(model.cacheRoot(owner), frameID).string());
+        EXPECT_EQ(stillNow().rescuedPath,
+                  Rescue::rescuedFileURL(model.folders().cacheRoot(owner), frameID).string());
         EXPECT_TRUE(stillNow().rescueAccepted);
         EXPECT_TRUE(QImage(QString::fromStdString(stillNow().rescuedPath)).width() > 0);
         EXPECT_EQ(model.statusMessage(), Rescue::savedStatus);
@@ -121,7 +123,8 @@ TEST_F(AppStateRescueTest, SelectingAnotherProjectMidRunLeavesTheRescueWithItsPr
     server.release();
     ASSERT_TRUE(test::runEventsUntil([&] { return model.rescue().rescueingIDs.empty(); }));
 
-    const fs::path file = Rescue::rescuedFileURL(model.cacheRoot(*model.project(red.id)), red.frames[0].id);
+    const fs::path file =
+        Rescue::rescuedFileURL(model.folders().cacheRoot(*model.project(red.id)), red.frames[0].id);
     EXPECT_TRUE(fs::equivalent(file.parent_path().parent_path(), redCache));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(still(model, red.id, 0).rescuedPath, file.string());
@@ -148,7 +151,7 @@ TEST_F(AppStateRescueTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescueing)
     QuillmarkProject owner = project("Failures", "red", 1);
     AppState& model = start({owner});
     const Uuid frameID = owner.frames[0].id;
-    const fs::path earlier = Rescue::rescuedFileURL(model.cacheRoot(owner), frameID);
+    const fs::path earlier = Rescue::rescuedFileURL(model.folders().cacheRoot(owner), frameID);
     test::writeTextFile(earlier, "earlier rescue");
     model.updateProject(owner.id,
                         [&](QuillmarkProject& stored) { Rescue::markRescued(stored, frameID, earlier); });
@@ -207,7 +210,7 @@ TEST_F(AppStateRescueTest, TwoLocalRunsOfOneStillBothFinishAndLeaveOnlyTheRescue
     EXPECT_EQ(model.rescue().rescueingIDs.count(frameID), 1u);
     ASSERT_TRUE(test::runEventsUntil([&] { return ended == 2; }, std::chrono::seconds(30)));
 
-    const fs::path file = Rescue::rescuedFileURL(model.cacheRoot(owner), frameID);
+    const fs::path file = Rescue::rescuedFileURL(model.folders().cacheRoot(owner), frameID);
     EXPECT_EQ(test::folderNames(file.parent_path()), std::vector<std::string>{file.filename().string()});
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(96, 64));
     EXPECT_EQ(still(model, owner.id, 0).rescuedPath, file.string());

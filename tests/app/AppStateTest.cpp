@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/share/ShareController.h"
 #include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -329,7 +330,7 @@ TEST_F(AppStateTest, AHeldPreviewServerIsStoppedWithTheModel) {
     };
     bool stopped = false;
     AppState& model = harness.startLoaded();
-    EXPECT_EQ(model.shareState().shareOptions, (ShareOptions{"", ShareExpiry::never}));
+    EXPECT_EQ(model.share().state().shareOptions, (ShareOptions{"", ShareExpiry::never}));
     AppStateTestAccess::share(model).shareServer = std::make_unique<Server>(stopped);
     harness.model.reset();
     EXPECT_TRUE(stopped);

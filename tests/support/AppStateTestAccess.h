@@ -4,6 +4,7 @@
 // situation directly and waiting for the save worker.
 
 #include "app/AppState.h"
+#include "app/share/ShareController.h"
 
 namespace quillmark {
 
@@ -12,7 +13,7 @@ struct AppStateTestAccess {
     // reorder); the caller emits projectListChanged.
     static std::vector<QuillmarkProject>& projects(AppState& model) { return model.projects_; }
     static SheetState& sheets(AppState& model) { return model.sheets_; }
-    static ShareState& share(AppState& model) { return model.share_; }
+    static ShareState& share(AppState& model) { return model.share().state_; }
     static ReviewState& review(AppState& model) { return model.review_; }
     static PackJobState& packJob(AppState& model) { return model.packJob_; }
     static MasterAccessState& master(AppState& model) { return model.masterAccess_; }

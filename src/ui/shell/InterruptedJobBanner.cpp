@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
 #include "model/Preferences.h"
 #include "ui/shell/BannerPills.h"
 #include "ui/shell/ControlOutline.h"
@@ -61,7 +62,7 @@ void InterruptedJobBanner::rebuildButtons() {
         auto action = [this, kind] {
             switch (kind) {
             case BannerButton::openConversionSteps:
-                state_.openURL(QuillmarkLinks::converterURL());
+                state_.folders().openURL(QuillmarkLinks::converterURL());
                 return;
             case BannerButton::continueJob:
                 if (fields_.onContinue)

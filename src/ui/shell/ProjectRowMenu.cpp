@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
 
 namespace quillmark {
 
@@ -37,31 +38,31 @@ void runProjectMenuEntry(AppState& state, const Uuid& projectID, const ProjectMe
     using A = ProjectMenuAction;
     switch (entry.action) {
     case A::revealMaster:
-        state.revealBookmark(project.sourceBookmark);
+        state.folders().revealBookmark(project.sourceBookmark);
         break;
     case A::revealSong:
-        state.revealSong(&project);
+        state.folders().revealSong(&project);
         break;
     case A::revealStills:
-        state.revealStills(&project);
+        state.folders().revealStills(&project);
         break;
     case A::chooseProjectCache:
-        state.chooseProjectCacheFolder();
+        state.folders().chooseProjectCacheFolder();
         break;
     case A::revealCache:
-        state.revealCacheFolder(&project, true);
+        state.folders().revealCacheFolder(&project, true);
         break;
     case A::revealVocals:
-        state.revealStem(false, &project);
+        state.folders().revealStem(false, &project);
         break;
     case A::revealInstrumental:
-        state.revealStem(true, &project);
+        state.folders().revealStem(true, &project);
         break;
     case A::revealClip:
-        state.revealExtraClip(entry.clipIndex);
+        state.folders().revealExtraClip(entry.clipIndex);
         break;
     case A::revealExportFolder:
-        state.revealExportFolder(&project);
+        state.folders().revealExportFolder(&project);
         break;
     case A::deleteProject:
         state.deleteSelectedProject();

@@ -11,6 +11,7 @@
 #include "analysis/frames/LocalMediaTagger.h"
 #include "app/AppState.h"
 #include "app/drops/OpenedFiles.h"
+#include "app/share/ShareController.h"
 #include "platform/system/DesktopFileRevealer.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/sheets/PlaceholderSheets.h"
@@ -99,7 +100,7 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
                                     settingsWindow_.get());
 
     quitSteps_ = {[model = model_.get()] { model->stopAndJoinJobs(); },
-                  [model = model_.get()] { model->stopSharePreview(); },
+                  [model = model_.get()] { model->share().stopSharePreview(); },
                   [model = model_.get()] { model->saveAndFlush(); }};
 
     instance_ = new SingleInstance(options_.serverName, this);

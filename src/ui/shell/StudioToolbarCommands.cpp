@@ -1,6 +1,8 @@
 #include "ui/shell/StudioToolbarCommands.h"
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
+#include "app/share/ShareController.h"
 
 namespace quillmark {
 namespace {
@@ -33,9 +35,9 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::addClips:
         return state.addClips();
     case C::revealMaster:
-        return state.revealBookmark(project.sourceBookmark);
+        return state.folders().revealBookmark(project.sourceBookmark);
     case C::revealSong:
-        return state.revealSong(&project);
+        return state.folders().revealSong(&project);
     case C::generateHeroes:
         return state.selectHeroes();
     case C::generateStills:
@@ -49,24 +51,24 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::analyzeTimeline:
         return state.analyzeTimeline();
     case C::revealStillsFolder:
-        return state.revealStills(&project);
+        return state.folders().revealStills(&project);
     case C::revealFullStills:
-        return state.revealFullResolutionStills(&project);
+        return state.folders().revealFullResolutionStills(&project);
     case C::revealFullVideos:
-        return state.revealFullResolutionVideos(&project);
+        return state.folders().revealFullResolutionVideos(&project);
     case C::revealVocals:
-        return state.revealStem(false, &project);
+        return state.folders().revealStem(false, &project);
     case C::revealInstrumental:
-        return state.revealStem(true, &project);
+        return state.folders().revealStem(true, &project);
     case C::revealClip:
         // Acts on the selected project, which is the one shown.
-        return state.revealExtraClip(static_cast<std::ptrdiff_t>(item.clipIndex));
+        return state.folders().revealExtraClip(static_cast<std::ptrdiff_t>(item.clipIndex));
     case C::revealExportFolder:
-        return state.revealExportFolder(&project);
+        return state.folders().revealExportFolder(&project);
     case C::chooseProjectCache:
-        return state.chooseProjectCacheFolder();
+        return state.folders().chooseProjectCacheFolder();
     case C::revealCache:
-        return state.revealCacheFolder(&project);
+        return state.folders().revealCacheFolder(&project);
     case C::showExportSheet:
         return showSheet(state, &SheetState::isShowingExport);
     case C::exportSocialSizes:
@@ -76,7 +78,7 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::showShareSheet:
         return showSheet(state, &SheetState::isShowingShare);
     case C::revealShareFolder:
-        return state.revealShareFolder(&project);
+        return state.share().revealShareFolder(&project);
     case C::addVersions:
     case C::replaceBatch:
     case C::splitStems:

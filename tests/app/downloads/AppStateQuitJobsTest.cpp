@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/share/ShareController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
@@ -91,7 +92,7 @@ TEST_F(AppStateQuitJobsTest, NothingChangesAfterTheLastSave) {
     EXPECT_EQ(model.exportTasks().runningCount(), 0u);
     EXPECT_FALSE(model.review().isDownloadingView) << "the download's stopped end was applied";
     EXPECT_NE(model.project(project.id)->phase, JobPhase::exporting) << "the export's end was applied";
-    model.stopSharePreview();
+    model.share().stopSharePreview();
     model.saveLibrary();
     harness.waitForWrites();
 

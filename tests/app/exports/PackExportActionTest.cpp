@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/actions/PackExportAction.h"
+#include "app/share/ShareController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "share/SharePreviewServerClient.h"
 #include "support/AppStateHarness.h"
@@ -193,16 +194,16 @@ TEST_F(PackExportActionTest, ThePackIsRecordedOnItsOwnProjectAndRevealed) {
 
     // "Share pack…" then reuses the pack, and its preview answers on loopback.
     model.setSelectedProjectID(nova.id);
-    model.share();
+    model.share().share();
     EXPECT_EQ(model.statusMessage(), "Share folder ready. 1 stills.");
     ASSERT_EQ(opened.size(), 1u);
-    const std::uint16_t port = model.shareState().sharePreviewPort;
+    const std::uint16_t port = model.share().state().sharePreviewPort;
     EXPECT_EQ(opened[0], fmt::format("http://127.0.0.1:{}/", port));
     const auto answer =
         test::exchange(port, {fmt::format("GET /index.html HTTP/1.1\r\nHost: 127.0.0.1:{}\r\n\r\n", port)});
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->starts_with("HTTP/1.1 200 OK")) << *answer;
-    model.stopSharePreview();
+    model.share().stopSharePreview();
 }
 
 TEST_F(PackExportActionTest, WithoutAChosenFolderThePackGoesIntoTheDefaultRoot) {

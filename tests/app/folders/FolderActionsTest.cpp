@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
 #include "model/StillUpscale.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppStateFoldersTest : public test::TempHomeTest {
+class FolderActionsTest : public test::TempHomeTest {
   protected:
     fs::path folder(const std::string& name) {
         const fs::path path = temp.home() / name;
@@ -25,7 +26,7 @@ class AppStateFoldersTest : public test::TempHomeTest {
     test::AppStateHarness harness;
 };
 
-TEST_F(AppStateFoldersTest, TheCacheFolderIsTheProjectsThenTheLibrarysThenTheDefaultAndIsMadeOnEveryCall) {
+TEST_F(FolderActionsTest, TheCacheFolderIsTheProjectsThenTheLibrarysThenTheDefaultAndIsMadeOnEveryCall) {
     AppState& model = harness.startLoaded();
     const fs::path fallback = temp.cacheHome() / "Quillmark";
     EXPECT_EQ(model.cacheFolder(), fallback);
@@ -50,18 +51,18 @@ TEST_F(AppStateFoldersTest, TheCacheFolderIsTheProjectsThenTheLibrarysThenTheDef
     EXPECT_EQ(model.statusMessage(), "");
 }
 
-TEST_F(AppStateFoldersTest, TheExportFolderIsTheProjectsElseTheLibrarysElseTheDefaultRoot) {
+TEST_F(FolderActionsTest, TheExportFolderIsTheProjectsElseTheLibrarysElseTheDefaultRoot) {
     AppState& model = harness.startLoaded();
     const fs::path defaultRoot = temp.home() / "Videos" / "Quillmark Exports";
-    EXPECT_EQ(model.exportFolderURL(), defaultRoot);
+    EXPECT_EQ(model.folders().exportFolderURL(), defaultRoot);
     EXPECT_EQ(model.library().exportDisplayName, "Quillmark Exports") << "pinned after the load";
 
     model.addEmptyProject();
     const fs::path clientFolder = folder("Client Deliveries");
-    model.setProjectExportFolder(clientFolder, makeBookmark(clientFolder));
+    model.folders().setProjectExportFolder(clientFolder, makeBookmark(clientFolder));
     EXPECT_EQ(model.statusMessage(), "Export folder set to Client Deliveries.");
-    EXPECT_EQ(model.exportFolderURL(), clientFolder);
-    EXPECT_EQ(model.exportFolderDisplayName(), "Client Deliveries");
+    EXPECT_EQ(model.folders().exportFolderURL(), clientFolder);
+    EXPECT_EQ(model.folders().exportFolderDisplayName(), "Client Deliveries");
 
     // A project grant that no longer resolves falls to the default root, not the library's grant.
     const fs::path studioFolder = folder("Studio");
@@ -69,10 +70,10 @@ TEST_F(AppStateFoldersTest, TheExportFolderIsTheProjectsElseTheLibrarysElseTheDe
     library.exportBookmark = makeBookmark(studioFolder);
     model.setLibrary(library);
     fs::remove_all(clientFolder);
-    EXPECT_EQ(model.exportFolderURL(), defaultRoot);
+    EXPECT_EQ(model.folders().exportFolderURL(), defaultRoot);
 
     model.updateSelectedProject([](QuillmarkProject& project) { project.outputBookmark.reset(); });
-    EXPECT_EQ(model.exportFolderURL(), studioFolder);
+    EXPECT_EQ(model.folders().exportFolderURL(), studioFolder);
 
     // The pack folder preview names the project under the export folder.
     model.updateSelectedProject([](QuillmarkProject& project) {
@@ -82,15 +83,15 @@ TEST_F(AppStateFoldersTest, TheExportFolderIsTheProjectsElseTheLibrarysElseTheDe
     ExportOptions options = model.exportOptions();
     options.packFolderName = "typed by hand";
     model.setExportOptions(options);
-    EXPECT_EQ(model.packFolderPreviewPath(), "~/Studio/typed by hand");
-    model.fillPackFolderName();
+    EXPECT_EQ(model.folders().packFolderPreviewPath(), "~/Studio/typed by hand");
+    model.folders().fillPackFolderName();
     EXPECT_EQ(model.exportOptions().packFolderName, "Ada — Lights-Out");
-    EXPECT_EQ(model.packFolderPreviewPath(), "~/Studio/Ada — Lights-Out");
+    EXPECT_EQ(model.folders().packFolderPreviewPath(), "~/Studio/Ada — Lights-Out");
 }
 
-TEST_F(AppStateFoldersTest, AFailedPinKeepsTheNameSaysWhyAndStillSaves) {
+TEST_F(FolderActionsTest, AFailedPinKeepsTheNameSaysWhyAndStillSaves) {
     AppState& model = harness.startLoaded();
-    model.pinExportFolder(temp.home() / "never made");
+    model.folders().pinExportFolder(temp.home() / "never made");
     EXPECT_FALSE(model.library().exportBookmark);
     EXPECT_EQ(model.library().exportDisplayName, "never made");
     EXPECT_TRUE(model.statusMessage().starts_with("Could not pin the export folder: "))
@@ -98,12 +99,12 @@ TEST_F(AppStateFoldersTest, AFailedPinKeepsTheNameSaysWhyAndStillSaves) {
     harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().library.exportDisplayName, "never made");
 
-    model.useDefaultExportFolder();
+    model.folders().useDefaultExportFolder();
     EXPECT_TRUE(model.library().exportBookmark);
     EXPECT_EQ(model.library().exportDisplayName, "Quillmark Exports");
 }
 
-TEST_F(AppStateFoldersTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid) {
+TEST_F(FolderActionsTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid) {
     AppState& model = harness.startLoaded();
     const fs::path chosen = folder("Chosen");
     const fs::path logo = test::writeTextFile(temp.home() / "logo.png", "png");
@@ -116,24 +117,24 @@ TEST_F(AppStateFoldersTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid)
         std::string status;
     };
     const std::vector<Case> cases{
-        {"app cache", [&] { model.chooseAppCacheFolder(); }, chosen,
+        {"app cache", [&] { model.folders().chooseAppCacheFolder(); }, chosen,
          [&] { return model.library().cacheDisplayName == "Chosen" && model.library().cacheBookmark; },
          "App cache set to Chosen."},
-        {"default export", [&] { model.chooseDefaultExportFolder(); }, chosen,
+        {"default export", [&] { model.folders().chooseDefaultExportFolder(); }, chosen,
          [&] { return model.library().exportDisplayName == "Chosen"; },
          "Default export folder set to Chosen."},
-        {"project cache", [&] { model.chooseProjectCacheFolder(); }, chosen,
+        {"project cache", [&] { model.folders().chooseProjectCacheFolder(); }, chosen,
          [&] { return model.selectedProject()->cacheDisplayName == "Chosen"; },
          "Project cache set to Chosen."},
-        {"project export", [&] { model.chooseProjectExportFolder(); }, chosen,
+        {"project export", [&] { model.folders().chooseProjectExportFolder(); }, chosen,
          [&] { return model.selectedProject()->outputDisplayName == "Chosen"; },
          "Export folder set to Chosen."},
-        {"logo", [&] { model.chooseStudioLogo(); }, logo,
+        {"logo", [&] { model.folders().chooseStudioLogo(); }, logo,
          [&] { return model.studio().logoBookmark.has_value(); }, "before"},
-        {"creative model", [&] { model.chooseCreativeModel(); }, chosen,
+        {"creative model", [&] { model.folders().chooseCreativeModel(); }, chosen,
          [&] { return model.library().creativeModelDisplayName == "Chosen"; },
          creativeUpscaleNote("Chosen", "direct")},
-        {"clear creative model", [&] { model.clearCreativeModel(); }, std::nullopt,
+        {"clear creative model", [&] { model.folders().clearCreativeModel(); }, std::nullopt,
          [&] { return !model.library().creativeModelBookmark; }, "Creative upscale model cleared."},
     };
     for (const auto& c : cases) {
@@ -152,30 +153,30 @@ TEST_F(AppStateFoldersTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid)
     EXPECT_TRUE(saved.studio.logoBookmark);
 }
 
-TEST_F(AppStateFoldersTest, ADismissedPanelChangesNothingButAProjectCacheChoiceKeepsItsNewProject) {
+TEST_F(FolderActionsTest, ADismissedPanelChangesNothingButAProjectCacheChoiceKeepsItsNewProject) {
     AppState& model = harness.startLoaded();
     const LibraryLocations before = model.library();
     model.setStatusMessage("");
-    model.chooseAppCacheFolder();
-    model.chooseDefaultExportFolder();
+    model.folders().chooseAppCacheFolder();
+    model.folders().chooseDefaultExportFolder();
     EXPECT_EQ(model.library(), before);
     EXPECT_EQ(model.statusMessage(), "");
 
-    model.chooseProjectCacheFolder();
+    model.folders().chooseProjectCacheFolder();
     ASSERT_EQ(model.projects().size(), 1u);
     EXPECT_FALSE(model.projects()[0].cacheBookmark);
 
     // A pick that cannot be granted goes to the failure sink.
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{temp.home() / "vanished"});
-    model.chooseAppCacheFolder();
+    model.folders().chooseAppCacheFolder();
     EXPECT_EQ(model.library(), before);
     EXPECT_FALSE(model.statusMessage().empty());
 }
 
-TEST_F(AppStateFoldersTest, LibraryFolderNamesAreStoredAsTyped) {
+TEST_F(FolderActionsTest, LibraryFolderNamesAreStoredAsTyped) {
     AppState& model = harness.startLoaded();
     for (const PackFolder folder : allCases<PackFolder>())
-        model.setLibraryFolderName(fmt::format(" {} /x ", rawValue(folder)), folder);
+        model.folders().setLibraryFolderName(fmt::format(" {} /x ", rawValue(folder)), folder);
     for (const PackFolder folder : allCases<PackFolder>())
         EXPECT_EQ(model.library().folderName(folder), fmt::format(" {} /x ", rawValue(folder)));
     harness.waitForWrites();

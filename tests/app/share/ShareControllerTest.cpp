@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/folders/FolderActions.h"
+#include "app/share/ShareController.h"
 #include "model/ProjectPackRules.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -46,7 +48,7 @@ std::string fetched(std::uint16_t port, const std::string& path) {
     return answer->substr(answer->find("\r\n\r\n") + 4);
 }
 
-class AppStateShareTest : public test::TempHomeTest {
+class ShareControllerTest : public test::TempHomeTest {
   protected:
     // A pack folder with two proofs, as the export leaves it.
     fs::path makePack(const std::string& name) {
@@ -80,7 +82,7 @@ class AppStateShareTest : public test::TempHomeTest {
     }
 
     void setPasscode(AppState& model, const std::string& passcode) {
-        model.setShareOptions({passcode, ShareExpiry::days7});
+        model.share().setShareOptions({passcode, ShareExpiry::days7});
     }
 
     test::AppStateHarness harness;
@@ -88,7 +90,7 @@ class AppStateShareTest : public test::TempHomeTest {
     std::vector<std::string> opened;
 };
 
-TEST_F(AppStateShareTest, RefusalsLeaveNothingWrittenAndNothingOpened) {
+TEST_F(ShareControllerTest, RefusalsLeaveNothingWrittenAndNothingOpened) {
     const fs::path pack = makePack("Gone");
     QuillmarkProject unexported = test::namedProject("Nova");
     QuillmarkProject deleted = projectWithPack("Gone", pack);
@@ -109,57 +111,58 @@ TEST_F(AppStateShareTest, RefusalsLeaveNothingWrittenAndNothingOpened) {
         SCOPED_TRACE(row.passcode);
         model.setSelectedProjectID(row.project);
         setPasscode(model, row.passcode);
-        model.share();
+        model.share().share();
         EXPECT_EQ(model.statusMessage(), row.status);
     }
     EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(model.shareState().shareServer);
+    EXPECT_FALSE(model.share().state().shareServer);
     model.setSelectedProjectID(unexported.id);
-    EXPECT_FALSE(model.hasExportedPack());
+    EXPECT_FALSE(model.share().hasExportedPack());
     EXPECT_EQ(model.project(deleted.id)->lastShareFolderPath, "");
 }
 
-TEST_F(AppStateShareTest, AGatedShareIsWrittenServedOnLoopbackAndStoppedAtQuit) {
+TEST_F(ShareControllerTest, AGatedShareIsWrittenServedOnLoopbackAndStoppedAtQuit) {
     const fs::path pack = makePack("Nova Pack");
     QuillmarkProject nova = projectWithPack("Nova", pack);
     AppState& model = start({nova});
     model.setSelectedProjectID(nova.id);
-    EXPECT_TRUE(model.hasExportedPack());
+    EXPECT_TRUE(model.share().hasExportedPack());
     setPasscode(model, " Open5esame ");
 
-    model.share();
+    model.share().share();
     EXPECT_EQ(model.statusMessage(), "Share folder ready. 2 stills.");
     const fs::path share = pack / "Share";
     EXPECT_EQ(model.project(nova.id)->lastShareFolderPath, share.string());
-    ASSERT_TRUE(model.shareState().shareServer);
-    const std::uint16_t port = model.shareState().sharePreviewPort;
+    ASSERT_TRUE(model.share().state().shareServer);
+    const std::uint16_t port = model.share().state().sharePreviewPort;
     const std::string address = fmt::format("http://127.0.0.1:{}/", port);
-    EXPECT_EQ(model.shareState().sharePreviewURL, address);
+    EXPECT_EQ(model.share().state().sharePreviewURL, address);
     EXPECT_EQ(opened, std::vector<std::string>{address});
-    EXPECT_EQ(model.shareTunnelCommand(), fmt::format("cloudflared tunnel --url http://127.0.0.1:{}", port));
+    EXPECT_EQ(model.share().shareTunnelCommand(),
+              fmt::format("cloudflared tunnel --url http://127.0.0.1:{}", port));
     EXPECT_EQ(fetched(port, "/index.html"), readFileContents(share / "index.html"));
     EXPECT_EQ(readFileContents(share / "index.html").find("a.jpg"), std::string::npos)
         << "a gated page names no picture";
 
-    model.copySharePreviewLink();
+    model.share().copySharePreviewLink();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), address);
     EXPECT_EQ(model.statusMessage(), "Copied " + address);
-    model.openSharePage();
+    model.share().openSharePage();
     EXPECT_EQ(opened.size(), 2u);
 
     // The quit sequence's second step.
     model.stopAndJoinJobs();
-    model.stopSharePreview();
-    EXPECT_FALSE(model.shareState().shareServer);
-    EXPECT_EQ(model.shareState().sharePreviewURL, std::nullopt);
-    EXPECT_EQ(model.shareTunnelCommand(), "cloudflared tunnel --url http://127.0.0.1:8765");
+    model.share().stopSharePreview();
+    EXPECT_FALSE(model.share().state().shareServer);
+    EXPECT_EQ(model.share().state().sharePreviewURL, std::nullopt);
+    EXPECT_EQ(model.share().shareTunnelCommand(), "cloudflared tunnel --url http://127.0.0.1:8765");
     EXPECT_THROW(test::RawClient{port}, std::runtime_error) << "nothing listens any more";
     // The Share page stays reachable from disk.
-    model.openSharePage();
+    model.share().openSharePage();
     EXPECT_EQ(opened.back(), fileLink(share / "index.html"));
 }
 
-TEST_F(AppStateShareTest, TwoSharesLeaveOneServerServingTheSecondFolder) {
+TEST_F(ShareControllerTest, TwoSharesLeaveOneServerServingTheSecondFolder) {
     const fs::path first = makePack("First");
     const fs::path second = makePack("Second");
     QuillmarkProject a = projectWithPack("First", first);
@@ -168,13 +171,13 @@ TEST_F(AppStateShareTest, TwoSharesLeaveOneServerServingTheSecondFolder) {
     setPasscode(model, "");
 
     model.setSelectedProjectID(a.id);
-    model.share();
-    const SharePreviewServer* older = model.shareState().shareServer.get();
+    model.share().share();
+    const SharePreviewServer* older = model.share().state().shareServer.get();
     ASSERT_TRUE(older != nullptr);
     model.setSelectedProjectID(b.id);
-    model.share();
-    ASSERT_TRUE(model.shareState().shareServer);
-    const std::uint16_t port = model.shareState().sharePreviewPort;
+    model.share().share();
+    ASSERT_TRUE(model.share().state().shareServer);
+    const std::uint16_t port = model.share().state().sharePreviewPort;
 
     EXPECT_EQ(opened.size(), 2u) << "the browser opens once per share";
     EXPECT_EQ(fetched(port, "/index.html"), readFileContents(second / "Share" / "index.html"));
@@ -184,62 +187,62 @@ TEST_F(AppStateShareTest, TwoSharesLeaveOneServerServingTheSecondFolder) {
     EXPECT_EQ(model.project(b.id)->lastShareFolderPath, (second / "Share").string());
 }
 
-TEST_F(AppStateShareTest, WithEveryPortTakenTheLinkIsThePageOnDisk) {
+TEST_F(ShareControllerTest, WithEveryPortTakenTheLinkIsThePageOnDisk) {
     const fs::path pack = makePack("Busy");
     QuillmarkProject nova = projectWithPack("Nova", pack);
     const test::PortHolder busy(test::freePort());
     AppState& model = start({nova}, {busy.port()});
     model.setSelectedProjectID(nova.id);
 
-    model.share();
+    model.share().share();
     EXPECT_EQ(model.statusMessage(), "Share folder ready. 2 stills.");
     const std::string page = fileLink(pack / "Share" / "index.html");
-    EXPECT_FALSE(model.shareState().shareServer);
-    EXPECT_EQ(model.shareState().sharePreviewURL, page);
+    EXPECT_FALSE(model.share().state().shareServer);
+    EXPECT_EQ(model.share().state().sharePreviewURL, page);
     EXPECT_EQ(opened, std::vector<std::string>{page});
-    EXPECT_EQ(model.shareTunnelCommand(), "cloudflared tunnel --url http://127.0.0.1:8765");
-    model.copySharePreviewLink();
+    EXPECT_EQ(model.share().shareTunnelCommand(), "cloudflared tunnel --url http://127.0.0.1:8765");
+    model.share().copySharePreviewLink();
     EXPECT_EQ(model.statusMessage(), "Copied " + page);
 }
 
-TEST_F(AppStateShareTest, LinkActionsWithoutAShareAskForOne) {
+TEST_F(ShareControllerTest, LinkActionsWithoutAShareAskForOne) {
     AppState& model = start({test::namedProject("Nova")});
-    EXPECT_EQ(model.shareIndexURL(), std::nullopt);
-    model.copySharePreviewLink();
+    EXPECT_EQ(model.share().shareIndexURL(), std::nullopt);
+    model.share().copySharePreviewLink();
     EXPECT_EQ(model.statusMessage(), "Write the Share folder first.");
     model.setStatusMessage("");
-    model.openSharePage();
+    model.share().openSharePage();
     EXPECT_EQ(model.statusMessage(), "Write the Share folder first.");
     EXPECT_TRUE(opened.empty());
-    EXPECT_FALSE(model.hasExportedPack());
+    EXPECT_FALSE(model.share().hasExportedPack());
 }
 
-TEST_F(AppStateShareTest, RevealingAMissingShareFolderMarksTheProjectUntilItExists) {
+TEST_F(ShareControllerTest, RevealingAMissingShareFolderMarksTheProjectUntilItExists) {
     const fs::path pack = makePack("Nova Pack");
     QuillmarkProject nova = projectWithPack("Nova", pack);
     QuillmarkProject bare = test::namedProject("Bare");
     AppState& model = start({nova, bare});
 
     model.setSelectedProjectID(bare.id);
-    model.revealShareFolder();
+    model.share().revealShareFolder();
     EXPECT_EQ(model.statusMessage(), "Write the Share folder first.");
     EXPECT_EQ(model.project(bare.id)->lastError, "Write the Share folder first.");
 
     model.setSelectedProjectID(nova.id);
-    model.revealShareFolder();
+    model.share().revealShareFolder();
     const std::string notYet = "No Share folder yet. Share pack… writes one inside this pack.";
     EXPECT_EQ(model.statusMessage(), notYet);
     EXPECT_EQ(model.project(nova.id)->lastError, notYet);
     EXPECT_TRUE(revealer.windows.empty());
 
     fs::create_directories(pack / "Share");
-    model.revealShareFolder(model.project(nova.id));
+    model.share().revealShareFolder(model.project(nova.id));
     EXPECT_EQ(model.project(nova.id)->lastError, std::nullopt);
     ASSERT_EQ(revealer.windows.size(), 1u);
     EXPECT_EQ(revealer.windows[0], std::vector<fs::path>{pack / "Share"});
 }
 
-TEST_F(AppStateShareTest, RevealingTheExportFolderByPathOrGrant) {
+TEST_F(ShareControllerTest, RevealingTheExportFolderByPathOrGrant) {
     const fs::path pack = makePack("Nova Pack");
     const fs::path chosen = temp.home() / "Chosen";
     fs::create_directories(chosen);
@@ -249,19 +252,19 @@ TEST_F(AppStateShareTest, RevealingTheExportFolderByPathOrGrant) {
     byGrant.outputBookmark = makeBookmark(chosen);
     AppState& model = start({byPath, gonePath, byGrant});
 
-    model.revealExportFolder(model.project(byPath.id));
+    model.folders().revealExportFolder(model.project(byPath.id));
     ASSERT_EQ(revealer.windows.size(), 1u);
     EXPECT_EQ(revealer.windows[0], std::vector<fs::path>{pack});
 
-    model.revealExportFolder(model.project(gonePath.id));
+    model.folders().revealExportFolder(model.project(gonePath.id));
     EXPECT_EQ(model.statusMessage(), "That export folder is no longer on disk.");
 
-    model.revealExportFolder(model.project(byGrant.id));
+    model.folders().revealExportFolder(model.project(byGrant.id));
     ASSERT_EQ(revealer.windows.size(), 2u);
     EXPECT_EQ(revealer.windows[1], std::vector<fs::path>{chosen});
 
     fs::remove_all(chosen);
-    model.revealExportFolder(model.project(byGrant.id));
+    model.folders().revealExportFolder(model.project(byGrant.id));
     EXPECT_EQ(model.statusMessage(), "That export folder is no longer on disk.");
     EXPECT_EQ(revealer.windows.size(), 2u);
 }
