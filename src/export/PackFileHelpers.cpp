@@ -60,17 +60,11 @@ std::string relativePath(const fs::path& file, const fs::path& root) {
 std::string stillName(const QuillmarkProject& project, const CandidateFrame& frame, int index,
                       const ExportOptions& options, StillUpscale upscale, int pixelWidth, int pixelHeight,
                       const std::optional<std::string>& label) {
-    StillFileNameRequest request;
-    request.baseName = project.artist.empty() ? project.title() : project.artist;
+    StillFileNameRequest request =
+        stillFileNameRequest(project, frame.timestamp, frame.cropMode, upscale,
+                             options.stillFormat == StillFormat::png, FrameCropSize{pixelWidth, pixelHeight});
     request.label = label ? *label : std::string(frame.isHero ? "hero" : "still");
     request.index = index + 1;
-    request.seconds = frame.timestamp;
-    request.cropMode = frame.cropMode;
-    request.upscale = upscale;
-    request.outputSize = FrameCropSize{pixelWidth, pixelHeight};
-    request.masterWidth = project.sourceWidth;
-    request.masterHeight = project.sourceHeight;
-    request.isPNG = options.stillFormat == StillFormat::png;
     return stillFileName(request);
 }
 

@@ -33,8 +33,8 @@ StagingFolder StagingFolder::create(const std::filesystem::path& path) {
         throw FileOperationError(fmt::format("The staging folder “{}” could not be created ({}).",
                                              path.filename().string(), error.message()));
     }
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) {
+    UniqueFd descriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!descriptor.isOpen()) {
         const std::error_code error(errno, std::generic_category());
         // The folder is this call's own and still empty: leave no stray
         // "(exporting)" folder behind. rmdir never removes a folder with content.
@@ -42,23 +42,20 @@ StagingFolder StagingFolder::create(const std::filesystem::path& path) {
         throw FileOperationError(fmt::format("The staging folder “{}” could not be opened ({}).",
                                              path.filename().string(), error.message()));
     }
-    return StagingFolder(path, descriptor);
+    return StagingFolder(path, std::move(descriptor));
 }
 
-StagingFolder::StagingFolder(std::filesystem::path path, int descriptor)
-    : path_(std::move(path)), descriptor_(descriptor) {}
+StagingFolder::StagingFolder(std::filesystem::path path, UniqueFd descriptor)
+    : path_(std::move(path)), descriptor_(std::move(descriptor)) {}
 
 StagingFolder::StagingFolder(StagingFolder&& other) noexcept
-    : path_(std::move(other.path_)), descriptor_(other.descriptor_), committed_(other.committed_),
+    : path_(std::move(other.path_)), descriptor_(std::move(other.descriptor_)), committed_(other.committed_),
       owned_(other.owned_) {
     other.owned_ = false;
-    other.descriptor_ = -1;
 }
 
 StagingFolder::~StagingFolder() {
-    removeStagingUnlessCommitted();
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    removeStagingUnlessCommitted(); // while the descriptor still holds the folder's identity
 }
 
 void StagingFolder::removeStagingUnlessCommitted() {
@@ -68,7 +65,7 @@ void StagingFolder::removeStagingUnlessCommitted() {
     struct stat created {};
     struct stat current {};
     // Something else now at this path was not made by this export.
-    if (::fstat(descriptor_, &created) != 0 || ::lstat(path_.c_str(), &current) != 0 ||
+    if (::fstat(descriptor_.get(), &created) != 0 || ::lstat(path_.c_str(), &current) != 0 ||
         !S_ISDIR(current.st_mode) || !sameItem(created, current))
         return;
     std::error_code ignored;

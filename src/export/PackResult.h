@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/CandidateFrame.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace quillmark {
 
@@ -52,11 +53,11 @@ class StagingFolder {
     void removeStagingUnlessCommitted();
 
   private:
-    StagingFolder(std::filesystem::path path, int descriptor);
+    StagingFolder(std::filesystem::path path, UniqueFd descriptor);
     std::filesystem::path path_;
     // Held open for the export's life, so the folder's identity cannot pass
     // to another folder made at the same path meanwhile.
-    int descriptor_;
+    UniqueFd descriptor_;
     bool committed_ = false;
     bool owned_ = true;
 };

@@ -19,21 +19,13 @@ namespace {
 } // namespace
 
 ByteSource::ByteSource(const std::filesystem::path& url) : url_(url) {
-    handle_ = ::open(url.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle_ < 0)
+    handle_.reset(::open(url.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!handle_.isOpen())
         throwFileError("Cannot open the file", url, errno);
-    const off_t end = ::lseek(handle_, 0, SEEK_END);
-    if (end < 0 || ::lseek(handle_, 0, SEEK_SET) < 0) {
-        const int error = errno;
-        ::close(handle_);
-        throwFileError("Cannot measure the file", url, error);
-    }
+    const off_t end = ::lseek(handle_.get(), 0, SEEK_END);
+    if (end < 0 || ::lseek(handle_.get(), 0, SEEK_SET) < 0)
+        throwFileError("Cannot measure the file", url, errno); // the member closes the file
     count_ = static_cast<std::uint64_t>(end);
-}
-
-ByteSource::~ByteSource() {
-    if (handle_ >= 0)
-        ::close(handle_); // a close error changes nothing for a file only read
 }
 
 void ByteSource::fill(std::size_t n) {
@@ -49,7 +41,7 @@ void ByteSource::fill(std::size_t n) {
     std::size_t got = 0;
     while (got < wanted) {
         const ssize_t read =
-            ::pread(handle_, window_.data() + got, wanted - got, static_cast<off_t>(position_ + got));
+            ::pread(handle_.get(), window_.data() + got, wanted - got, static_cast<off_t>(position_ + got));
         if (read < 0) {
             if (errno == EINTR)
                 continue;

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/foundation/UniqueFd.h"
+
 namespace quillmark {
 
 // An EBML variable-length integer and the number of bytes it took.
@@ -25,7 +27,6 @@ class ByteSource {
 
     // Opens the file and measures its size; throws std::filesystem::filesystem_error.
     explicit ByteSource(const std::filesystem::path& url);
-    ~ByteSource();
     ByteSource(const ByteSource&) = delete;
     ByteSource& operator=(const ByteSource&) = delete;
 
@@ -48,7 +49,7 @@ class ByteSource {
 
   private:
     std::filesystem::path url_;
-    int handle_ = -1;
+    UniqueFd handle_;
     std::vector<std::uint8_t> window_;
     std::uint64_t windowStart_ = 0;
     std::uint64_t position_ = 0;

@@ -8,9 +8,10 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
-#include "platform/system/XdgFolders.h"
 #include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/UniqueFd.h"
+#include "platform/system/XdgFolders.h"
 
 namespace quillmark::StudioLog {
 
@@ -82,16 +83,16 @@ void appendToFile(std::string_view line) {
     const fs::path path = logFileURL();
     std::lock_guard lock(fileLock());
     ensureDirectory(path.parent_path());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.isOpen())
         return;
     std::string record(line);
     record.push_back('\n');
-    writeAll(fd, record); // one write of the whole line at the end of the file
+    writeAll(fd.get(), record); // one write of the whole line at the end of the file
     struct stat status {};
     const bool tooLarge =
-        ::fstat(fd, &status) == 0 && static_cast<std::uintmax_t>(status.st_size) > logFileCutThreshold;
-    ::close(fd);
+        ::fstat(fd.get(), &status) == 0 && static_cast<std::uintmax_t>(status.st_size) > logFileCutThreshold;
+    fd.reset();
     if (tooLarge)
         cutToTail(path);
 }

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "model/DisplayTexts.h"
+#include "model/QuillmarkProject.h"
 #include "platform/foundation/SafeName.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UnicodeText.h"
@@ -101,6 +102,21 @@ std::string fileNamePart(std::string_view text) {
     while (!part.empty() && part.back() == U'-')
         part.pop_back();
     return utf8Text(part);
+}
+
+StillFileNameRequest stillFileNameRequest(const QuillmarkProject& project, double seconds, FrameCropMode crop,
+                                          StillUpscale upscale, bool png,
+                                          std::optional<FrameCropSize> outputSize) {
+    StillFileNameRequest request;
+    request.baseName = project.artist.empty() ? project.title() : project.artist;
+    request.seconds = seconds;
+    request.cropMode = crop;
+    request.upscale = upscale;
+    request.outputSize = outputSize;
+    request.masterWidth = project.sourceWidth;
+    request.masterHeight = project.sourceHeight;
+    request.isPNG = png;
+    return request;
 }
 
 std::string stillFileName(const StillFileNameRequest& request) {

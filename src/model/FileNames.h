@@ -15,6 +15,8 @@
 
 namespace quillmark {
 
+struct QuillmarkProject;
+
 // A picture's width and height in pixels, as measured (sign ignored by the tests below).
 struct PixelDimensions {
     double width = 0;
@@ -48,6 +50,13 @@ struct StillFileNameRequest {
 // duration stamp, crop, engine and pixel size, empty parts left out. The
 // name always fits in one file name: a long base name or label is shortened.
 std::string stillFileName(const StillFileNameRequest& request);
+
+// What names a still of `project` at `seconds` in `crop`, written by `upscale`:
+// the project's artist (its title without one) and its master's size. The
+// label and index are the caller's to add.
+StillFileNameRequest stillFileNameRequest(const QuillmarkProject& project, double seconds, FrameCropMode crop,
+                                          StillUpscale upscale, bool png,
+                                          std::optional<FrameCropSize> outputSize = std::nullopt);
 
 // "clip-3.mp4" → "clip-3-lyrics.mp4"; a name already ending in "-lyrics" is kept.
 std::string lyricClipFileName(const std::filesystem::path& clip);

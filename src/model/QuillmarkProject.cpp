@@ -83,7 +83,7 @@ void QuillmarkProject::recoverInterruptedJob() {
 }
 
 void QuillmarkProject::markJobInterrupted() {
-    if (phase != JobPhase::analyzing && phase != JobPhase::exporting)
+    if (!isBusy())
         return;
     needsResume = true;
     phase = JobPhase::ready;

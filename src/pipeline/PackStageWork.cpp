@@ -3,11 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include <algorithm>
-
 #include "analysis/frames/MediaAnalyzer.h"
 #include "ingest/MasterProbe.h"
-#include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
 
@@ -15,30 +12,6 @@ namespace {
 
 // The longest side of the thumbnails a pack job writes.
 constexpr double packThumbnailSide = 480;
-
-std::vector<AudioEnergySample> energyOfSound(const std::filesystem::path& url, double duration,
-                                             std::stop_token stop) {
-    const AudioActionAnalyzer analyzer;
-    std::filesystem::path extracted;
-    try {
-        extracted = analyzer.extractAudio(url, stop);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        return {};
-    }
-    std::vector<AudioEnergySample> energy;
-    try {
-        energy = AudioActionAnalyzer::energySamples(extracted, std::max(duration, 1.0), stop);
-    } catch (const Cancelled&) {
-        AudioActionAnalyzer::removeExtractedAudio(extracted);
-        throw;
-    } catch (const std::exception&) {
-        energy.clear();
-    }
-    AudioActionAnalyzer::removeExtractedAudio(extracted);
-    return energy;
-}
 
 std::mutex& boundaryMutex() {
     static std::mutex mutex;
@@ -99,7 +72,7 @@ PackStageWork PackStageWork::standard() {
                                            AudioActionAnalyzer::standardEnergyWindow);
         return analyzer.analyze(url, duration, progress, std::move(stop));
     };
-    work.energyMap = energyOfSound;
+    work.energyMap = AudioActionAnalyzer::soundEnergy;
     return work;
 }
 

@@ -7,33 +7,13 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/foundation/UniqueFd.h"
+
 namespace quillmark::ShareComposer {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int value) : value_(value) {}
-    ~Descriptor() {
-        if (value_ >= 0)
-            ::close(value_);
-    }
-    Descriptor(Descriptor&& other) noexcept : value_(other.value_) { other.value_ = -1; }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return value_; }
-    // Closes now, so a failed close of a written file is seen.
-    int close() {
-        const int result = ::close(value_);
-        value_ = -1;
-        return result;
-    }
-
-  private:
-    int value_;
-};
 
 [[noreturn]] void fail(const char* what, const fs::path& path, int error) {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
@@ -41,8 +21,8 @@ class Descriptor {
 
 // Opened without following a final link and without waiting on a FIFO, then
 // checked to be a regular file.
-Descriptor openRegularFile(const fs::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+UniqueFd openRegularFile(const fs::path& path) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         fail("The picture could not be opened", path, errno);
     struct stat status {};
@@ -55,7 +35,7 @@ Descriptor openRegularFile(const fs::path& path) {
     return file;
 }
 
-template <class Sink> void readAll(const Descriptor& file, const fs::path& path, Sink&& sink) {
+template <class Sink> void readAll(const UniqueFd& file, const fs::path& path, Sink&& sink) {
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
@@ -73,15 +53,15 @@ template <class Sink> void readAll(const Descriptor& file, const fs::path& path,
 } // namespace
 
 std::string readRegularFile(const fs::path& path) {
-    const Descriptor file = openRegularFile(path);
+    const UniqueFd file = openRegularFile(path);
     std::string bytes;
     readAll(file, path, [&](const char* data, std::size_t count) { bytes.append(data, count); });
     return bytes;
 }
 
 void copyRegularFile(const fs::path& from, const fs::path& to) {
-    const Descriptor source = openRegularFile(from);
-    Descriptor target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    const UniqueFd source = openRegularFile(from);
+    UniqueFd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (target.get() < 0)
         fail("The picture copy could not be created", to, errno);
     readAll(source, from, [&](const char* data, std::size_t count) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/VisibleEntries.h"
 #include "share/ShareComposerError.h"
 
 namespace quillmark::ShareComposer {
@@ -23,11 +24,6 @@ bool isPictureName(const fs::path& path) {
         return false;
     extension = lowercased(extension.substr(1));
     return std::find(imageExtensions.begin(), imageExtensions.end(), extension) != imageExtensions.end();
-}
-
-bool isHiddenName(const fs::path& path) {
-    const std::string name = path.filename().string();
-    return !name.empty() && name.front() == '.';
 }
 
 QCollator fileBrowserCollator() {
@@ -60,30 +56,14 @@ std::vector<fs::path> shareImages(const fs::path& pack, const ShareFolderNames& 
 
 std::vector<fs::path> imageFiles(const fs::path& folder) {
     std::vector<fs::path> pictures;
-    std::error_code error;
-    fs::recursive_directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return pictures;
-    // A failed step ends the listing: the iterator is spent once it reports one.
-    for (; entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        if (error)
-            break;
-        const fs::file_status status = entry->symlink_status(error);
-        if (error) {
-            error.clear();
-            continue;
-        }
-        if (isHiddenName(entry->path())) {
-            if (fs::is_directory(status))
-                entry.disable_recursion_pending();
-            continue;
-        }
-        if (!fs::is_regular_file(status) || !isPictureName(entry->path()))
-            continue;
-        pictures.push_back(entry->path());
-        if (pictures.size() >= imageLimit)
-            break;
-    }
+    visitVisibleEntries(folder, [&](const fs::directory_entry& entry) {
+        std::error_code error;
+        const fs::file_status status = entry.symlink_status(error);
+        if (error || !fs::is_regular_file(status) || !isPictureName(entry.path()))
+            return true;
+        pictures.push_back(entry.path());
+        return pictures.size() < imageLimit;
+    });
     sortByPath(pictures);
     return pictures;
 }

@@ -65,7 +65,7 @@ net::LoopbackAnswer response(const fs::path& root, std::string_view requestPath)
         return whole(notFound());
 
     // Without blocking, so that a FIFO with no writer cannot hold the thread.
-    net::OwnedDescriptor file(::open(real->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    UniqueFd file(::open(real->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.isOpen())
         return whole(errno == ENOENT ? notFound() : serverError());
     struct stat status {};

@@ -15,6 +15,7 @@
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/UnicodeText.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/ChildProcess.h"
 #include "stills/SeedVR2Runner.h"
@@ -35,24 +36,20 @@ class CaptureFile {
     CaptureFile(const fs::path& folder, std::string_view stream, std::string_view run)
         : path_(folder / fmt::format(".mflux-{}-{}.txt", stream, run)),
           fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) {
-        if (fd_ < 0)
+        if (!fd_.isOpen())
             throw FileOperationError(
                 fmt::format("Quillmark could not create \"{}\" for the tool's output ({}).",
                             path_.filename().string(), std::strerror(errno)));
     }
     ~CaptureFile() {
-        close();
+        fd_.reset();
         removeQuietly(path_);
     }
     CaptureFile(const CaptureFile&) = delete;
     CaptureFile& operator=(const CaptureFile&) = delete;
 
-    int fd() const { return fd_; }
-    void close() {
-        if (fd_ >= 0)
-            ::close(fd_); // a close error changes nothing for the run
-        fd_ = -1;
-    }
+    int fd() const { return fd_.get(); }
+    void close() { fd_.reset(); } // a close error changes nothing for the run
     // The captured text; empty when it cannot be read or is not UTF-8.
     std::string text() const {
         std::ifstream stream(path_, std::ios::binary);
@@ -66,7 +63,7 @@ class CaptureFile {
 
   private:
     fs::path path_;
-    int fd_;
+    UniqueFd fd_;
 };
 
 fs::path workFolder(const SeedVR2Command& command) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/OwnedDescriptor.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace quillmark::test {
 
@@ -31,7 +31,7 @@ class RawClient {
     std::optional<std::string> readToEnd(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
   private:
-    net::OwnedDescriptor socket_;
+    UniqueFd socket_;
 };
 
 // The whole exchange: each segment sent on its own, then the sending side
@@ -49,7 +49,7 @@ class PortHolder {
     std::uint16_t port() const { return port_; }
 
   private:
-    net::OwnedDescriptor socket_;
+    UniqueFd socket_;
     std::uint16_t port_;
 };
 

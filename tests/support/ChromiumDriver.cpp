@@ -126,8 +126,8 @@ ChromiumDriver::ChromiumDriver() {
     posix_spawnattr_destroy(&attributes);
     ::close(commandsIn);
     ::close(answersOut);
-    toBrowser_ = commandsOut;
-    fromBrowser_ = answersIn;
+    toBrowser_.reset(commandsOut);
+    fromBrowser_.reset(answersIn);
     if (spawned != 0) {
         pid_ = -1;
         shutDown();
@@ -154,7 +154,8 @@ ChromiumDriver::~ChromiumDriver() {
 
 void ChromiumDriver::shutDown() noexcept {
     if (pid_ > 0) {
-        writeAll(toBrowser_, nlohmann::json{{"id", nextId_++}, {"method", "Browser.close"}}.dump() + '\0');
+        writeAll(toBrowser_.get(),
+                 nlohmann::json{{"id", nextId_++}, {"method", "Browser.close"}}.dump() + '\0');
         // Waits for the browser's own exit (its helpers may keep the pipe open).
         const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
         if (exited >= 0) {
@@ -169,15 +170,12 @@ void ChromiumDriver::shutDown() noexcept {
         ::waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
-    if (toBrowser_ >= 0)
-        ::close(toBrowser_);
-    if (fromBrowser_ >= 0)
-        ::close(fromBrowser_);
-    toBrowser_ = fromBrowser_ = -1;
+    toBrowser_.reset();
+    fromBrowser_.reset();
 }
 
 void ChromiumDriver::send(const nlohmann::json& message) {
-    if (!writeAll(toBrowser_, message.dump() + '\0'))
+    if (!writeAll(toBrowser_.get(), message.dump() + '\0'))
         throw std::runtime_error("Chromium no longer reads its DevTools pipe.");
 }
 
@@ -188,7 +186,7 @@ nlohmann::json ChromiumDriver::nextMessage(Clock::time_point deadline) {
             pending_.erase(0, end + 1);
             return message;
         }
-        pollfd poller{fromBrowser_, POLLIN, 0};
+        pollfd poller{fromBrowser_.get(), POLLIN, 0};
         const int ready = ::poll(&poller, 1, millisecondsUntil(deadline));
         if (ready == 0)
             throw std::runtime_error("Chromium did not answer within the time limit.");
@@ -198,7 +196,7 @@ nlohmann::json ChromiumDriver::nextMessage(Clock::time_point deadline) {
             throw std::runtime_error("The DevTools pipe could not be read.");
         }
         std::array<char, 65536> buffer{};
-        const ssize_t count = ::read(fromBrowser_, buffer.data(), buffer.size());
+        const ssize_t count = ::read(fromBrowser_.get(), buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/UniqueFd.h"
 #include "support/TempHome.h"
 
 namespace quillmark::test {
@@ -54,8 +55,8 @@ class ChromiumDriver {
 
     TempDir profile_;
     pid_t pid_ = -1;
-    int toBrowser_ = -1;
-    int fromBrowser_ = -1;
+    UniqueFd toBrowser_;
+    UniqueFd fromBrowser_;
     std::string pending_;
     std::deque<nlohmann::json> events_;
     int nextId_ = 1;

@@ -93,6 +93,12 @@ class AudioActionAnalyzer {
     static std::vector<AudioEnergySample> energySamples(const std::filesystem::path& url, double duration,
                                                         std::stop_token stop = {});
 
+    // The energy map of a media file's own sound: its audio extracted, mapped
+    // over at least one second and removed again. Empty when it has no sound or
+    // the sound cannot be read; throws only Cancelled.
+    static std::vector<AudioEnergySample> soundEnergy(const std::filesystem::path& url, double duration,
+                                                      std::stop_token stop = {});
+
     // --- speech ---
     // A transcription's progress: a message and a fraction 0…1. Called on the
     // analysis thread, in order; the caller hops to its own thread.

@@ -104,4 +104,27 @@ std::vector<AudioEnergySample> AudioActionAnalyzer::energySamples(const std::fil
     }
 }
 
+std::vector<AudioEnergySample> AudioActionAnalyzer::soundEnergy(const std::filesystem::path& url,
+                                                                double duration, std::stop_token stop) {
+    std::filesystem::path extracted;
+    try {
+        extracted = AudioActionAnalyzer().extractAudio(url, stop);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::vector<AudioEnergySample> energy;
+    try {
+        energy = energySamples(extracted, std::max(duration, 1.0), stop);
+    } catch (const Cancelled&) {
+        removeExtractedAudio(extracted);
+        throw;
+    } catch (const std::exception&) {
+        energy.clear();
+    }
+    removeExtractedAudio(extracted);
+    return energy;
+}
+
 } // namespace quillmark

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/VisibleEntries.h"
 #include "platform/system/XdgFolders.h"
 
 namespace fs = std::filesystem;
@@ -60,28 +61,15 @@ bool modelIsInstalled() {
 }
 
 bool folderHoldsModel(const fs::path& folder) {
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
-        return false;
-    fs::recursive_directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        return false;
     int looked = 0;
-    for (auto it = entries; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error)
-            return false;
-        const fs::path& path = it->path();
-        if (path.filename().string().starts_with(".")) {
-            if (it->is_directory(error))
-                it.disable_recursion_pending();
-            continue;
-        }
+    bool found = false;
+    visitVisibleEntries(folder, [&](const fs::directory_entry& entry) {
         if (++looked > 200)
             return false;
-        if (isModelName(path))
-            return true;
-    }
-    return false;
+        found = isModelName(entry.path());
+        return !found;
+    });
+    return found;
 }
 
 StemSplitTools StemSplitTools::current() {

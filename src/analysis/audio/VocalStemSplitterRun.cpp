@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/UniqueFd.h"
 #include "platform/system/ChildProcess.h"
 
 namespace fs = std::filesystem;
@@ -17,22 +18,14 @@ namespace quillmark::VocalStemSplitter {
 
 namespace {
 
-// Holds a descriptor open for the child's output and closes it at the end.
-class OpenFile {
-  public:
-    explicit OpenFile(const fs::path& path) : fd_(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)) {
-        if (fd_ < 0)
-            throw fs::filesystem_error("Could not open the tool's log file", path,
-                                       std::error_code(errno, std::generic_category()));
-    }
-    ~OpenFile() { ::close(fd_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
+// A descriptor open for the child's output, closed when the run ends.
+UniqueFd openLogFile(const fs::path& path) {
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!file.isOpen())
+        throw fs::filesystem_error("Could not open the tool's log file", path,
+                                   std::error_code(errno, std::generic_category()));
+    return file;
+}
 
 bool createEmptyFile(const fs::path& path) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -85,10 +78,10 @@ void runDevice(const fs::path& python, const fs::path& mix, const fs::path& outp
     const fs::path stderrFile = runFolder / ("demucs-" + device + "-stderr.txt");
     if (!createEmptyFile(stdoutFile) || !createEmptyFile(stderrFile))
         throw VocalStemSplitterError::cannotWrite();
-    OpenFile standardOutput(stdoutFile);
-    OpenFile standardError(stderrFile);
-    options.standardOutput = standardOutput.fd();
-    options.standardError = standardError.fd();
+    const UniqueFd standardOutput = openLogFile(stdoutFile);
+    const UniqueFd standardError = openLogFile(stderrFile);
+    options.standardOutput = standardOutput.get();
+    options.standardError = standardError.get();
 
     if (onUpdate)
         onUpdate(StemSplitPreparing{device == "cpu" ? "CPU" : "GPU"});

@@ -74,17 +74,10 @@ fs::path uniqueFileURL(std::string_view name, const fs::path& folder) {
 std::string downloadStillName(const QuillmarkProject& project, const CandidateFrame& frame, std::size_t index,
                               bool png, StillUpscale engine, std::string_view prefix,
                               std::optional<FrameCropSize> size) {
-    StillFileNameRequest request;
-    request.baseName = downloadBaseName(project);
+    StillFileNameRequest request =
+        stillFileNameRequest(project, frame.timestamp, frame.cropMode, engine, png, size);
     request.label = frame.isHero ? "hero" : "still";
     request.index = static_cast<int>(index) + 1;
-    request.seconds = frame.timestamp;
-    request.cropMode = frame.cropMode;
-    request.upscale = engine;
-    request.outputSize = size;
-    request.masterWidth = project.sourceWidth;
-    request.masterHeight = project.sourceHeight;
-    request.isPNG = png;
     return std::string(prefix) + stillFileName(request);
 }
 

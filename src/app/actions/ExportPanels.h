@@ -1,35 +1,17 @@
 #pragma once
 
-// The file panel of a single-item export, run on the main thread from the
-// call the export posted: a dismissed panel ends the export silently, any
-// other failure goes to the model's failure report.
+// The file panel of a single-item export is run like every other panel.
 
-#include <exception>
-#include <optional>
-#include <type_traits>
+#include <utility>
 
-#include "app/AppState.h"
-#include "app/panels/FilePanels.h"
-#include "platform/system/grants/BookmarkError.h"
+#include "app/panels/PanelRun.h"
 
 namespace quillmark {
 
-// `choose(panels)`'s result; none when dismissed, failed or without panels.
-template <class Choose>
-auto runExportPanel(AppState& model, Choose choose)
-    -> std::optional<std::invoke_result_t<Choose&, FilePanels&>> {
-    if (model.services().seams.dialogs == nullptr)
-        return std::nullopt;
-    FilePanels panels(*model.services().seams.dialogs);
-    try {
-        return choose(panels);
-    } catch (const BookmarkError& error) {
-        if (error.which() != BookmarkError::cancelled)
-            model.showError(error);
-    } catch (const std::exception& error) {
-        model.showError(error);
-    }
-    return std::nullopt;
+// Kept for the single-item exports that still call it by this name; they call
+// runPanel itself once they move into their controller.
+template <class Choose> auto runExportPanel(ProjectStore& store, Choose&& choose) {
+    return runPanel(store, std::forward<Choose>(choose));
 }
 
 } // namespace quillmark

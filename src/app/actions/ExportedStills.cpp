@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/VisibleEntries.h"
 #include "stills/StillImages.h"
 #include "stills/StillPaths.h"
 
@@ -66,25 +67,15 @@ std::vector<fs::path> exportedStillCandidates(const std::vector<fs::path>& roots
                                               std::string_view engineToken, StillUpscale upscale) {
     std::vector<fs::path> candidates;
     std::set<std::string> seen;
-    for (const fs::path& root : roots) {
-        std::error_code error;
-        if (!fs::is_directory(root, error))
-            continue;
-        fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-        for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-            const std::string name = walk->path().filename().string();
-            if (name.starts_with(".")) {
-                walk.disable_recursion_pending();
-                continue;
-            }
+    for (const fs::path& root : roots)
+        visitVisibleEntries(root, [&](const fs::directory_entry& entry) {
             std::error_code kindError;
-            if (!walk->is_regular_file(kindError) ||
-                !isExportedStillName(name, timeToken, engineToken, upscale))
-                continue;
-            if (seen.insert(StillPixels::standardizedPath(walk->path().string())).second)
-                candidates.push_back(walk->path());
-        }
-    }
+            if (entry.is_regular_file(kindError) &&
+                isExportedStillName(entry.path().filename().string(), timeToken, engineToken, upscale) &&
+                seen.insert(StillPixels::standardizedPath(entry.path().string())).second)
+                candidates.push_back(entry.path());
+            return true;
+        });
     return candidates;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/RawValues.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/VisibleEntries.h"
 #include "stills/StillPaths.h"
 
 namespace quillmark {
@@ -45,22 +46,14 @@ bool canBeFinishedClip(const std::string& lowerName) {
 std::vector<fs::path> finishedVideoFilesUnder(const std::vector<fs::path>& roots) {
     std::vector<fs::path> files;
     std::set<std::string> seen;
-    for (const fs::path& root : roots) {
-        std::error_code error;
-        if (!fs::is_directory(root, error))
-            continue;
-        fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-        for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-            const std::string name = lowercased(walk->path().filename().string());
-            if (name.starts_with(".")) {
-                walk.disable_recursion_pending();
-                continue;
-            }
+    for (const fs::path& root : roots)
+        visitVisibleEntries(root, [&](const fs::directory_entry& entry) {
             std::error_code kindError;
-            if (walk->is_regular_file(kindError) && canBeFinishedClip(name))
-                appendUniqueFile(walk->path(), seen, files);
-        }
-    }
+            if (entry.is_regular_file(kindError) &&
+                canBeFinishedClip(lowercased(entry.path().filename().string())))
+                appendUniqueFile(entry.path(), seen, files);
+            return true;
+        });
     return files;
 }
 

@@ -145,17 +145,15 @@ std::optional<CachedUpscale> cachedUpscale(const CandidateFrame* still, StillUps
 }
 
 std::string suggestedStillName(const QuillmarkProject* project, bool png, StillUpscale engine,
-                               FrameCropMode crop, double seconds) {
+                               FrameCropMode crop, double seconds, std::optional<FrameCropSize> outputSize) {
+    if (project != nullptr)
+        return stillFileName(stillFileNameRequest(*project, seconds, crop, engine, png, outputSize));
     StillFileNameRequest request;
     request.baseName = "still";
-    if (project != nullptr) {
-        request.baseName = project->artist.empty() ? project->title() : project->artist;
-        request.masterWidth = project->sourceWidth;
-        request.masterHeight = project->sourceHeight;
-    }
     request.seconds = seconds;
     request.cropMode = crop;
     request.upscale = engine;
+    request.outputSize = outputSize;
     request.isPNG = png;
     return stillFileName(request);
 }

@@ -45,10 +45,12 @@ std::optional<CachedUpscale> cachedUpscale(const CandidateFrame* still, StillUps
                                            double intensity, const std::filesystem::path& cacheFolder);
 
 // "nova-1m05s-auto-metalfx-3840x2160.jpg": the artist (else the title;
-// "still" without a project), the time, crop and engine, and the crop's size
-// of the master at the engine's scale when the master's size is known.
+// "still" without a project), the time, crop and engine, and the written
+// picture's size when known, else the crop's size of the master at the
+// engine's scale when the master's size is known.
 std::string suggestedStillName(const QuillmarkProject* project, bool png, StillUpscale engine,
-                               FrameCropMode crop, double seconds);
+                               FrameCropMode crop, double seconds,
+                               std::optional<FrameCropSize> outputSize = std::nullopt);
 
 // What a still export captures when it is asked for.
 struct StillExportJob {

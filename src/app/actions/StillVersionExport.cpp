@@ -19,16 +19,10 @@ namespace {
 std::string versionName(const QuillmarkProject& project, const CandidateFrame& frame, StillFormat format,
                         StillUpscale engine, std::optional<std::string> label, int width, int height,
                         bool dropEngine) {
-    StillFileNameRequest request;
-    request.baseName = project.artist.empty() ? project.title() : project.artist;
+    StillFileNameRequest request =
+        stillFileNameRequest(project, frame.timestamp, frame.cropMode, engine, format == StillFormat::png,
+                             FrameCropSize{width, height});
     request.label = std::move(label);
-    request.seconds = frame.timestamp;
-    request.cropMode = frame.cropMode;
-    request.upscale = engine;
-    request.outputSize = FrameCropSize{width, height};
-    request.masterWidth = project.sourceWidth;
-    request.masterHeight = project.sourceHeight;
-    request.isPNG = format == StillFormat::png;
     std::string name = stillFileName(request);
     if (dropEngine)
         for (std::string::size_type at; (at = name.find("-original-")) != std::string::npos;)

@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::string_view buildingClips = "Building clips";
 
-bool isBusy(const QuillmarkProject& project) {
-    return project.phase == JobPhase::analyzing || project.phase == JobPhase::exporting;
-}
-
 // The size of the file at the path; 0 for no path or an unreadable size.
 std::uintmax_t fileSize(const std::string& path) {
     if (path.empty())
@@ -103,7 +99,7 @@ void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& project
         if (state.selectedProjectID() != projectID)
             return false;
         const auto* project = state.project(projectID);
-        return project && !isBusy(*project);
+        return project && !project->isBusy();
     };
 
     try {
@@ -113,7 +109,7 @@ void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& project
         };
         const auto start = onModel(model, stop, [&](AppState& state) -> std::optional<Start> {
             const auto* project = state.project(projectID);
-            if (!project || isBusy(*project) || project->motions.empty())
+            if (!project || project->isBusy() || project->motions.empty())
                 return std::nullopt;
             return Start{project->motions, state.cacheFolder()};
         });

@@ -19,30 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The energy map of a master's own sound; empty when it has none or it
-// cannot be read.
-std::vector<AudioEnergySample> masterEnergy(const fs::path& url, double duration, std::stop_token stop) {
-    const AudioActionAnalyzer analyzer(30, 1, 0.25);
-    fs::path extracted;
-    try {
-        extracted = analyzer.extractAudio(url, stop);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (const std::exception&) {
-        return {};
-    }
-    std::vector<AudioEnergySample> energy;
-    try {
-        energy = AudioActionAnalyzer::energySamples(extracted, std::max(duration, 1.0), stop);
-    } catch (const std::exception&) {
-        energy.clear();
-    }
-    AudioActionAnalyzer::removeExtractedAudio(extracted);
-    if (stop.stop_requested())
-        throw Cancelled();
-    return energy;
-}
-
 // The readable copy of a master, none when it cannot be made (the preview
 // reports that failure itself). Single flight: this awaits the preparation
 // the preview has already started.
@@ -103,8 +79,9 @@ void completeMasterAttach(const QPointer<AppState>& model, const fs::path& url, 
             return;
         }
 
-        const std::vector<AudioEnergySample> energy = masterEnergy(soundSource, probe.duration, stop);
-        if (energy.empty())
+        const std::vector<AudioEnergySample> energy =
+            AudioActionAnalyzer::soundEnergy(soundSource, probe.duration, stop);
+        if (energy.empty() || stop.stop_requested())
             return;
         onModel(model, stop, [&](AppState& state) {
             state.updateProject(projectID, [&](QuillmarkProject& project) {

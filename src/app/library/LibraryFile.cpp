@@ -101,7 +101,7 @@ std::optional<LoadedLibrary> decodeLibrary(const fs::path& url, const FrameRanki
     }
     LoadedLibrary loaded;
     for (auto& project : state.projects) {
-        if (project.phase == JobPhase::analyzing || project.phase == JobPhase::exporting)
+        if (project.isBusy())
             loaded.interrupted = true;
         if (repairProject(project, rankFrames))
             loaded.repaired = true;

@@ -1,7 +1,12 @@
 #pragma once
 
+// The one way a file panel is run from the main thread: a dismissed panel ends
+// silently, any other failure goes to the common failure sink.
+
 #include <exception>
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
@@ -10,19 +15,22 @@
 
 namespace quillmark {
 
-// Runs one open panel: a dismissed panel ends silently, any other failure goes
-// to the common failure sink. None in both cases, and without panels.
-template <class Result> std::optional<Result> runPanel(ProjectStore& model, Result (FilePanels::*choose)()) {
-    if (model.services().seams.dialogs == nullptr)
+// What `choose` (a FilePanels member such as &FilePanels::chooseSong, or a
+// callable taking the panels) picked; none when dismissed, failed or without
+// panels.
+template <class Choose>
+auto runPanel(ProjectStore& store, Choose&& choose)
+    -> std::optional<std::invoke_result_t<Choose&, FilePanels&>> {
+    if (store.services().seams.dialogs == nullptr)
         return std::nullopt;
-    FilePanels panels(*model.services().seams.dialogs);
+    FilePanels panels(*store.services().seams.dialogs);
     try {
-        return (panels.*choose)();
+        return std::invoke(choose, panels);
     } catch (const BookmarkError& error) {
         if (error.which() != BookmarkError::cancelled)
-            model.showError(error);
+            store.showError(error);
     } catch (const std::exception& error) {
-        model.showError(error);
+        store.showError(error);
     }
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/foundation/UniqueFd.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -27,11 +28,10 @@ std::string errnoText(int error) { return std::strerror(error); }
 }
 
 void syncFolder(const fs::path& folder) {
-    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
+    const UniqueFd descriptor(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (descriptor.isOpen())
+        ::fsync(descriptor.get());
 }
 
 } // namespace
@@ -39,26 +39,26 @@ void syncFolder(const fs::path& folder) {
 void writeFileAtomically(const fs::path& destination, std::string_view contents, const fs::path& temporary) {
     const fs::path temporaryPath =
         temporary.empty() ? fs::path(destination.string() + ".tmp-" + Uuid::random().toString()) : temporary;
-    const int descriptor = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0)
+    UniqueFd descriptor(::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!descriptor.isOpen())
         failWrite(destination, errno);
 
     const char* data = contents.data();
     std::size_t remaining = contents.size();
     while (remaining > 0) {
-        const ssize_t written = ::write(descriptor, data, remaining);
+        const ssize_t written = ::write(descriptor.get(), data, remaining);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            ::close(descriptor);
+            descriptor.reset();
             ::unlink(temporaryPath.c_str());
             failWrite(destination, error);
         }
         data += written;
         remaining -= static_cast<std::size_t>(written);
     }
-    if (::fsync(descriptor) != 0 || ::close(descriptor) != 0) {
+    if (::fsync(descriptor.get()) != 0 || descriptor.close() != 0) {
         const int error = errno;
         ::unlink(temporaryPath.c_str());
         failWrite(destination, error);

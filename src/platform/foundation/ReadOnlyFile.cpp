@@ -11,26 +11,21 @@ namespace quillmark {
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
     : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
 
-ReadOnlyFile::~ReadOnlyFile() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-}
-
 std::optional<std::uint64_t> ReadOnlyFile::size() const {
     struct stat status {};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0)
+    if (!descriptor_.isOpen() || ::fstat(descriptor_.get(), &status) != 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(status.st_size);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadOnlyFile::read(std::uint64_t offset, std::size_t count) const {
-    if (descriptor_ < 0 || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    if (!descriptor_.isOpen() || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
         return std::nullopt;
     std::vector<std::uint8_t> bytes(count);
     std::size_t got = 0;
     while (got < count) {
         const ssize_t n =
-            ::pread(descriptor_, bytes.data() + got, count - got, static_cast<off_t>(offset + got));
+            ::pread(descriptor_.get(), bytes.data() + got, count - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/OwnedDescriptor.h"
+#include "platform/foundation/UniqueFd.h"
 
 namespace quillmark::net {
 
@@ -20,7 +20,7 @@ namespace quillmark::net {
 // any short body), then the next `bodyLength` bytes of `body` when open.
 struct LoopbackAnswer {
     std::string head;
-    OwnedDescriptor body;
+    UniqueFd body;
     std::uint64_t bodyLength = 0;
 };
 

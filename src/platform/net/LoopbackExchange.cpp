@@ -30,8 +30,8 @@ std::optional<std::size_t> headEnd(std::string_view bytes, std::size_t from) {
     return std::nullopt;
 }
 
-LoopbackExchange::LoopbackExchange(OwnedDescriptor descriptor, std::uint16_t port,
-                                   const LoopbackLimits& limits, const LoopbackHandler& handler,
+LoopbackExchange::LoopbackExchange(UniqueFd descriptor, std::uint16_t port, const LoopbackLimits& limits,
+                                   const LoopbackHandler& handler,
                                    std::function<void(LoopbackExchange*)> closed, QObject* parent)
     : QObject(parent), socket_(std::move(descriptor)), port_(port), limits_(limits), handler_(handler),
       closed_(std::move(closed)), readNotifier_(socket_.get(), QSocketNotifier::Read),

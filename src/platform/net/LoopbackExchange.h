@@ -21,8 +21,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "platform/foundation/UniqueFd.h"
 #include "platform/net/LoopbackAnswer.h"
-#include "platform/net/OwnedDescriptor.h"
 
 namespace quillmark::net {
 
@@ -30,7 +30,7 @@ class LoopbackExchange : public QObject {
   public:
     // Takes the non-blocking socket `descriptor`; `closed` runs once, after the
     // socket is closed, and may delete this object later (deleteLater).
-    LoopbackExchange(OwnedDescriptor descriptor, std::uint16_t port, const LoopbackLimits& limits,
+    LoopbackExchange(UniqueFd descriptor, std::uint16_t port, const LoopbackLimits& limits,
                      const LoopbackHandler& handler, std::function<void(LoopbackExchange*)> closed,
                      QObject* parent);
 
@@ -50,7 +50,7 @@ class LoopbackExchange : public QObject {
     bool refill();
     void close();
 
-    OwnedDescriptor socket_;
+    UniqueFd socket_;
     std::uint16_t port_;
     const LoopbackLimits& limits_;
     const LoopbackHandler& handler_;

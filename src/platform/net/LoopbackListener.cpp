@@ -115,7 +115,7 @@ struct LoopbackListener::Loop {
     // stopped listening before its turn came.
     void begin(Waiting next) {
         auto* exchange = new LoopbackExchange(
-            OwnedDescriptor(next.descriptor), next.port, limits, handler,
+            UniqueFd(next.descriptor), next.port, limits, handler,
             [this](LoopbackExchange* done) { closed(done); }, &context);
         exchanges.insert(exchange);
     }

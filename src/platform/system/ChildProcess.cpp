@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/foundation/UniqueFd.h"
+
 extern char** environ;
 
 namespace quillmark {
@@ -63,18 +65,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     result.push_back(nullptr);
     return result;
 }
-
-// A descriptor closed when the value goes; -1 when it could not be opened.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int opened) : fd(opened) {}
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 struct SpawnActions {
     posix_spawn_file_actions_t actions;
@@ -190,17 +180,17 @@ ChildExit ChildProcess::wait(std::stop_token stop) {
 void ChildProcess::waitForEndOrStop(std::stop_token stop) {
     // The child's pidfd turns readable when it ends; an eventfd carries the
     // stop request, so the wait sleeps until one of them happens.
-    const Descriptor end(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
-    const Descriptor stopped(::eventfd(0, EFD_CLOEXEC));
-    if (end.fd < 0 || stopped.fd < 0) {
+    const UniqueFd end(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+    const UniqueFd stopped(::eventfd(0, EFD_CLOEXEC));
+    if (!end.isOpen() || !stopped.isOpen()) {
         pause(stop, pollInterval); // a kernel without pidfds: look again shortly
         return;
     }
     const std::stop_callback wake(stop, [&stopped] {
         const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(stopped.fd, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(stopped.get(), &one, sizeof one);
     });
-    pollfd events[] = {{end.fd, POLLIN, 0}, {stopped.fd, POLLIN, 0}};
+    pollfd events[] = {{end.get(), POLLIN, 0}, {stopped.get(), POLLIN, 0}};
     while (::poll(events, 2, -1) < 0 && errno == EINTR) {
     }
 }

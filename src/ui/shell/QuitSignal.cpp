@@ -33,11 +33,14 @@ extern "C" void noteQuitSignal(int signalNumber) {
 QuitSignal::QuitSignal(QObject* parent) : QObject(parent) {
     if (writeEnd.load() >= 0)
         throw std::logic_error("Only one quit signal watcher can run at a time.");
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error(std::string("The quit signal pipe could not be made: ") +
                                  std::strerror(errno));
-    writeEnd.store(pipe_[1]);
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
+    readEnd_.reset(ends[0]);
+    writeEnd_.reset(ends[1]);
+    writeEnd.store(writeEnd_.get());
+    notifier_ = new QSocketNotifier(readEnd_.get(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignal::drain);
 
     struct sigaction action {};
@@ -51,14 +54,12 @@ QuitSignal::QuitSignal(QObject* parent) : QObject(parent) {
 QuitSignal::~QuitSignal() {
     ::sigaction(SIGTERM, &previousTerm_, nullptr);
     ::sigaction(SIGINT, &previousInt_, nullptr);
-    writeEnd.store(-1);
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    writeEnd.store(-1); // before the pipe closes with the members
 }
 
 void QuitSignal::drain() {
     unsigned char byte = 0;
-    while (::read(pipe_[0], &byte, 1) == 1)
+    while (::read(readEnd_.get(), &byte, 1) == 1)
         emit received(byte);
 }
 

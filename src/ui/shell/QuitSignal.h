@@ -9,6 +9,8 @@
 
 #include <QObject>
 
+#include "platform/foundation/UniqueFd.h"
+
 class QSocketNotifier;
 
 namespace quillmark {
@@ -29,7 +31,8 @@ class QuitSignal : public QObject {
   private:
     void drain();
 
-    int pipe_[2] = {-1, -1};
+    UniqueFd readEnd_;
+    UniqueFd writeEnd_;
     QSocketNotifier* notifier_ = nullptr;
     struct sigaction previousTerm_ {};
     struct sigaction previousInt_ {};

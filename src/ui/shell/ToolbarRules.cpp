@@ -169,7 +169,7 @@ std::string renameHelp(const QuillmarkProject& project) {
 }
 
 std::vector<JobButton> jobButtons(const QuillmarkProject& project, std::optional<PackStepSkip> skippable) {
-    if (project.phase == JobPhase::analyzing || project.phase == JobPhase::exporting) {
+    if (project.isBusy()) {
         if (skippable)
             return {JobButton::skip, JobButton::cancel};
         return {JobButton::cancel};

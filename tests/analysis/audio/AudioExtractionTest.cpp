@@ -73,6 +73,39 @@ TEST_F(AudioExtractionTest, CancelledAndUnreadableSourcesFail) {
         (void)AudioActionAnalyzer().extractAudio(test::writeTextFile(dir.path() / "x.mp4", "no")));
 }
 
+// The energy of a file's own sound: mapped from an extraction that is always
+// removed again; a file without readable sound gives an empty map.
+TEST_F(AudioExtractionTest, SoundEnergyMapsTheExtractedSoundAndRemovesIt) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir dir;
+    const auto movie = makeMedia(dir.path(), "song.mp4",
+                                 test::args({test::testPicture(2), test::testTone(2), {"-c:v", "libx264"}}));
+    const auto mute =
+        makeMedia(dir.path(), "mute.mp4", test::args({test::testPicture(1), {"-c:v", "libx264"}}));
+    const auto text = test::writeTextFile(dir.path() / "notes.mp4", "not a movie");
+    auto extractions = [&] {
+        std::error_code ignored;
+        return std::distance(std::filesystem::directory_iterator(audioFolder(), ignored),
+                             std::filesystem::directory_iterator());
+    };
+
+    const auto energy = AudioActionAnalyzer::soundEnergy(movie, 2.0);
+    EXPECT_GE(energy.size(), 8U);
+    EXPECT_LE(energy.size(), 9U);
+    EXPECT_EQ(extractions(), 0);
+    // An unknown duration maps the first second (windows starting before 1.05 s).
+    EXPECT_EQ(AudioActionAnalyzer::soundEnergy(movie, 0).size(), 5U);
+
+    EXPECT_TRUE(AudioActionAnalyzer::soundEnergy(mute, 1.0).empty());
+    EXPECT_TRUE(AudioActionAnalyzer::soundEnergy(text, 1.0).empty());
+    EXPECT_TRUE(AudioActionAnalyzer::soundEnergy(dir.path() / "missing.mp4", 1.0).empty());
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW((void)AudioActionAnalyzer::soundEnergy(movie, 2.0, stop.get_token()), Cancelled);
+    EXPECT_EQ(extractions(), 0);
+}
+
 TEST_F(AudioExtractionTest, ChunksAreCutFromTheExtractedFileAndNamedByTheirStart) {
     QM_REQUIRE_FFMPEG();
     test::TempDir dir;

@@ -80,6 +80,7 @@ TEST(StillExportNames, SuggestedNamesCarryTimeCropEngineAndSize) {
         FrameCropMode crop;
         double seconds;
         std::string expected;
+        std::optional<FrameCropSize> written = std::nullopt;
     } cases[] = {
         {&nova, false, StillUpscale::metalFX, FrameCropMode::autoCrop, 65.4,
          "nova-1m05s-auto-metalfx-3840x2160.jpg"},
@@ -88,9 +89,14 @@ TEST(StillExportNames, SuggestedNamesCarryTimeCropEngineAndSize) {
         {&nova, false, StillUpscale::lanczos, FrameCropMode::source, 3725,
          "nova-1h02m05s-source-lanczos-3840x2160.jpg"},
         {nullptr, false, StillUpscale::original, FrameCropMode::source, 5, "still-0m05s-source-original.jpg"},
+        // The size of a picture already written wins over the master's.
+        {&nova, false, StillUpscale::metalFX, FrameCropMode::autoCrop, 65.4,
+         "nova-1m05s-auto-metalfx-3000x1688.jpg", FrameCropSize{3000, 1688}},
+        {nullptr, true, StillUpscale::lanczos, FrameCropMode::source, 5,
+         "still-0m05s-source-lanczos-800x600.png", FrameCropSize{800, 600}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(suggestedStillName(c.project, c.png, c.engine, c.crop, c.seconds), c.expected);
+        EXPECT_EQ(suggestedStillName(c.project, c.png, c.engine, c.crop, c.seconds, c.written), c.expected);
 }
 
 TEST(StillExportNames, StillAtATimePrefersTheFocus) {

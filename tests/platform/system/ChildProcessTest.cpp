@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/foundation/UniqueFd.h"
 #include "platform/system/ChildProcess.h"
 #include "support/ManualClock.h"
 #include "support/TempHome.h"
@@ -36,21 +37,19 @@ bool ended(pid_t pid) {
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
-struct Output {
-    explicit Output(const fs::path& path) : fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)) {}
-    ~Output() { ::close(fd); }
-    int fd;
-};
+UniqueFd output(const fs::path& path) {
+    return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+}
 
 TEST(ChildProcessTest, ArgumentsReachTheToolUntouchedByAnyShell) {
     test::TempDir dir;
-    Output out(dir.path() / "out.txt");
+    const UniqueFd out = output(dir.path() / "out.txt");
     ChildProcess::Options options;
     options.executable = "/bin/sh";
     options.arguments = {
         "-c", "printf '%s|' \"$@\"; echo \"$QM_CHILD_TEST\"", "sh", "a b", "$HOME", "x; rm -rf /", "'q'"};
     options.environment = {{"QM_CHILD_TEST", "set for the child"}};
-    options.standardOutput = out.fd;
+    options.standardOutput = out.get();
     ChildProcess child(options);
     EXPECT_EQ(child.wait(), (ChildExit{0, false}));
     EXPECT_EQ(contents(dir.path() / "out.txt"), "a b|$HOME|x; rm -rf /|'q'|set for the child\n");
@@ -83,12 +82,12 @@ TEST(ChildProcessTest, TheToolRunsInItsWorkingFolder) {
     test::TempDir dir;
     const fs::path folder = dir.path() / "work";
     fs::create_directories(folder);
-    Output out(dir.path() / "out.txt");
+    const UniqueFd out = output(dir.path() / "out.txt");
     ChildProcess::Options options;
     options.executable = "/bin/sh";
     options.arguments = {"-c", "pwd; echo here > made.txt"};
     options.workingDirectory = folder;
-    options.standardOutput = out.fd;
+    options.standardOutput = out.get();
     EXPECT_EQ(ChildProcess(options).wait(), (ChildExit{0, false}));
     EXPECT_EQ(contents(dir.path() / "out.txt"), folder.string() + "\n");
     EXPECT_EQ(contents(folder / "made.txt"), "here\n");
