@@ -31,6 +31,7 @@
 
 #include "ToolRun.h"
 #include "export/PackExport.h"
+#include "export/PackExportTexts.h"
 #include "model/SocialFormat.h"
 
 namespace fs = std::filesystem;
@@ -84,11 +85,12 @@ class Timeline {
     }
     // A progress report: a document phase by its message, else the current phase.
     void report(const std::string& message) {
-        static const std::map<std::string, std::size_t> documents{{"Writing manifests", 6},
-                                                                  {"Writing delivery notes", 7},
-                                                                  {"Writing transcript and action map", 7},
-                                                                  {"Creating contact sheet", 8},
-                                                                  {"Export complete", 9}};
+        static const std::map<std::string_view, std::size_t> documents{
+            {PackExportTexts::writingManifests, 6},
+            {PackExportTexts::writingDeliveryNotes, 7},
+            {PackExportTexts::writingTranscript, 7},
+            {PackExportTexts::creatingContactSheet, 8},
+            {PackExportTexts::exportComplete, 9}};
         const auto found = documents.find(message);
         std::size_t phase = 0;
         {

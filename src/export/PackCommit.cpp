@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "export/MediaExporterError.h"
+#include "export/PackExportTexts.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark::MediaExporter {
@@ -55,7 +56,7 @@ MediaExportResult commitPack(PackExportRun& run) {
     // by the stop must still get the result, never a cancellation.
     try {
         if (run.progress)
-            run.progress("Export complete", 1.0);
+            run.progress(std::string(PackExportTexts::exportComplete), 1.0);
     } catch (const Cancelled&) {
     }
     return result;

@@ -5,6 +5,7 @@
 
 #include "analysis/audio/SubtitleWriters.h"
 #include "export/DeliveryNotes.h"
+#include "export/PackExportTexts.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace quillmark::MediaExporter {
@@ -40,13 +41,13 @@ void writeDeliveryDocuments(PackExportRun& run) {
                                 .stems = run.stemsCopied};
     writeListed(run, folder / "DELIVERY.txt",
                 deliveryNotes(run.project, run.studio, counts, run.options, run.locations));
-    run.reportProgress("Writing delivery notes");
+    run.reportProgress(std::string(PackExportTexts::writingDeliveryNotes));
 
     if (!run.options.includeTranscript)
         return;
     run.throwIfCancelled();
     writeTranscriptAndActionMap(run, folder);
-    run.reportProgress("Writing transcript and action map", kTranscriptUnits);
+    run.reportProgress(std::string(PackExportTexts::writingTranscript), kTranscriptUnits);
 }
 
 } // namespace quillmark::MediaExporter

@@ -2,15 +2,10 @@
 
 #include <filesystem>
 
+#include "export/PackExportTexts.h"
 #include "platform/foundation/AtomicFile.h"
 
 namespace quillmark::MediaExporter {
-
-namespace {
-
-constexpr const char* kManifestsMessage = "Writing manifests";
-
-} // namespace
 
 void writeManifests(PackExportRun& run, Date exportedAt) {
     const std::filesystem::path folder = run.folder(PackFolder::delivery);
@@ -19,12 +14,12 @@ void writeManifests(PackExportRun& run, Date exportedAt) {
     writeFileAtomically(
         json, manifestJSON(ExportManifest::make(run.project, run.givenMaster(), run.records, exportedAt)));
     run.addFile(json);
-    run.reportProgress(kManifestsMessage);
+    run.reportProgress(std::string(PackExportTexts::writingManifests));
 
     const std::filesystem::path csv = folder / "manifest.csv";
     writeFileAtomically(csv, csvText(manifestCSVHeader, manifestCSVRows(run.records)));
     run.addFile(csv);
-    run.reportProgress(kManifestsMessage);
+    run.reportProgress(std::string(PackExportTexts::writingManifests));
 }
 
 } // namespace quillmark::MediaExporter

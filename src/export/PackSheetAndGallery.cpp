@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "export/PackExportTexts.h"
 #include "export/ProofGallery.h"
 #include "platform/foundation/AtomicFile.h"
 
@@ -21,7 +22,7 @@ void writeSheet(PackExportRun& run) {
     const fs::path sheet = run.folder(PackFolder::delivery) / "contact-sheet.pdf";
     run.entry.writeContactSheet(run.contactImages, sheet, run.project, run.studio);
     run.addFile(sheet);
-    run.reportProgress("Creating contact sheet");
+    run.reportProgress(std::string(PackExportTexts::creatingContactSheet));
 }
 
 void writeGallery(PackExportRun& run) {

@@ -16,6 +16,7 @@
 #include "ingest/Mp4Atoms.h"
 #include "ingest/MpegAudio.h"
 #include "ingest/PreparationStage.h"
+#include "log/FailureTexts.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Uuid.h"
@@ -45,7 +46,7 @@ namespace {
 const std::string unknownCodec = "an unknown audio codec";
 const std::string cannotWrite = "Quillmark could not write a playable copy of this file.";
 const std::string cannotReadPicture = "Quillmark could not read the picture in this file.";
-const std::string cannotReadFile = "Quillmark could not read this file. The original was not changed.";
+const std::string cannotReadFile(FailureTexts::cannotReadFile);
 const std::string cannotReadAudio = "Quillmark could not read the audio in this file.";
 
 constexpr int progressEvery = 24; // pictures between two progress reports

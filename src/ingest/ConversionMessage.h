@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "log/FailureTexts.h"
+
 namespace quillmark::MatroskaAccess {
 
-inline constexpr std::string_view conversionFailureSentence =
-    "Quillmark could not convert this picture. The original file was not changed.";
+// One of the open-failure sentences, so a stale one is cleared when the master
+// is prepared again.
+inline constexpr std::string_view conversionFailureSentence = FailureTexts::cannotConvertPicture;
 
 // The sentence above, followed by a space and a short detail when there is one:
 // line feeds become spaces, the detail is trimmed and cut to 160 characters, and a

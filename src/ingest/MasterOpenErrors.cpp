@@ -1,19 +1,20 @@
 #include "ingest/MasterOpenErrors.h"
 
 #include "ingest/ContainerSniff.h"
+#include "log/FailureTexts.h"
 #include "platform/foundation/Text.h"
 #include "platform/media/MediaError.h"
 
 namespace quillmark {
 
+// The views of the failure texts are string literals, so their data ends in
+// the terminating zero what() needs.
 const char* MediaCompatibilityError::what() const noexcept {
-    return "Opening this master timed out. The file is still usable — try the still again.";
+    return FailureTexts::openTimedOut.data();
 }
 
 const char* PictureConvertLimit::what() const noexcept {
-    return "This file type isn't supported. Convert it to H.264 video and AAC audio in an MP4, then bring "
-           "that "
-           "file back. The original file was not changed.";
+    return FailureTexts::unsupportedType.data();
 }
 
 namespace MasterOpen {
@@ -27,10 +28,10 @@ bool isCannotOpenError(const std::exception& error) {
 
 std::string failureMessage(std::string_view codecID, bool hasAV1Marker) {
     if (codecID == "V_VP9" || codecID == "V_VP8")
-        return "Quillmark could not convert this picture. The original file was not changed.";
+        return std::string(FailureTexts::cannotConvertPicture);
     if (hasAV1Marker || codecID == "V_AV1")
-        return "This computer cannot decode this AV1 master.";
-    return "Quillmark could not read this file. The original was not changed.";
+        return std::string(FailureTexts::cannotDecodeAV1);
+    return std::string(FailureTexts::cannotReadFile);
 }
 
 std::string openFailureMessage(const std::filesystem::path& url) {

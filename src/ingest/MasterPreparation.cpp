@@ -27,7 +27,9 @@ void report(const StageProgress& progress, const PreparationStage& stage, double
 }
 
 std::string stepOf(const std::string& modeWord) {
-    return modeWord == "copy" ? "remux" : modeWord == "encode" ? "reencode" : "audio";
+    return std::string(modeWord == "copy"     ? PictureConvertFailures::remuxStep
+                       : modeWord == "encode" ? PictureConvertFailures::reencodeStep
+                                              : "audio");
 }
 
 [[noreturn]] void recordAndThrow(const std::string& step, const std::filesystem::path& master,

@@ -10,11 +10,13 @@
 #include <string_view>
 #include <utility>
 
+#include "log/FailureTexts.h"
+
 namespace quillmark::MatroskaAccess {
 
-// Every content problem of a Matroska/WebM file reads as this sentence.
-inline constexpr std::string_view readFailureMessage =
-    "Quillmark could not read this file. The original was not changed.";
+// Every content problem of a Matroska/WebM file reads as this open-failure
+// sentence.
+inline constexpr std::string_view readFailureMessage = FailureTexts::cannotReadFile;
 
 class Failure : public std::exception {
   public:

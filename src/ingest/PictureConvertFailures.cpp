@@ -69,7 +69,7 @@ int countLoggedFailures(std::string_view logText, std::string_view pathField) {
         if (first == std::string_view::npos)
             continue;
         const std::string_view rest = line.substr(first + 3);
-        for (std::string_view step : {"remux", "reencode"}) {
+        for (std::string_view step : {remuxStep, reencodeStep}) {
             const std::string expected = std::string(step) + " | " + std::string(pathField) + " | ";
             if (rest.starts_with(expected)) {
                 ++count;

@@ -14,6 +14,11 @@ namespace quillmark::PictureConvertFailures {
 
 inline constexpr std::string_view defaultsKey = "quillmark.pictureConvertFailures";
 
+// The failure-log steps of a failed picture conversion: the master
+// preparation records its failures under them and the count below reads them.
+inline constexpr std::string_view remuxStep = "remux";
+inline constexpr std::string_view reencodeStep = "reencode";
+
 // The stored count of `key` when above 0; otherwise the number (0, 1 or 2) of
 // "remux" and "reencode" lines of the failure log whose path field names
 // exactly `master`, stored when above 0.

@@ -1,15 +1,17 @@
 #include "ingest/PreparationStage.h"
 
+#include "model/PreparationTexts.h"
+
 namespace quillmark::MasterOpen {
 
 std::string preparationMessage(const PreparationStage& stage) {
     switch (stage.stage) {
     case PreparationStage::Case::copying:
-        return "Preparing this file so Quillmark can read it. The picture is not re-encoded.";
+        return std::string(PreparationTexts::preparingFile);
     case PreparationStage::Case::encoding:
-        return "Converting this picture so Quillmark can read it. Stills come from the converted picture.";
+        return std::string(PreparationTexts::convertingPicture);
     case PreparationStage::Case::repairingAudio:
-        return "The picture was not re-encoded. Making the audio playable.";
+        return std::string(PreparationTexts::repairingAudio);
     case PreparationStage::Case::audioRepaired:
         return "The picture was not re-encoded. The audio was made playable.";
     case PreparationStage::Case::audioUnplayable:

@@ -9,15 +9,23 @@
 
 #include <fmt/format.h>
 
+#include "log/FailureTexts.h"
 #include "log/StudioLog.h"
 #include "platform/foundation/ReadOnlyFile.h"
 #include "platform/foundation/Text.h"
 
 namespace quillmark::StudioLog {
 
+using namespace FailureTexts;
+
 namespace {
 
 constexpr int maximumBoxes = 16;
+
+// ", " and one result of the box walk.
+std::string result(std::string_view note) {
+    return fmt::format(", {}", note);
+}
 
 std::uint64_t bigEndian(const std::uint8_t* bytes, int count) {
     std::uint64_t value = 0;
@@ -34,22 +42,22 @@ std::string walkBoxes(const ReadOnlyFile& file, std::uint64_t fileSize) {
     for (int box = 1;; ++box) {
         const auto read = file.read(offset, 16);
         if (!read)
-            return ", unreadable";
+            return result(unreadableNote);
         const std::vector<std::uint8_t>& header = *read;
         const std::size_t got = header.size();
         if (got < 8)
-            return ", truncated";
+            return result(truncatedNote);
         std::uint64_t boxSize = bigEndian(header.data(), 4);
         const std::string_view type(reinterpret_cast<const char*>(header.data() + 4), 4);
         if (boxSize == 1) {
             if (got < 16)
-                return ", truncated";
+                return result(truncatedNote);
             boxSize = bigEndian(header.data() + 8, 8);
         } else if (boxSize == 0) {
             boxSize = fileSize - offset;
         }
         if (boxSize < 8 || boxSize > fileSize - offset) // also catches an end that does not fit in 64 bits
-            return ", truncated";
+            return result(truncatedNote);
         if (type == "moov")
             movieIndexSeen = true;
         if (type == "mdat")
@@ -60,10 +68,10 @@ std::string walkBoxes(const ReadOnlyFile& file, std::uint64_t fileSize) {
         offset = end;
     }
     if (movieIndexSeen)
-        return ", movie index present";
+        return result(movieIndexPresentNote);
     if (mediaDataSeen)
-        return ", no movie index";
-    return ", unrecognized container";
+        return result(noMovieIndexNote);
+    return result(unrecognizedContainerNote);
 }
 
 } // namespace
@@ -71,7 +79,7 @@ std::string walkBoxes(const ReadOnlyFile& file, std::uint64_t fileSize) {
 std::string fileNote(const std::filesystem::path& url) {
     std::error_code error;
     if (!std::filesystem::exists(url, error))
-        return "file missing";
+        return std::string(fileMissingNote);
 
     struct stat status {};
     const std::int64_t size =
@@ -81,17 +89,17 @@ std::string fileNote(const std::filesystem::path& url) {
         extension.erase(0, 1);
     extension = lowercased(extension);
 
-    std::string note = fmt::format("{} bytes, .{}", size, extension);
     if (size < 1)
-        return note;
+        return fmt::format("{}, .{}", emptyFileNote, extension);
+    std::string note = fmt::format("{} bytes, .{}", size, extension);
     if (extension != "mp4" && extension != "mov" && extension != "m4v")
         return note;
 
     const ReadOnlyFile file(url);
     if (!file.isOpen())
-        return note + ", unreadable";
+        return note + result(unreadableNote);
     if (size < 8)
-        return note + ", unrecognized container";
+        return note + result(unrecognizedContainerNote);
     return note + walkBoxes(file, static_cast<std::uint64_t>(size));
 }
 

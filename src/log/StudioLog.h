@@ -104,7 +104,12 @@ std::vector<std::string> memoryLines();
 std::string diagnostics(std::string_view selected, std::string_view master, std::string_view masterPath,
                         std::string_view lastError);
 
-// True for the sentences that say a master could not be opened.
+// True for the sentences that say a master could not be opened (the
+// sentences of log/FailureTexts.h).
 bool isOpenFailureMessage(std::string_view text);
+
+// True exactly for the unsupported-type sentence, the one failure whose
+// notice offers the conversion steps.
+bool isUnsupportedTypeMessage(std::string_view text);
 
 } // namespace quillmark::StudioLog

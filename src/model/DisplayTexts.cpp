@@ -1,12 +1,12 @@
 #include "model/DisplayTexts.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "BuildInfo.h"
+#include "model/PreparationTexts.h"
 #include "platform/foundation/Text.h"
 
 namespace quillmark {
@@ -21,17 +21,6 @@ long long wholeSeconds(double seconds) {
     constexpr double longest = 1e15;
     return static_cast<long long>(std::round(std::clamp(seconds, 0.0, longest)));
 }
-
-constexpr std::array preparationOpenings{
-    std::string_view{"Preparing this file so Quillmark can read it. The picture is not re-encoded."},
-    std::string_view{
-        "Converting this picture so Quillmark can read it. Stills come from the converted picture."},
-    std::string_view{"The picture was not re-encoded. Making the audio playable."},
-    std::string_view{"Exporting"},
-    std::string_view{"Writing "},
-    std::string_view{"Downloading"},
-    std::string_view{"Rebuilding clip"},
-};
 
 } // namespace
 
@@ -62,7 +51,7 @@ bool isPreparationStatus(std::string_view status) {
     const std::string text = trimmed(status);
     if (text.empty())
         return false;
-    return std::any_of(preparationOpenings.begin(), preparationOpenings.end(),
+    return std::any_of(PreparationTexts::openings.begin(), PreparationTexts::openings.end(),
                        [&](std::string_view opening) { return text.starts_with(opening); });
 }
 

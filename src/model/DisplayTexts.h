@@ -22,7 +22,8 @@ std::string progressDetail(std::string_view stage, std::optional<long long> done
                            std::optional<double> elapsed = std::nullopt,
                            std::optional<double> duration = std::nullopt);
 
-// True when the status line shows a master-preparation or export message.
+// True when the status line shows a master-preparation or export message:
+// the trimmed text starts with one of the openings of model/PreparationTexts.h.
 bool isPreparationStatus(std::string_view status);
 
 // "1.4 (57)", "1.4", "Development (57)": the short version and build number,

@@ -5,10 +5,13 @@
 #include <set>
 
 #include "analysis/audio/MotionCandidates.h"
+#include "analysis/audio/ProgressTexts.h"
 #include "analysis/frames/LocalMediaTagger.h"
+#include "analysis/frames/ProgressTexts.h"
 #include "model/DisplayTexts.h"
 #include "model/FrameMotionLists.h"
 #include "pipeline/PackJob.h"
+#include "pipeline/PackProgressTexts.h"
 
 namespace quillmark {
 
@@ -132,9 +135,10 @@ void applyAnalysis(QuillmarkProject& project, const MediaAnalysisResult& result,
 SkipChange scoringSkipChange(std::string_view message) {
     if (isPreparationStatus(message))
         return SkipChange::clear;
-    if (startsWithAny(message,
-                      {"Scoring stills", "Generating hero stills", "Hero stills", "Mapping audio energy"}) ||
-        equalsAny(message, {"Using saved audio energy", "Scored stills already on the wall"}))
+    if (startsWithAny(message, {FrameProgressTexts::scoringStills, PackProgressTexts::generatingHeroStills,
+                                FrameProgressTexts::heroStills, AudioProgressTexts::mappingAudioEnergy}) ||
+        equalsAny(message,
+                  {FrameProgressTexts::usingSavedAudioEnergy, FrameProgressTexts::scoredStillsOnTheWall}))
         return SkipChange::set;
     return SkipChange::keep;
 }
@@ -142,9 +146,18 @@ SkipChange scoringSkipChange(std::string_view message) {
 SkipChange lyricSkipChange(std::string_view message) {
     if (isPreparationStatus(message))
         return SkipChange::clear;
-    if (startsWithAny(message, {"Transcribing lyrics", "Mapping audio energy"}) ||
-        equalsAny(message, {"Reading audio", "Retrying transcription",
-                            "Cutting clips at local audio peaks and lyric hits."}))
+    if (startsWithAny(message,
+                      {AudioProgressTexts::transcribingLyrics, AudioProgressTexts::mappingAudioEnergy}) ||
+        equalsAny(message, {AudioProgressTexts::readingAudio, AudioProgressTexts::retryingTranscription,
+                            PackProgressTexts::cuttingClips}))
+        return SkipChange::set;
+    return SkipChange::keep;
+}
+
+SkipChange clipSkipChange(std::string_view message) {
+    if (isPreparationStatus(message))
+        return SkipChange::clear;
+    if (message.starts_with(PackProgressTexts::buildingClips))
         return SkipChange::set;
     return SkipChange::keep;
 }

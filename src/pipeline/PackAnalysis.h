@@ -36,11 +36,14 @@ void applyAnalysis(QuillmarkProject& project, const MediaAnalysisResult& result,
                    const std::optional<PersonSearch>& person, const std::vector<CandidateFrame>& startFrames,
                    bool emptyResult = false);
 
-// The scoring stage's own rule for what the skip control names after an
-// analyzer report: cleared by a preparation message, set by scoring work,
-// else left as it is.
+// The stages' own rules for what the skip control names after a report:
+// cleared by a preparation message, set by the stage's work, else left as it
+// is. The sentences they look for are the analysers' and the pack job's
+// progress texts (analysis/frames, analysis/audio, pipeline/PackProgressTexts.h).
 enum class SkipChange { keep, set, clear };
 SkipChange scoringSkipChange(std::string_view message);
 SkipChange lyricSkipChange(std::string_view message);
+// The clip writer's: set by its "Building clips" lines.
+SkipChange clipSkipChange(std::string_view message);
 
 } // namespace quillmark

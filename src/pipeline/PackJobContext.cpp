@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "analysis/audio/ProgressTexts.h"
+#include "analysis/frames/ProgressTexts.h"
 #include "model/DisplayTexts.h"
+#include "pipeline/PackProgressTexts.h"
 
 namespace quillmark {
 
@@ -38,21 +41,26 @@ PackAudioPlan packAudioPlan(const QuillmarkProject& project, const PackJob& job,
     return plan;
 }
 
+std::string scoringStatus(const PackJob& job, const PackStartPoint& start) {
+    return progressDetail(
+        job.markHeroes ? PackProgressTexts::generatingHeroStills : FrameProgressTexts::scoringStills,
+        std::nullopt, std::nullopt, start.resumeTime.value_or(start.windowStart), start.windowEnd);
+}
+
 std::string firstPackStatus(const PackJob& job, bool scoring, const PackStartPoint& start,
                             const PackAudioPlan& audio, bool hasMaster) {
     if (scoring)
-        return progressDetail(job.markHeroes ? "Generating hero stills" : "Scoring stills", std::nullopt,
-                              std::nullopt, start.resumeTime.value_or(start.windowStart), start.windowEnd);
+        return scoringStatus(job, start);
     if (audio.splitRuns)
         return "Splitting stems";
     if (audio.transcriptionRuns)
-        return "Transcribing lyrics";
+        return std::string(AudioProgressTexts::transcribingLyrics);
     if (audio.usableStems)
         return audio.completeTranscript ? "Using existing transcript" : "Using existing vocals";
     if (audio.completeTranscript)
         return "Using existing transcript";
     if (job.writeMotionFiles)
-        return hasMaster ? "Cutting clips at local audio peaks and lyric hits." : "Building clips";
+        return std::string(hasMaster ? PackProgressTexts::cuttingClips : PackProgressTexts::buildingClips);
     if (job.markHeroes)
         return "Selecting heroes";
     return "Working";

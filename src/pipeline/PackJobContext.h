@@ -52,6 +52,10 @@ struct PackAudioPlan {
 
 PackAudioPlan packAudioPlan(const QuillmarkProject& project, const PackJob& job, bool hasUsableStems);
 
+// The scoring stage's first line: "Generating hero stills" or "Scoring stills",
+// then the resume time (else the window start) and the window end.
+std::string scoringStatus(const PackJob& job, const PackStartPoint& start);
+
 // The status line a start shows before the first stage reports.
 std::string firstPackStatus(const PackJob& job, bool scoring, const PackStartPoint& start,
                             const PackAudioPlan& audio, bool hasMaster);

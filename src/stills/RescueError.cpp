@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/foundation/Text.h"
+#include "stills/RescueConsent.h"
 
 namespace quillmark {
 
@@ -12,11 +13,12 @@ RescueError RescueError::api(std::string_view message) {
 }
 
 RescueError RescueError::missingKey() {
-    return {Kind::missingKey, "Add your OpenAI key in Settings to rescue this still."};
+    return {Kind::missingKey, std::string(missingKeyMessage)};
 }
 
 RescueError RescueError::needsDisclosure() {
-    return {Kind::needsDisclosure, "Confirm the Rescue disclosure before uploading this still."};
+    // The banner of a Rescue waiting for consent to upload says the same.
+    return {Kind::needsDisclosure, std::string(Rescue::confirmUploadBanner)};
 }
 
 RescueError RescueError::unauthorized() {

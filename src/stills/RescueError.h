@@ -13,6 +13,10 @@
 
 namespace quillmark {
 
+// The sentence of RescueError::missingKey, which the Rescue banner shows and
+// the bulk upscale recognises (Rescue::creativeStopMessages).
+inline constexpr std::string_view missingKeyMessage = "Add your OpenAI key in Settings to rescue this still.";
+
 class RescueError : public std::runtime_error, public CodedError {
   public:
     enum class Kind {

@@ -1,9 +1,15 @@
 #pragma once
 
 // Texts of a Rescue that are the same for both engines, and of the local
-// creative model's run.
+// creative model's run; the texts a creative upscale leaves when it declines.
 
+#include <algorithm>
+#include <array>
 #include <string_view>
+
+#include "stills/RescueConsent.h"
+#include "stills/RescueError.h"
+#include "stills/SeedVR2Runner.h"
 
 namespace quillmark::Rescue {
 
@@ -17,5 +23,22 @@ inline constexpr std::string_view runningLocalModel = "Running the local model o
 // The refusal when an edition without the local run reaches it.
 inline constexpr std::string_view localModelDirectOnly =
     "The local model runs in the Direct app. Creative upscale here uses your OpenAI key.";
+
+// What the creative path leaves in the Rescue banner or the status line when
+// it declines to work on a still: a bulk upscale that meets one of them (by
+// exact equality) counts the still as blocked.
+inline constexpr std::array creativeStopMessages{
+    missingKeyMessage,
+    confirmUploadBanner,
+    confirmLocalBanner,
+    localModelDirectOnly,
+    SeedVR2Runner::notMLXLayoutMessage,
+    SeedVR2Runner::notInstalledMessage,
+};
+
+inline bool isCreativeStopMessage(std::string_view text) {
+    return std::find(creativeStopMessages.begin(), creativeStopMessages.end(), text) !=
+           creativeStopMessages.end();
+}
 
 } // namespace quillmark::Rescue

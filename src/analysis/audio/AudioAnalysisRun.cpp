@@ -1,4 +1,5 @@
 #include "analysis/audio/AudioActionAnalyzer.h"
+#include "analysis/audio/ProgressTexts.h"
 #include "analysis/audio/TranscriptMerge.h"
 #include "analysis/audio/TranscriptionProgress.h"
 #include "platform/foundation/Cancelled.h"
@@ -6,9 +7,6 @@
 namespace quillmark {
 
 namespace {
-
-constexpr const char* noAudioMessage =
-    "This file has no audio Quillmark can hear, so lyrics cannot be transcribed.";
 
 // Lyric lines: words at most 0.4 s apart, lines at most 4.5 s long.
 constexpr double lineGap = 0.4;
@@ -37,9 +35,9 @@ AudioAnalysis AudioActionAnalyzer::analyze(const std::filesystem::path& url, dou
     // Before the extraction: nothing to clean up.
     std::filesystem::path audio;
     try {
-        report("Reading audio", 0.02);
+        report(std::string(AudioProgressTexts::readingAudio), 0.02);
         if (hasAudibleAudio(url, stop) == std::optional<bool>(false)) {
-            report(noAudioMessage, 1.0);
+            report(std::string(AudioProgressTexts::noAudio), 1.0);
             return outcome(TranscriptStatus::noAudio);
         }
         try {
@@ -47,7 +45,7 @@ AudioAnalysis AudioActionAnalyzer::analyze(const std::filesystem::path& url, dou
         } catch (const AudioActionError& error) {
             if (error.kind() != AudioActionError::Kind::noAudio)
                 return outcome(TranscriptStatus::failed);
-            report(noAudioMessage, 1.0);
+            report(std::string(AudioProgressTexts::noAudio), 1.0);
             return outcome(TranscriptStatus::noAudio);
         }
     } catch (...) {
@@ -69,7 +67,7 @@ AudioAnalysis AudioActionAnalyzer::analyze(const std::filesystem::path& url, dou
         } catch (...) {
             energy.clear(); // the transcript still goes on without a map
         }
-        report("Mapping audio energy", 0.18);
+        report(std::string(AudioProgressTexts::mappingAudioEnergy), 0.18);
 
         speech::SpeechAuthorizationStatus authorization = environment.authorizationStatus();
         if (authorization == speech::SpeechAuthorizationStatus::notDetermined)
@@ -89,7 +87,7 @@ AudioAnalysis AudioActionAnalyzer::analyze(const std::filesystem::path& url, dou
             transcribe(audio, *recognizer, onDevice, duration, progress, stop, clock);
         // Heard nothing on the device: once more through the recognizer's server.
         if (words.empty() && onDevice) {
-            report("Retrying transcription", 0.22);
+            report(std::string(AudioProgressTexts::retryingTranscription), 0.22);
             words = transcribe(audio, *recognizer, false, duration, progress, stop, clock);
         }
 

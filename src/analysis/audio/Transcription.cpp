@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "analysis/audio/AudioActionAnalyzer.h"
+#include "analysis/audio/ProgressTexts.h"
 #include "analysis/audio/TranscriptMerge.h"
 #include "analysis/audio/TranscriptionProgress.h"
 #include "log/StudioLog.h"
@@ -131,7 +132,8 @@ std::vector<TranscriptSegment> AudioActionAnalyzer::transcribe(const std::filesy
                 throw Cancelled();
             const auto done = static_cast<long long>(index + 1);
             reportTranscriptionProgress(
-                progress, progressDetail("Transcribing lyrics", done, static_cast<long long>(count)),
+                progress,
+                progressDetail(AudioProgressTexts::transcribingLyrics, done, static_cast<long long>(count)),
                 0.2 + 0.75 * static_cast<double>(index) / static_cast<double>(count), stop);
             {
                 std::lock_guard lock(mutex);

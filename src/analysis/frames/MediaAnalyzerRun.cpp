@@ -8,11 +8,13 @@
 #include "analysis/audio/ActionTimeline.h"
 #include "analysis/audio/AudioActionAnalyzer.h"
 #include "analysis/audio/MotionCandidates.h"
+#include "analysis/audio/ProgressTexts.h"
 #include "analysis/frames/DuplicateGroups.h"
 #include "analysis/frames/InterimFrames.h"
 #include "analysis/frames/LocalMediaTagger.h"
 #include "analysis/frames/MediaAnalyzer.h"
 #include "analysis/frames/MediaAnalyzerError.h"
+#include "analysis/frames/ProgressTexts.h"
 #include "analysis/frames/SamplePlan.h"
 #include "analysis/frames/ScoringPipeline.h"
 #include "ingest/MasterPreparation.h"
@@ -109,10 +111,11 @@ struct Run {
     void mapEnergy() {
         if (!options.energy.empty()) {
             energy = options.energy;
-            report("Using saved audio energy", 0.04);
+            report(std::string(FrameProgressTexts::usingSavedAudioEnergy), 0.04);
             return;
         }
-        report(progressDetail("Mapping audio energy", std::nullopt, std::nullopt, range.start, range.end),
+        report(progressDetail(AudioProgressTexts::mappingAudioEnergy, std::nullopt, std::nullopt, range.start,
+                              range.end),
                0.04);
         // The sound is read straight from the master: an extracted copy would
         // cost an encode and give the same energy.
@@ -192,7 +195,8 @@ struct Run {
             if (i % 2 == 0 || i + 1 == n) {
                 const double shown = best ? best->seconds : requested;
                 const auto done = static_cast<long long>(i + 1);
-                report(progressDetail("Scoring stills", done, static_cast<long long>(n), shown, range.end),
+                report(progressDetail(FrameProgressTexts::scoringStills, done, static_cast<long long>(n),
+                                      shown, range.end),
                        0.08 + 0.68 * static_cast<double>(i + 1) / static_cast<double>(n));
             }
         });
@@ -255,7 +259,7 @@ struct Run {
             entry.frame = annotateFrames({entry.frame}, options.transcript, energy).front();
 
         const int heroCount = config.heroCount;
-        report(progressDetail("Hero stills", 0, heroCount), 0.88);
+        report(progressDetail(FrameProgressTexts::heroStills, 0, heroCount), 0.88);
         applyHeroPicks(frames, heroCount);
         std::vector<CandidateFrame> list;
         list.reserve(frames.size());
@@ -265,7 +269,8 @@ struct Run {
             return a.timestamp < b.timestamp;
         });
         list = annotateFrames(list, options.transcript, energy);
-        report(progressDetail("Hero stills", static_cast<long long>(heroFrames(list).size()), heroCount),
+        report(progressDetail(FrameProgressTexts::heroStills, static_cast<long long>(heroFrames(list).size()),
+                              heroCount),
                0.92);
 
         const ClipSecondsRange clip = clipSecondsRange(config.preset);
@@ -274,7 +279,7 @@ struct Run {
                                                               duration, clip.minimum, clip.maximum),
                                         list);
         std::vector<ActionBeat> beats = buildActionBeats(list, motions, options.transcript, energy, duration);
-        report("Analysis complete", 1.0);
+        report(std::string(FrameProgressTexts::analysisComplete), 1.0);
 
         MediaAnalysisResult result;
         result.frames = std::move(list);
@@ -301,7 +306,7 @@ MediaAnalysisResult MediaAnalyzer::analyze(const fs::path& url, const MediaAnaly
                            run.energy, options.transcript, options.personPrint.has_value());
     const std::vector<double> times = mainPassTimes(planned, options.existingTimes);
     if (times.empty() && !options.existingTimes.empty())
-        run.report("Scored stills already on the wall", 0.80);
+        run.report(std::string(FrameProgressTexts::scoredStillsOnTheWall), 0.80);
 
     run.mainPass(times);
     run.topUpPass();

@@ -33,6 +33,8 @@ inline constexpr std::string_view upscaleStoppedMessage = "Upscale stopped. Stil
 
 // "Every still already has <title>."
 std::string everyStillHasMessage(std::string_view title);
+// The run's own lines open with its title: bulkUpscaleSummary knows by that
+// opening that the status line still shows the run.
 // "<title> · 1 of <count>", or "<title> · skipping <n> already done".
 std::string bulkUpscaleStartLine(std::string_view title, std::size_t count, std::size_t skippedAtStart);
 // "<title> · <position + 1> of <total>".

@@ -12,6 +12,9 @@
 #include "app/drops/ProjectClipFiles.h"
 #include "app/intake/ModelHop.h"
 #include "model/DisplayTexts.h"
+#include "model/PreparationTexts.h"
+#include "pipeline/PackAnalysis.h"
+#include "pipeline/PackProgressTexts.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
@@ -20,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view buildingClips = "Building clips";
 
 // The size of the file at the path; 0 for no path or an unreadable size.
 std::uintmax_t fileSize(const std::string& path) {
@@ -37,6 +39,10 @@ void clearClipStep(AppState& state) {
 }
 
 } // namespace
+
+std::string rebuildingClipText(int count) {
+    return fmt::format("{} {} at full picture size, with audio", PreparationTexts::rebuildingClip, count);
+}
 
 void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, const fs::path& master,
                     bool announce, const CachedMotionClip& makeClip, std::stop_token stop,
@@ -56,16 +62,23 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
             if (stopped())
                 break;
             const auto& motion = list[index];
-            const std::string text = progressDetail(buildingClips, static_cast<long long>(index) + 1, total);
+            const std::string text =
+                progressDetail(PackProgressTexts::buildingClips, static_cast<long long>(index) + 1, total);
             onModel(model, stop, [&](AppState& state) {
                 state.setStatusMessage(text);
                 state.setProgress(0.6 + 0.35 * static_cast<double>(index) / static_cast<double>(total),
                                   projectID);
                 if (announce) {
-                    if (isPreparationStatus(text))
+                    switch (clipSkipChange(text)) {
+                    case SkipChange::clear:
                         clearClipStep(state);
-                    else if (text.starts_with(buildingClips))
+                        break;
+                    case SkipChange::set:
                         state.setSkippableStep(PackStepSkip::clips);
+                        break;
+                    case SkipChange::keep:
+                        break;
+                    }
                 }
             });
             if (stopped())
@@ -134,8 +147,7 @@ void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& project
                 continue;
             ++rebuilt;
             onModel(model, stop, [&](AppState& state) {
-                state.setStatusMessage(
-                    fmt::format("Rebuilding clip {} at full picture size, with audio", rebuilt));
+                state.setStatusMessage(rebuildingClipText(rebuilt));
                 if (moved)
                     state.updateProject(
                         projectID, [&](QuillmarkProject& project) { setClipFile(project, *path, clip.id); });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <stop_token>
+#include <string>
 
 #include <QPointer>
 
@@ -29,9 +30,14 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID,
                     const std::optional<std::filesystem::path>& cacheFolder = std::nullopt);
 
 // Writes every clip again at the master's picture size, with audio, while
-// the project stays selected and idle.
+// the project stays selected and idle. Its progress line
+// (rebuildingClipText) opens with PreparationTexts::rebuildingClip, so the
+// status line counts as a preparation message meanwhile.
 void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& projectID,
                             const std::filesystem::path& master, const CachedMotionClip& makeClip,
                             std::stop_token stop);
+
+// "Rebuilding clip <count> at full picture size, with audio".
+std::string rebuildingClipText(int count);
 
 } // namespace quillmark

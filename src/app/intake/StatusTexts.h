@@ -5,10 +5,12 @@
 
 #include <string_view>
 
+#include "analysis/audio/ProgressTexts.h"
+
 namespace quillmark {
 
-inline constexpr std::string_view noAudioNotice =
-    "This file has no audio Quillmark can hear, so lyrics cannot be transcribed.";
+// The audio analysis's own sentence for a file without audible sound.
+inline constexpr std::string_view noAudioNotice = AudioProgressTexts::noAudio;
 inline constexpr std::string_view fourKUpscaleNotice =
     "2× upscale stays off on a 4K master until you turn it on.";
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "log/StudioLog.h"
 #include "model/DisplayTexts.h"
 #include "model/SongSection.h"
 
@@ -34,7 +35,7 @@ std::string progressCardStatus(std::string_view statusMessage, const QuillmarkPr
 
 std::vector<BannerButton> bannerButtons(std::string_view message, bool showsContinue, bool canContinue) {
     std::vector<BannerButton> buttons;
-    if (message == unsupportedTypeMessage)
+    if (StudioLog::isUnsupportedTypeMessage(message))
         buttons.push_back(BannerButton::openConversionSteps);
     if (showsContinue)
         buttons.push_back(canContinue ? BannerButton::continueJob : BannerButton::retryJob);

@@ -26,14 +26,11 @@ SkipStepText skipStepText(PackStepSkip step);
 // and end of the part of the master the job works on.
 std::string progressCardStatus(std::string_view statusMessage, const QuillmarkProject& project);
 
-inline constexpr std::string_view unsupportedTypeMessage =
-    "This file type isn't supported. Convert it to H.264 video and AAC audio in an MP4, then bring that "
-    "file back. The original file was not changed.";
-
 enum class BannerButton { openConversionSteps, continueJob, retryJob };
 
 // The banner's buttons in order: the conversion help only for the exact
-// unsupported-type message, then Continue or Retry when offered.
+// unsupported-type message (StudioLog::isUnsupportedTypeMessage), then
+// Continue or Retry when offered.
 std::vector<BannerButton> bannerButtons(std::string_view message, bool showsContinue, bool canContinue);
 std::string_view bannerButtonTitle(BannerButton button);
 

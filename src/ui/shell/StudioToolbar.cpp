@@ -133,10 +133,10 @@ void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
         jobRow_->addWidget(button, 0, Qt::AlignVCenter);
         jobButtonWidgets_.push_back(button);
     }
-    // "Export Pack" is drawn above its neighbours.
-    for (StudioPlainButton* button : jobButtonWidgets_)
-        if (button->text() == "Export Pack")
-            button->raise();
+    // The Export Pack button is drawn above its neighbours.
+    for (std::size_t index = 0; index < buttons.size(); ++index)
+        if (buttons[index] == JobButton::exportPack)
+            jobButtonWidgets_[index]->raise();
 }
 
 void StudioToolbar::paintEvent(QPaintEvent*) {

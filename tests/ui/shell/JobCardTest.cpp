@@ -13,6 +13,7 @@
 #include <QLayout>
 
 #include "ToolbarTestSupport.h"
+#include "log/FailureTexts.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
 #include "ui/shell/AppearanceRestoringTest.h"
@@ -66,7 +67,7 @@ TEST(JobCardRules, AnEmptyStatusShowsTheJobsRange) {
 
 TEST(JobCardRules, BannerButtonsFollowTheMessageAndTheContinueFlags) {
     using B = BannerButton;
-    std::string almost(unsupportedTypeMessage);
+    std::string almost(FailureTexts::unsupportedType);
     almost.back() = '!';
     struct Case {
         std::string message;
@@ -74,8 +75,8 @@ TEST(JobCardRules, BannerButtonsFollowTheMessageAndTheContinueFlags) {
         std::vector<B> buttons;
     };
     const std::vector<Case> cases{
-        {std::string(unsupportedTypeMessage), true, true, {B::openConversionSteps, B::continueJob}},
-        {std::string(unsupportedTypeMessage), false, true, {B::openConversionSteps}},
+        {std::string(FailureTexts::unsupportedType), true, true, {B::openConversionSteps, B::continueJob}},
+        {std::string(FailureTexts::unsupportedType), false, true, {B::openConversionSteps}},
         {almost, false, false, {}},
         {"Last job was interrupted.", true, false, {B::retryJob}},
         {"Last job was interrupted.", true, true, {B::continueJob}},
@@ -139,8 +140,8 @@ TEST_F(JobCardTest, TheCardFollowsTheJobAndItsCancelStopsIt) {
 TEST_F(JobCardTest, TheBannerOffersItsButtonsInOrderAndCallsThem) {
     AppState& model = start();
     int continued = 0, retried = 0;
-    InterruptedJobBannerFields fields{std::string(unsupportedTypeMessage), true, true, [&] { ++continued; },
-                                      [&] { ++retried; }};
+    InterruptedJobBannerFields fields{std::string(FailureTexts::unsupportedType), true, true,
+                                      [&] { ++continued; }, [&] { ++retried; }};
     InterruptedJobBanner banner(model, fields);
     ASSERT_EQ(titles(banner.buttons()), (std::vector<std::string>{"Open conversion steps", "Continue"}));
     test::mouseClick(*banner.buttons()[0]);
@@ -172,7 +173,7 @@ TEST_F(JobCardTest, CardAndBannerDrawInTheStudioRolesInBothAppearances) {
     model.setSkippableStep(PackStepSkip::scoring);
     AnalyzingProgressCard card(model);
     card.resize(AnalyzingProgressCard::maxWidth, card.heightForWidth(AnalyzingProgressCard::maxWidth));
-    InterruptedJobBanner banner(model, {std::string(unsupportedTypeMessage), true, true, {}, {}});
+    InterruptedJobBanner banner(model, {std::string(FailureTexts::unsupportedType), true, true, {}, {}});
     banner.resize(720,
                   banner.heightForWidth(720) > 0 ? banner.heightForWidth(720) : banner.sizeHint().height());
     card.show();

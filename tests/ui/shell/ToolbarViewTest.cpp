@@ -224,6 +224,8 @@ TEST_F(ToolbarViewTest, ADroppedMasterTurnsOnRunPackAndAJobShowsItsCardAndCancel
                                      std::chrono::seconds(120)));
     ASSERT_FALSE(model.selectedProject()->frames.empty()) << model.statusMessage();
     EXPECT_EQ(buttonTitles(bar), (std::vector<std::string>{"Run pack", "Export Pack"}));
+    // Export Pack is drawn above its neighbours: the last of its parent's children.
+    EXPECT_EQ(bar.jobButtonWidgets().back()->parent()->children().back(), bar.jobButtonWidgets().back());
     EXPECT_TRUE(action(*bar.filesMenu(), "Export the pack\u2026")->isEnabled());
     EXPECT_EQ(bar.filesMenu()->label()->value(), "Stills ready");
     EXPECT_FALSE(card->isVisible());
