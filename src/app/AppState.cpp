@@ -21,7 +21,11 @@ AppState::AppState(AppServices services, QObject* parent)
     exports_ = std::make_unique<ExportController>(*this);
     folders_ = std::make_unique<FolderActions>(*this);
     packJobController_ = std::make_unique<PackJobController>(*this);
-    rescueController_ = std::make_unique<RescueController>(*this);
+    // Bridges to what still lives on the model: the cache folder and the
+    // master's frame source.
+    rescueController_ = std::make_unique<RescueController>(
+        *this, [this](const QuillmarkProject& project) { return cacheRoot(project); },
+        [this](const QuillmarkProject& project) { return masterFrameSource(project); });
     shareController_ = std::make_unique<ShareController>(*this);
     appearance_ = savedAppearance();
     applyAppearance();

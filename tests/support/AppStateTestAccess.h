@@ -4,6 +4,7 @@
 // situation directly and waiting for the save worker.
 
 #include "app/AppState.h"
+#include "app/rescue/RescueController.h"
 
 namespace quillmark {
 
@@ -17,6 +18,7 @@ struct AppStateTestAccess {
     static PackJobState& packJob(AppState& model) { return model.packJob_; }
     static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
+    static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }
     static PackStageWork& packStageWork(AppState& model) { return *model.packStageWork_; }
 
     // Blocks until the save worker has written everything handed to it.
