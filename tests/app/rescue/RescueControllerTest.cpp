@@ -102,6 +102,26 @@ TEST_F(RescueControllerTest, WithoutAKeyTheMissingKeyTextShowsAndNoConsentIsAske
     EXPECT_EQ(server.requests(), 0);
 }
 
+TEST_F(RescueControllerTest, AnEndPostedWhileQuittingIsAppliedBeforeTheLastSave) {
+    keys.items.clear();
+    const QuillmarkProject owner = project("Quit", "red", 1);
+    AppState& model = start({owner});
+    bool ended = false;
+    // The key look-up always hands its answer back; the quit joins it and
+    // applies that answer itself.
+    model.rescue().performRescue(owner.frames[0].id, false, owner.id, [&] { ended = true; });
+    model.stopAndJoinJobs();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(model.statusMessage(), RescueError::missingKey().what());
+    EXPECT_EQ(model.rescue().state().rescueBanner, RescueError::missingKey().what());
+
+    int changes = 0;
+    QObject::connect(&model, &AppState::statusMessageChanged, &model, [&changes] { ++changes; });
+    QObject::connect(&model.rescue(), &RescueController::changed, &model, [&changes] { ++changes; });
+    test::runPendingEvents();
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(RescueControllerTest, SelectingAnotherProjectMidRunLeavesTheRescueWithItsProject) {
     QuillmarkProject red = project("Red", "red", 1);
     const fs::path redCache = temp.home() / "red-cache";
