@@ -30,7 +30,11 @@ AppState::AppState(AppServices services, QObject* parent)
     folderBridges.selectedPreviewURL = [this] { return masterAccess_.resolvedPreviewURL; };
     folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
     packJobController_ = std::make_unique<PackJobController>(*this);
-    rescueController_ = std::make_unique<RescueController>(*this);
+    // Bridges to what still lives elsewhere: the cache folder and the
+    // master's frame source.
+    rescueController_ = std::make_unique<RescueController>(
+        *this, [this](const QuillmarkProject& project) { return folders_->cacheRoot(project); },
+        [this](const QuillmarkProject& project) { return masterFrameSource(project); });
     shareController_ = std::make_unique<ShareController>(*this, *folders_);
     appearance_ = savedAppearance();
     applyAppearance();

@@ -29,9 +29,6 @@
 #include "app/ProjectStore.h"
 #include "app/StatusNotice.h"
 #include "app/actions/AllVideosExport.h"
-#include "app/actions/BulkUpscaleChoice.h"
-#include "app/actions/BulkUpscaleRun.h"
-#include "app/actions/RescueRun.h"
 #include "app/actions/ViewDownloadRun.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
@@ -58,8 +55,6 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
 #include "stills/FinishedExports.h"
-#include "stills/PendingRescueDisclosure.h"
-#include "stills/RescueSize.h"
 #include "stills/StillGlance.h"
 
 namespace quillmark {
@@ -89,17 +84,6 @@ struct SheetState {
     bool revealOpenAIKey = false;
 
     bool operator==(const SheetState&) const = default;
-};
-
-// Rescue of single stills and the upscale of every still.
-struct RescueState {
-    std::optional<PendingRescueDisclosure> pendingRescueDisclosure;
-    std::set<Uuid> rescueingIDs;
-    std::string rescueBanner;
-    std::optional<Uuid> rescueBannerID;
-    RescueSize rescueSize = RescueSize::hd;
-    bool isBulkUpscaling = false;
-    double bulkUpscaleProgress = 0; // 0…1
 };
 
 // Review tabs, the player and downloads of a tab.
@@ -160,16 +144,16 @@ struct LibraryFileState {
 struct AppTasks {
     explicit AppTasks(QObject* context)
         : activeTask(context), stemSplitTask(context), scoringTask(context), lyricPackTask(context),
-          stemClock(context), lyricAudioTask(context), viewDownloadTask(context), bulkUpscaleTask(context),
-          saveTask(context), expressionTask(context), previewResolutionTask(context),
-          readablePreviewTask(context), motionRebuildTask(context), libraryLoadTask(context) {}
+          stemClock(context), lyricAudioTask(context), viewDownloadTask(context), saveTask(context),
+          expressionTask(context), previewResolutionTask(context), readablePreviewTask(context),
+          motionRebuildTask(context), libraryLoadTask(context) {}
 
     // Asks every task to stop without waiting for it.
     void cancelAll() {
         for (TaskHandle* handle :
              {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
-              &viewDownloadTask, &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask,
-              &readablePreviewTask, &motionRebuildTask, &libraryLoadTask})
+              &viewDownloadTask, &saveTask, &expressionTask, &previewResolutionTask, &readablePreviewTask,
+              &motionRebuildTask, &libraryLoadTask})
             handle->cancel();
     }
 
@@ -178,8 +162,8 @@ struct AppTasks {
     void stopAll() {
         for (TaskHandle* handle :
              {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
-              &viewDownloadTask, &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask,
-              &readablePreviewTask, &motionRebuildTask, &libraryLoadTask})
+              &viewDownloadTask, &saveTask, &expressionTask, &previewResolutionTask, &readablePreviewTask,
+              &motionRebuildTask, &libraryLoadTask})
             handle->stopAndJoin();
     }
 
@@ -190,7 +174,6 @@ struct AppTasks {
     TaskHandle stemClock;
     TaskHandle lyricAudioTask;
     TaskHandle viewDownloadTask;
-    TaskHandle bulkUpscaleTask;
     TaskHandle saveTask;
     TaskHandle expressionTask;
     TaskHandle previewResolutionTask;
@@ -229,6 +212,8 @@ class AppState : public QObject, public ProjectStore {
     const FolderActions& folders() const { return *folders_; }
     // The pack job.
     // Rescue and bulk upscale.
+    RescueController& rescue() { return *rescueController_; }
+    const RescueController& rescue() const { return *rescueController_; }
     // The Share folder and its preview.
     ShareController& share() { return *shareController_; }
     const ShareController& share() const { return *shareController_; }
@@ -465,37 +450,6 @@ class AppState : public QObject, public ProjectStore {
                                              const CandidateFrame& frame, StillUpscale engine,
                                              const std::filesystem::path& cacheFolder, double strength);
 
-    // --- Rescue of one still and the upscale of every still (main thread;
-    // the grabs, the redraw and the upscales run on workers) ---
-    // Runs on the main thread once a Rescue has ended: declined for want of
-    // consent, failed (reported) or stored.
-    using RescueDone = std::function<void()>;
-    // The Rescue of a still of the selected project; nothing without one.
-    void rescue(const Uuid& frameID);
-    // Records the consent the pending Rescue asked for (its kind of project
-    // and its destination) and starts that Rescue.
-    void acceptRescueDisclosure();
-    // Drops the pending Rescue without recording any consent.
-    void cancelRescueDisclosure();
-    // The Rescue of a still of the project `projectID`, from consent to the
-    // stored file; the picture, the file and the still's link all stay with
-    // that project whatever is selected meanwhile. `disclosureConfirmed`
-    // skips the consent look-up (the user has just agreed).
-    void performRescue(const Uuid& frameID, bool disclosureConfirmed, const Uuid& projectID,
-                       RescueDone done = {});
-    void setRescueSize(RescueSize size);
-    // Texts a creative upscale leaves when it declines to work on a still.
-    static const std::set<std::string>& creativeStopMessages();
-    // True while a Rescue waits for consent or its banner or the status line
-    // shows one of creativeStopMessages.
-    bool creativeUpscaleBlocked() const;
-    // Writes `choice`'s file for every still of the selected project that
-    // lacks it, one still at a time, or says why nothing starts.
-    void startBulkUpscale(const BulkUpscaleChoice& choice);
-    // Stops the run before its next still; what it wrote stays and its
-    // summary is shown.
-    void stopBulkUpscale();
-
     // --- Single-item exports: one clip, one still, social sizes and saved
     // versions (main thread). Each captures its project when asked and works
     // on that project whatever is selected later; its panel runs from a
@@ -650,7 +604,6 @@ class AppState : public QObject, public ProjectStore {
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
-    const RescueState& rescue() const { return rescue_; }
     const ReviewState& review() const { return review_; }
     const PackJobState& packJob() const { return packJob_; }
     // The step the user may skip now, if any.
@@ -678,7 +631,6 @@ class AppState : public QObject, public ProjectStore {
     void appearanceChanged();
     void undoTokenChanged();
     void sheetsChanged();
-    void rescueChanged();
     void reviewChanged();
     void packJobChanged();
     void masterAccessChanged();
@@ -700,13 +652,6 @@ class AppState : public QObject, public ProjectStore {
     void finishSocialExport(const Uuid& projectID, const std::filesystem::path& folder, std::size_t count);
     void markSocialExportCancelled(const Uuid& projectID);
     void reportSaveFailure(const std::string& reason);
-    void askRescueConsent(const Uuid& frameID, const Uuid& projectID, bool isWedding, bool staysOnThisMac);
-    void runLocalRescue(const Uuid& frameID, const Uuid& projectID, RescueDone done);
-    void runAPIRescue(const Uuid& frameID, const Uuid& projectID, bool disclosureConfirmed, RescueDone done);
-    void startRescueRun(const Uuid& frameID, const Uuid& projectID, RescueJob job, RescueDone done);
-    void finishRescue(const RescueTarget& target, const std::filesystem::path& file, const RescueDone& done);
-    void failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done);
-    void endBulkUpscale(const BulkUpscaleTally& tally);
     // The folder panel of a download; none when dismissed or failed (the
     // failure reported).
     std::optional<std::filesystem::path> chooseDownloadFolder(const std::string& title,
@@ -773,9 +718,6 @@ class AppState : public QObject, public ProjectStore {
     template <class Mutation> void updateSheets(Mutation&& m) {
         change(sheets_, &AppState::sheetsChanged, std::forward<Mutation>(m));
     }
-    template <class Mutation> void updateRescue(Mutation&& m) {
-        change(rescue_, &AppState::rescueChanged, std::forward<Mutation>(m));
-    }
     template <class Mutation> void updateReview(Mutation&& m) {
         change(review_, &AppState::reviewChanged, std::forward<Mutation>(m));
     }
@@ -800,7 +742,6 @@ class AppState : public QObject, public ProjectStore {
     StatusNotice statusNotice_ = StatusNotice::none;
 
     SheetState sheets_;
-    RescueState rescue_;
     ReviewState review_;
     PackJobState packJob_;
     std::optional<StemWatch> stemWatch_;
@@ -809,19 +750,12 @@ class AppState : public QObject, public ProjectStore {
     QUndoStack undoManager_;
     LibrarySaver saver_;
     BackgroundTasks attachTasks_;
-    // The project the Rescue waiting for consent started from.
-    std::optional<Uuid> pendingRescueProjectID_;
-    // The stop of the running bulk upscale: its own, so a stopped run still
-    // reaches its end step (a cancelled task's posts would be dropped).
-    std::shared_ptr<std::stop_source> bulkUpscaleStop_;
     // Raised by every download start: a job's cancelled end applies only
     // while its serial is still the newest.
     std::uint64_t viewDownloadSerial_ = 0;
     // Raised by every pack export: an export's end applies only while its
     // serial is still the newest.
     std::uint64_t packExportSerial_ = 0;
-    // Rescues run side by side and cannot be stopped; they end with the model.
-    BackgroundTasks rescueTasks_;
     // Clip, still, social-size and version exports run side by side and
     // cannot be stopped; they end with the model.
     BackgroundTasks exportTasks_;

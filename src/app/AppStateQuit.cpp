@@ -7,25 +7,27 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "app/rescue/RescueController.h"
+
 namespace quillmark {
 
 void AppState::stopAndJoinJobs() {
     // Every stop is asked for first, so the workers wind down side by side
     // while the joins below wait for them one set at a time.
     tasks_.cancelAll();
-    if (bulkUpscaleStop_)
-        bulkUpscaleStop_->request_stop();
+    rescue().cancelTasks();
     attachTasks_.stopAll();
     exportTasks_.stopAll();
-    rescueTasks_.stopAll();
+    rescue().stopAndJoinTasks();
     tasks_.stopAll();
     // The ends a stopped job posts by hand (a cancelled pack export or
-    // download, a stopped bulk upscale) are applied now, while the last save
-    // is still to come; anything they start is stopped again.
+    // download, a finished Rescue) are applied now, while the last save is
+    // still to come; anything they start is stopped again.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&rescue(), QEvent::MetaCall);
     tasks_.stopAll();
     exportTasks_.stopAll();
-    rescueTasks_.stopAll();
+    rescue().stopAndJoinTasks();
 }
 
 } // namespace quillmark

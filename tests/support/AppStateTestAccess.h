@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/share/ShareController.h"
+#include "app/rescue/RescueController.h"
 
 namespace quillmark {
 
@@ -18,6 +19,7 @@ struct AppStateTestAccess {
     static PackJobState& packJob(AppState& model) { return model.packJob_; }
     static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
+    static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }
     static PackStageWork& packStageWork(AppState& model) { return *model.packStageWork_; }
 
     // Blocks until the save worker has written everything handed to it.

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/AppState.h"
+#include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/sheets/PlaceholderSheets.h"
@@ -22,7 +23,7 @@ constexpr std::array sheetOrder{WindowSheet::exportPack, WindowSheet::share, Win
 SheetPresenter::SheetPresenter(AppState& state, QWidget* window)
     : QObject(window), state_(state), window_(window) {
     connect(&state_, &AppState::sheetsChanged, this, &SheetPresenter::follow);
-    connect(&state_, &AppState::rescueChanged, this, &SheetPresenter::follow);
+    connect(&state_.rescue(), &RescueController::changed, this, &SheetPresenter::follow);
     follow();
 }
 
@@ -40,7 +41,7 @@ bool SheetPresenter::wanted(WindowSheet kind) const {
     case WindowSheet::newProject:
         return sheets.isShowingNewProject;
     case WindowSheet::rescueDisclosure:
-        return state_.rescue().pendingRescueDisclosure.has_value();
+        return state_.rescue().state().pendingRescueDisclosure.has_value();
     }
     return false;
 }
@@ -55,8 +56,8 @@ QDialog* SheetPresenter::make(WindowSheet kind) {
     case WindowSheet::newProject:
         return new NewProjectSheet(state_, parent);
     case WindowSheet::rescueDisclosure:
-        return makeRescueDisclosurePlaceholder(state_.rescue().pendingRescueDisclosure->staysOnThisMac,
-                                               parent);
+        return makeRescueDisclosurePlaceholder(
+            state_.rescue().state().pendingRescueDisclosure->staysOnThisMac, parent);
     }
     return nullptr;
 }
@@ -99,7 +100,7 @@ void SheetPresenter::ended(QDialog* dialog) {
         sheets.isShowingNewProject = false;
         break;
     case WindowSheet::rescueDisclosure:
-        state_.cancelRescueDisclosure();
+        state_.rescue().cancelRescueDisclosure();
         break;
     }
     state_.setSheets(sheets);

@@ -8,6 +8,7 @@
 
 #include "support/KeyPresses.h"
 
+#include "app/rescue/RescueController.h"
 #include "stills/RescueConsent.h"
 #include "support/AppStateTestAccess.h"
 #include "support/MediaFixtures.h"
@@ -166,9 +167,9 @@ TEST_F(ContentViewTest, TheRescueDisclosureStandInOnlyCancels) {
     library.creativeModelBookmark = std::vector<std::uint8_t>{7};
     model().setLibrary(library);
 
-    model().rescue(still.id);
+    model().rescue().rescue(still.id);
     test::runPendingEvents();
-    ASSERT_TRUE(model().rescue().pendingRescueDisclosure.has_value());
+    ASSERT_TRUE(model().rescue().state().pendingRescueDisclosure.has_value());
     ASSERT_EQ(content().sheets().currentKind(), WindowSheet::rescueDisclosure);
     const auto buttons = sheet()->findChildren<QAbstractButton*>();
     ASSERT_EQ(buttons.size(), 1);
@@ -176,7 +177,7 @@ TEST_F(ContentViewTest, TheRescueDisclosureStandInOnlyCancels) {
 
     buttons.front()->click();
     test::runPendingEvents();
-    EXPECT_FALSE(model().rescue().pendingRescueDisclosure.has_value());
+    EXPECT_FALSE(model().rescue().state().pendingRescueDisclosure.has_value());
     EXPECT_FALSE(Rescue::hasConsent(false, true));
     EXPECT_EQ(content().sheets().current(), nullptr);
 }

@@ -17,9 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/folders/FolderActions.h"
+#include "app/ProjectStore.h"
+#include "app/actions/BulkUpscaleRun.h"
+#include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
+#include "model/ExportOptions.h"
+#include "model/QuillmarkProject.h"
 #include "platform/foundation/Cancelled.h"
 #include "stills/FinishedExports.h"
 #include "stills/RescueConsent.h"
@@ -42,7 +45,7 @@ struct BulkUpscaleSnapshot {
     std::size_t skippedAtStart = 0;
 };
 
-// What the run asks of the model on the main thread.
+// What the run asks of the controller on the main thread.
 struct BulkUpscaleHooks {
     // Shows the run's place before the still at `position`.
     std::function<void(std::size_t position)> progress;
@@ -114,7 +117,7 @@ BulkUpscaleTally runBulkUpscale(const BulkUpscaleSnapshot& run, std::stop_token 
 
 } // namespace
 
-const std::set<std::string>& AppState::creativeStopMessages() {
+const std::set<std::string>& RescueController::creativeStopMessages() {
     static const std::set<std::string> messages = {
         RescueError::missingKey().what(),
         std::string(Rescue::confirmUploadBanner),
@@ -126,23 +129,23 @@ const std::set<std::string>& AppState::creativeStopMessages() {
     return messages;
 }
 
-bool AppState::creativeUpscaleBlocked() const {
+bool RescueController::creativeUpscaleBlocked() const {
     const auto& stops = creativeStopMessages();
-    return rescue_.pendingRescueDisclosure.has_value() || stops.count(rescue_.rescueBanner) > 0 ||
-           stops.count(statusMessage_) > 0;
+    return state_.pendingRescueDisclosure.has_value() || stops.count(state_.rescueBanner) > 0 ||
+           stops.count(store_.statusMessage()) > 0;
 }
 
-void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
-    if (rescue_.isBulkUpscaling)
+void RescueController::startBulkUpscale(const BulkUpscaleChoice& choice) {
+    if (state_.isBulkUpscaling)
         return;
-    const QuillmarkProject* selected = selectedProject();
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr) {
-        setStatusMessage(std::string(nothingToUpscaleMessage));
+        store_.setStatus(std::string(nothingToUpscaleMessage));
         return;
     }
     std::vector<CandidateFrame> stills = selected->frames;
     if (stills.empty()) {
-        setStatusMessage(std::string(noStillsToUpscaleMessage));
+        store_.setStatus(std::string(noStillsToUpscaleMessage));
         return;
     }
     std::stable_sort(stills.begin(), stills.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
@@ -152,10 +155,10 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
     auto run = std::make_shared<BulkUpscaleSnapshot>();
     run->choice = choice;
     run->title = choice.title();
-    run->strength = clampedStrength(exportOptions_.upscaleIntensity);
+    run->strength = clampedStrength(store_.exportOptions().upscaleIntensity);
     run->project = *selected;
-    run->cacheFolder = folders_->cacheRoot(*selected);
-    run->master = masterFrameSource(*selected);
+    run->cacheFolder = cacheRoot_(*selected);
+    run->master = masterFrameSource_(*selected);
     const auto width = static_cast<int>(selected->sourceWidth);
     const auto height = static_cast<int>(selected->sourceHeight);
     std::copy_if(stills.begin(), stills.end(), std::back_inserter(run->stills),
@@ -164,21 +167,21 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
                  });
     run->skippedAtStart = stills.size() - run->stills.size();
     if (run->stills.empty()) {
-        setStatusMessage(everyStillHasMessage(run->title));
+        store_.setStatus(everyStillHasMessage(run->title));
         return;
     }
 
-    updateRescue([](RescueState& state) {
+    update([](RescueState& state) {
         state.isBulkUpscaling = true;
         state.bulkUpscaleProgress = 0;
     });
-    setStatusMessage(bulkUpscaleStartLine(run->title, run->stills.size(), run->skippedAtStart));
+    store_.setStatus(bulkUpscaleStartLine(run->title, run->stills.size(), run->skippedAtStart));
 
     auto stop = std::make_shared<std::stop_source>();
     bulkUpscaleStop_ = stop;
-    tasks_.bulkUpscaleTask.start(
+    bulkUpscaleTask_.start(
         [this, run, stop](const TaskTicket& ticket) {
-            // The model's end stops the run as well as the user's Stop does.
+            // The controller's end stops the run as well as the user's Stop does.
             const std::stop_callback modelGoing(ticket.stopToken(), [stop] { stop->request_stop(); });
             const Uuid projectID = run->project.id;
             BulkUpscaleHooks hooks;
@@ -186,14 +189,14 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
                 ticket.post([this, run, position] {
                     const double fraction =
                         static_cast<double>(position) / static_cast<double>(run->stills.size());
-                    updateRescue([&](RescueState& state) { state.bulkUpscaleProgress = fraction; });
-                    setStatusMessage(bulkUpscaleProgressLine(run->title, position, run->stills.size()));
+                    update([&](RescueState& state) { state.bulkUpscaleProgress = fraction; });
+                    store_.setStatus(bulkUpscaleProgressLine(run->title, position, run->stills.size()));
                 });
             };
             hooks.currentStill = [&](const Uuid& frameID) {
                 return callOnMainBlocking(this, ticket.stopToken(), [this, projectID, frameID] {
                     std::optional<CandidateFrame> found;
-                    if (const QuillmarkProject* owner = project(projectID))
+                    if (const QuillmarkProject* owner = store_.project(projectID))
                         for (const CandidateFrame& frame : owner->frames)
                             if (frame.id == frameID) {
                                 found = frame;
@@ -229,7 +232,7 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
             try {
                 return runBulkUpscale(*run, stop->get_token(), hooks);
             } catch (const Cancelled&) {
-                // The model is going; its end step is dropped anyway.
+                // The controller is going; its end step is dropped anyway.
                 BulkUpscaleTally gone;
                 gone.stopped = true;
                 return gone;
@@ -238,20 +241,20 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
         [this](BulkUpscaleTally tally) { endBulkUpscale(tally); });
 }
 
-void AppState::stopBulkUpscale() {
+void RescueController::stopBulkUpscale() {
     if (bulkUpscaleStop_)
         bulkUpscaleStop_->request_stop();
 }
 
-void AppState::endBulkUpscale(const BulkUpscaleTally& tally) {
+void RescueController::endBulkUpscale(const BulkUpscaleTally& tally) {
     bulkUpscaleStop_.reset();
-    updateRescue([&](RescueState& state) {
+    update([&](RescueState& state) {
         state.isBulkUpscaling = false;
         if (!tally.stopped)
             state.bulkUpscaleProgress = 1;
     });
-    if (auto summary = bulkUpscaleSummary(tally, statusMessage_, rescue_.rescueBanner))
-        setStatusMessage(*summary);
+    if (auto summary = bulkUpscaleSummary(tally, store_.statusMessage(), state_.rescueBanner))
+        store_.setStatus(*summary);
 }
 
 } // namespace quillmark

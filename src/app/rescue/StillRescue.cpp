@@ -10,10 +10,13 @@
 #include <string>
 #include <utility>
 
-#include "app/AppState.h"
-#include "app/folders/FolderActions.h"
+#include "app/AppServices.h"
+#include "app/ProjectStore.h"
+#include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
+#include "model/LibraryLocations.h"
 #include "model/Preferences.h"
+#include "model/QuillmarkProject.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/secrets/SecretBackend.h"
 #include "stills/OpenAIKeyStore.h"
@@ -41,50 +44,51 @@ KeyLookup lookUpKey(secrets::SecretBackend* store) {
     }
 }
 
-void finished(const AppState::RescueDone& done) {
+void finished(const RescueController::RescueDone& done) {
     if (done)
         done();
 }
 
 } // namespace
 
-void AppState::rescue(const Uuid& frameID) {
-    if (selectedProjectID_)
-        performRescue(frameID, false, *selectedProjectID_);
+void RescueController::rescue(const Uuid& frameID) {
+    if (store_.selectedProjectID())
+        performRescue(frameID, false, *store_.selectedProjectID());
 }
 
-void AppState::acceptRescueDisclosure() {
-    const std::optional<PendingRescueDisclosure> pending = rescue_.pendingRescueDisclosure;
+void RescueController::acceptRescueDisclosure() {
+    const std::optional<PendingRescueDisclosure> pending = state_.pendingRescueDisclosure;
     const std::optional<Uuid> projectID = pendingRescueProjectID_;
     if (!pending)
         return;
     Rescue::recordConsent(pending->isWedding, pending->staysOnThisMac);
     pendingRescueProjectID_.reset();
-    updateRescue([](RescueState& state) { state.pendingRescueDisclosure.reset(); });
+    update([](RescueState& state) { state.pendingRescueDisclosure.reset(); });
     if (projectID)
         performRescue(pending->frameID, true, *projectID);
 }
 
-void AppState::cancelRescueDisclosure() {
-    if (!rescue_.pendingRescueDisclosure)
+void RescueController::cancelRescueDisclosure() {
+    if (!state_.pendingRescueDisclosure)
         return;
     pendingRescueProjectID_.reset();
-    updateRescue([](RescueState& state) { state.pendingRescueDisclosure.reset(); });
+    update([](RescueState& state) { state.pendingRescueDisclosure.reset(); });
 }
 
-void AppState::setRescueSize(RescueSize size) {
-    updateRescue([&](RescueState& state) { state.rescueSize = size; });
+void RescueController::setRescueSize(RescueSize size) {
+    update([&](RescueState& state) { state.rescueSize = size; });
 }
 
-void AppState::performRescue(const Uuid& frameID, bool disclosureConfirmed, const Uuid& projectID,
-                             RescueDone done) {
-    const QuillmarkProject* owner = project(projectID);
+void RescueController::performRescue(const Uuid& frameID, bool disclosureConfirmed, const Uuid& projectID,
+                                     RescueDone done) {
+    const QuillmarkProject* owner = store_.project(projectID);
     if (owner == nullptr) {
         finished(done);
         return;
     }
     const bool isWedding = owner->preset == PackPreset::wedding;
-    const bool local = library_.creativeModelBookmark.has_value() && distributionChannel() != "appstore";
+    const bool local =
+        store_.library().creativeModelBookmark.has_value() && distributionChannel() != "appstore";
     if (!local) {
         runAPIRescue(frameID, projectID, disclosureConfirmed, std::move(done));
         return;
@@ -97,10 +101,10 @@ void AppState::performRescue(const Uuid& frameID, bool disclosureConfirmed, cons
     runLocalRescue(frameID, projectID, std::move(done));
 }
 
-void AppState::askRescueConsent(const Uuid& frameID, const Uuid& projectID, bool isWedding,
-                                bool staysOnThisMac) {
+void RescueController::askRescueConsent(const Uuid& frameID, const Uuid& projectID, bool isWedding,
+                                        bool staysOnThisMac) {
     pendingRescueProjectID_ = projectID;
-    updateRescue([&](RescueState& state) {
+    update([&](RescueState& state) {
         state.pendingRescueDisclosure = PendingRescueDisclosure{frameID, isWedding, staysOnThisMac};
         state.rescueBannerID = frameID;
         state.rescueBanner =
@@ -108,27 +112,27 @@ void AppState::askRescueConsent(const Uuid& frameID, const Uuid& projectID, bool
     });
 }
 
-void AppState::runLocalRescue(const Uuid& frameID, const Uuid& projectID, RescueDone done) {
-    const QuillmarkProject* owner = project(projectID);
-    if (owner == nullptr || !library_.creativeModelBookmark) {
+void RescueController::runLocalRescue(const Uuid& frameID, const Uuid& projectID, RescueDone done) {
+    const QuillmarkProject* owner = store_.project(projectID);
+    if (owner == nullptr || !store_.library().creativeModelBookmark) {
         finished(done);
         return;
     }
     RescueJob job;
     job.engine = RescueJob::Engine::localModel;
-    job.modelBookmark = *library_.creativeModelBookmark;
+    job.modelBookmark = *store_.library().creativeModelBookmark;
     startRescueRun(frameID, projectID, std::move(job), std::move(done));
 }
 
-void AppState::runAPIRescue(const Uuid& frameID, const Uuid& projectID, bool disclosureConfirmed,
-                            RescueDone done) {
+void RescueController::runAPIRescue(const Uuid& frameID, const Uuid& projectID, bool disclosureConfirmed,
+                                    RescueDone done) {
     // The keyring may wait for the user to unlock it: asked on a worker.
     rescueTasks_.start([this, frameID, projectID, disclosureConfirmed, done = std::move(done),
-                        store = services_.seams.secretStore](std::stop_token) mutable {
+                        store = store_.services().seams.secretStore](std::stop_token) mutable {
         KeyLookup lookup = lookUpKey(store);
         postToMain(this, [this, frameID, projectID, disclosureConfirmed, done = std::move(done),
                           lookup = std::move(lookup)]() mutable {
-            const QuillmarkProject* owner = project(projectID);
+            const QuillmarkProject* owner = store_.project(projectID);
             if (owner == nullptr ||
                 std::none_of(owner->frames.begin(), owner->frames.end(),
                              [&](const CandidateFrame& frame) { return frame.id == frameID; })) {
@@ -136,14 +140,14 @@ void AppState::runAPIRescue(const Uuid& frameID, const Uuid& projectID, bool dis
                 return;
             }
             if (lookup.failure) {
-                setStatusMessage(*lookup.failure);
+                store_.setStatus(*lookup.failure);
                 finished(done);
                 return;
             }
             if (!lookup.key || lookup.key->empty()) {
                 const std::string missing = RescueError::missingKey().what();
-                setStatusMessage(missing);
-                updateRescue([&](RescueState& state) {
+                store_.setStatus(missing);
+                update([&](RescueState& state) {
                     state.rescueBannerID = frameID;
                     state.rescueBanner = missing;
                 });
@@ -159,33 +163,34 @@ void AppState::runAPIRescue(const Uuid& frameID, const Uuid& projectID, bool dis
             RescueJob job;
             job.engine = RescueJob::Engine::imageEdit;
             job.key = std::move(*lookup.key);
-            job.size = rescue_.rescueSize;
+            job.size = state_.rescueSize;
             job.session = ImageEditSession::fromUserDefaults();
             startRescueRun(frameID, projectID, std::move(job), std::move(done));
         });
     });
 }
 
-void AppState::startRescueRun(const Uuid& frameID, const Uuid& projectID, RescueJob job, RescueDone done) {
-    const QuillmarkProject* owner = project(projectID);
+void RescueController::startRescueRun(const Uuid& frameID, const Uuid& projectID, RescueJob job,
+                                      RescueDone done) {
+    const QuillmarkProject* owner = store_.project(projectID);
     std::optional<RescueTarget> target;
     if (owner != nullptr)
-        target = rescueTarget(*owner, folders_->cacheRoot(*owner), frameID);
+        target = rescueTarget(*owner, cacheRoot_(*owner), frameID);
     if (!target) {
         finished(done);
         return;
     }
     job.target = std::move(*target);
-    job.master = masterFrameSource(*owner);
+    job.master = masterFrameSource_(*owner);
 
     const std::string running(job.engine == RescueJob::Engine::localModel ? Rescue::runningLocalModel
                                                                           : Rescue::upscalingWithService);
-    updateRescue([&](RescueState& state) {
+    update([&](RescueState& state) {
         state.rescueingIDs.insert(frameID);
         state.rescueBannerID = frameID;
         state.rescueBanner = running;
     });
-    setStatusMessage(running);
+    store_.setStatus(running);
 
     rescueTasks_.start([this, job = std::move(job), done = std::move(done)](std::stop_token stop) mutable {
         try {
@@ -208,14 +213,15 @@ void AppState::startRescueRun(const Uuid& frameID, const Uuid& projectID, Rescue
     });
 }
 
-void AppState::finishRescue(const RescueTarget& target, const std::filesystem::path& file,
-                            const RescueDone& done) {
+void RescueController::finishRescue(const RescueTarget& target, const std::filesystem::path& file,
+                                    const RescueDone& done) {
     // The still of the project the Rescue started from, found by id; a still
     // deleted meanwhile changes nothing.
-    updateProject(target.projectID,
-                  [&](QuillmarkProject& owner) { Rescue::markRescued(owner, target.frame.id, file); });
-    setStatusMessage(std::string(Rescue::savedStatus));
-    updateRescue([&](RescueState& state) {
+    store_.updateProject(
+        target.projectID, [&](QuillmarkProject& owner) { Rescue::markRescued(owner, target.frame.id, file); },
+        ProjectSave::now);
+    store_.setStatus(std::string(Rescue::savedStatus));
+    update([&](RescueState& state) {
         state.rescueBannerID = target.frame.id;
         state.rescueBanner = std::string(Rescue::savedBanner);
         state.rescueingIDs.erase(target.frame.id);
@@ -223,10 +229,10 @@ void AppState::finishRescue(const RescueTarget& target, const std::filesystem::p
     finished(done);
 }
 
-void AppState::failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done) {
+void RescueController::failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done) {
     const std::string message = error.what();
-    setStatusMessage(message);
-    updateRescue([&](RescueState& state) {
+    store_.setStatus(message);
+    update([&](RescueState& state) {
         state.rescueBannerID = frameID;
         state.rescueBanner = message;
         state.rescueingIDs.erase(frameID);

@@ -9,13 +9,14 @@
 #include "platform/foundation/AtomicFile.h"
 #include "stills/FinishedExports.h"
 #include "stills/RescuedFile.h"
+#include "support/AppStateTestAccess.h"
 
 namespace quillmark {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AppStateBulkUpscaleTest : public test::RescueFixture {
+class BulkUpscaleTest : public test::RescueFixture {
   protected:
     // Records every status line and progress value the run shows.
     void follow(AppState& model) {
@@ -23,13 +24,13 @@ class AppStateBulkUpscaleTest : public test::RescueFixture {
             if (statuses.empty() || statuses.back() != model.statusMessage())
                 statuses.push_back(model.statusMessage());
         });
-        QObject::connect(&model, &AppState::rescueChanged, [&] {
-            if (progress.empty() || progress.back() != model.rescue().bulkUpscaleProgress)
-                progress.push_back(model.rescue().bulkUpscaleProgress);
+        QObject::connect(&model.rescue(), &RescueController::changed, [&] {
+            if (progress.empty() || progress.back() != model.rescue().state().bulkUpscaleProgress)
+                progress.push_back(model.rescue().state().bulkUpscaleProgress);
         });
     }
     bool waitForEnd(AppState& model) {
-        return test::runEventsUntil([&] { return !model.rescue().isBulkUpscaling; },
+        return test::runEventsUntil([&] { return !model.rescue().state().isBulkUpscaling; },
                                     std::chrono::seconds(60));
     }
     std::optional<fs::path> upscaleOf(AppState& model, const QuillmarkProject& owner,
@@ -43,23 +44,23 @@ class AppStateBulkUpscaleTest : public test::RescueFixture {
     std::vector<double> progress;
 };
 
-TEST_F(AppStateBulkUpscaleTest, StartsThatDoNothingSayWhy) {
+TEST_F(BulkUpscaleTest, StartsThatDoNothingSayWhy) {
     AppState& model = start({});
-    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
     EXPECT_EQ(model.statusMessage(), nothingToUpscaleMessage);
 
     model.addEmptyProject();
-    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
     EXPECT_EQ(model.statusMessage(), noStillsToUpscaleMessage);
 
     model.updateSelectedProject([](QuillmarkProject& owner) { owner.frames.push_back(CandidateFrame{}); });
-    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::original));
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::original));
     EXPECT_EQ(model.statusMessage(), "Every still already has Original.");
-    EXPECT_FALSE(model.rescue().isBulkUpscaling);
-    EXPECT_FALSE(model.tasks().bulkUpscaleTask.isActive());
+    EXPECT_FALSE(model.rescue().state().isBulkUpscaling);
+    EXPECT_FALSE(AppStateTestAccess::bulkUpscaleTask(model).isActive());
 }
 
-TEST_F(AppStateBulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
+TEST_F(BulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
     const QuillmarkProject owner = project("Ten", "red", 10);
     AppState& model = start({owner});
     for (const std::size_t done : {1, 4, 8})
@@ -67,10 +68,10 @@ TEST_F(AppStateBulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
                         model.masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
     follow(model);
 
-    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
-    EXPECT_TRUE(model.rescue().isBulkUpscaling);
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    EXPECT_TRUE(model.rescue().state().isBulkUpscaling);
     // A second start while one runs changes nothing.
-    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::metalFX));
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::metalFX));
     ASSERT_TRUE(waitForEnd(model));
 
     ASSERT_GE(statuses.size(), 3u);
@@ -81,10 +82,10 @@ TEST_F(AppStateBulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
     EXPECT_EQ(progress, expected);
     for (const CandidateFrame& frame : owner.frames)
         EXPECT_TRUE(upscaleOf(model, owner, frame)) << frame.timecode();
-    EXPECT_FALSE(model.tasks().bulkUpscaleTask.isActive());
+    EXPECT_FALSE(AppStateTestAccess::bulkUpscaleTask(model).isActive());
 }
 
-TEST_F(AppStateBulkUpscaleTest, AStopDuringTheThirdOfSevenKeepsTheFirstTwoAndSaysSo) {
+TEST_F(BulkUpscaleTest, AStopDuringTheThirdOfSevenKeepsTheFirstTwoAndSaysSo) {
     const QuillmarkProject owner = project("Seven", "red", 7);
     AppState& model = start({owner});
     Rescue::recordConsent(false, true);
@@ -93,21 +94,21 @@ TEST_F(AppStateBulkUpscaleTest, AStopDuringTheThirdOfSevenKeepsTheFirstTwoAndSay
     follow(model);
     QObject::connect(&model, &AppState::statusMessageChanged, [&] {
         if (model.statusMessage() == "Creative upscale \u00b7 3 of 7")
-            model.stopBulkUpscale();
+            model.rescue().stopBulkUpscale();
     });
 
-    model.startBulkUpscale(BulkUpscaleChoice::creative());
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::creative());
     ASSERT_TRUE(waitForEnd(model));
 
     EXPECT_EQ(model.statusMessage(), upscaleStoppedMessage);
-    EXPECT_DOUBLE_EQ(model.rescue().bulkUpscaleProgress, 2.0 / 7);
+    EXPECT_DOUBLE_EQ(model.rescue().state().bulkUpscaleProgress, 2.0 / 7);
     // The Rescue under way when the stop came is not cut short; no later still is started.
     EXPECT_EQ(readFileContents(runs), "x\nx\nx\n");
     for (std::size_t index = 0; index < 7; ++index)
         EXPECT_EQ(hasRescuedFile(still(model, owner.id, index)), index < 3) << index;
 }
 
-TEST_F(AppStateBulkUpscaleTest, SwitchingTheSelectionKeepsEveryUpscaleInTheRunProjectsColour) {
+TEST_F(BulkUpscaleTest, SwitchingTheSelectionKeepsEveryUpscaleInTheRunProjectsColour) {
     const QuillmarkProject red = project("Red", "red", 3);
     const QuillmarkProject blue = project("Blue", "blue", 3);
     AppState& model = start({red, blue});
@@ -117,7 +118,7 @@ TEST_F(AppStateBulkUpscaleTest, SwitchingTheSelectionKeepsEveryUpscaleInTheRunPr
             model.setSelectedProjectID(blue.id);
     });
 
-    model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));
     ASSERT_TRUE(waitForEnd(model));
 
     EXPECT_EQ(model.selectedProjectID(), blue.id);

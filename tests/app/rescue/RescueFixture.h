@@ -13,8 +13,9 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "../stills/FakeCreativeTool.h"
+#include "../../stills/FakeCreativeTool.h"
 #include "app/AppState.h"
+#include "app/rescue/RescueController.h"
 #include "platform/foundation/Base64.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -108,7 +109,7 @@ class RescueFixture : public TempHomeTest {
     // Runs one Rescue to its end.
     bool rescueAndWait(AppState& model, const Uuid& frameID, const Uuid& projectID, bool confirmed = false) {
         bool ended = false;
-        model.performRescue(frameID, confirmed, projectID, [&] { ended = true; });
+        model.rescue().performRescue(frameID, confirmed, projectID, [&] { ended = true; });
         return runEventsUntil([&] { return ended; });
     }
 

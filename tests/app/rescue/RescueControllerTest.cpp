@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppStateRescueTest : public test::RescueFixture {};
+class RescueControllerTest : public test::RescueFixture {};
 
-TEST_F(AppStateRescueTest, ConsentIsAskedPerKindOfProjectAndPerDestination) {
+TEST_F(RescueControllerTest, ConsentIsAskedPerKindOfProjectAndPerDestination) {
     // One still per row, so every row starts from a still never rescued.
     const QuillmarkProject wedding = project("Wedding", "red", 4, PackPreset::wedding);
     const QuillmarkProject press = project("Press", "red", 4);
@@ -59,27 +59,28 @@ TEST_F(AppStateRescueTest, ConsentIsAskedPerKindOfProjectAndPerDestination) {
         };
         if (!row.consentGiven) {
             const PendingRescueDisclosure expected{frameID, row.isWedding, row.local};
-            EXPECT_EQ(model.rescue().pendingRescueDisclosure, expected);
-            EXPECT_EQ(model.rescue().rescueBanner,
+            EXPECT_EQ(model.rescue().state().pendingRescueDisclosure, expected);
+            EXPECT_EQ(model.rescue().state().rescueBanner,
                       row.local ? Rescue::confirmLocalBanner : Rescue::confirmUploadBanner);
-            EXPECT_EQ(model.rescue().rescueBannerID, frameID);
+            EXPECT_EQ(model.rescue().state().rescueBannerID, frameID);
             EXPECT_EQ(server.requests("/v1/images/edits"), uploads);
             EXPECT_FALSE(fs::exists(toolRan));
             EXPECT_TRUE(stillNow().rescuedPath.empty());
 
-            model.acceptRescueDisclosure();
+            model.rescue().acceptRescueDisclosure();
             EXPECT_TRUE(UserDefaults::standard().boolValue(Rescue::consentKey(row.isWedding, row.local)));
             EXPECT_FALSE(UserDefaults::standard().boolValue(Rescue::consentKey(!row.isWedding, row.local)));
-            EXPECT_FALSE(model.rescue().pendingRescueDisclosure.has_value());
-            ASSERT_TRUE(test::runEventsUntil(
-                [&] { return !stillNow().rescuedPath.empty() && model.rescue().rescueingIDs.empty(); }));
+            EXPECT_FALSE(model.rescue().state().pendingRescueDisclosure.has_value());
+            ASSERT_TRUE(test::runEventsUntil([&] {
+                return !stillNow().rescuedPath.empty() && model.rescue().state().rescueingIDs.empty();
+            }));
         }
         EXPECT_EQ(stillNow().rescuedPath,
                   Rescue::rescuedFileURL(model.folders().cacheRoot(owner), frameID).string());
         EXPECT_TRUE(stillNow().rescueAccepted);
         EXPECT_TRUE(QImage(QString::fromStdString(stillNow().rescuedPath)).width() > 0);
         EXPECT_EQ(model.statusMessage(), Rescue::savedStatus);
-        EXPECT_EQ(model.rescue().rescueBanner, Rescue::savedBanner);
+        EXPECT_EQ(model.rescue().state().rescueBanner, Rescue::savedBanner);
         EXPECT_EQ(server.requests("/v1/images/edits"), uploads + (row.local ? 0 : 1));
         EXPECT_EQ(fs::exists(toolRan), row.local);
     }
@@ -92,18 +93,38 @@ TEST_F(AppStateRescueTest, ConsentIsAskedPerKindOfProjectAndPerDestination) {
     EXPECT_EQ(server.captured().back().body.find("Keep jewelry"), std::string::npos);
 }
 
-TEST_F(AppStateRescueTest, WithoutAKeyTheMissingKeyTextShowsAndNoConsentIsAsked) {
+TEST_F(RescueControllerTest, WithoutAKeyTheMissingKeyTextShowsAndNoConsentIsAsked) {
     keys.items.clear();
     const QuillmarkProject owner = project("Press", "red", 1);
     AppState& model = start({owner});
     ASSERT_TRUE(rescueAndWait(model, owner.frames[0].id, owner.id));
     EXPECT_EQ(model.statusMessage(), RescueError::missingKey().what());
-    EXPECT_EQ(model.rescue().rescueBanner, RescueError::missingKey().what());
-    EXPECT_FALSE(model.rescue().pendingRescueDisclosure.has_value());
+    EXPECT_EQ(model.rescue().state().rescueBanner, RescueError::missingKey().what());
+    EXPECT_FALSE(model.rescue().state().pendingRescueDisclosure.has_value());
     EXPECT_EQ(server.requests(), 0);
 }
 
-TEST_F(AppStateRescueTest, SelectingAnotherProjectMidRunLeavesTheRescueWithItsProject) {
+TEST_F(RescueControllerTest, AnEndPostedWhileQuittingIsAppliedBeforeTheLastSave) {
+    keys.items.clear();
+    const QuillmarkProject owner = project("Quit", "red", 1);
+    AppState& model = start({owner});
+    bool ended = false;
+    // The key look-up always hands its answer back; the quit joins it and
+    // applies that answer itself.
+    model.rescue().performRescue(owner.frames[0].id, false, owner.id, [&] { ended = true; });
+    model.stopAndJoinJobs();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(model.statusMessage(), RescueError::missingKey().what());
+    EXPECT_EQ(model.rescue().state().rescueBanner, RescueError::missingKey().what());
+
+    int changes = 0;
+    QObject::connect(&model, &AppState::statusMessageChanged, &model, [&changes] { ++changes; });
+    QObject::connect(&model.rescue(), &RescueController::changed, &model, [&changes] { ++changes; });
+    test::runPendingEvents();
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(RescueControllerTest, SelectingAnotherProjectMidRunLeavesTheRescueWithItsProject) {
     QuillmarkProject red = project("Red", "red", 1);
     const fs::path redCache = temp.home() / "red-cache";
     fs::create_directories(redCache);
@@ -117,11 +138,11 @@ TEST_F(AppStateRescueTest, SelectingAnotherProjectMidRunLeavesTheRescueWithItsPr
     held.held = true;
     server.answer("/v1/images/edits", held);
 
-    model.rescue(red.frames[0].id);
+    model.rescue().rescue(red.frames[0].id);
     ASSERT_TRUE(test::runEventsUntil([&] { return server.requests() == 1; }));
     model.setSelectedProjectID(blue.id);
     server.release();
-    ASSERT_TRUE(test::runEventsUntil([&] { return model.rescue().rescueingIDs.empty(); }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return model.rescue().state().rescueingIDs.empty(); }));
 
     const fs::path file =
         Rescue::rescuedFileURL(model.folders().cacheRoot(*model.project(red.id)), red.frames[0].id);
@@ -132,7 +153,7 @@ TEST_F(AppStateRescueTest, SelectingAnotherProjectMidRunLeavesTheRescueWithItsPr
     EXPECT_TRUE(test::isMostly(uploadedStill(0), Qt::red));
 }
 
-TEST_F(AppStateRescueTest, AutoStillsGoUncutAndAPortraitWindowIsCut) {
+TEST_F(RescueControllerTest, AutoStillsGoUncutAndAPortraitWindowIsCut) {
     QuillmarkProject owner = project("Crops", "red", 2);
     owner.frames[1].cropMode = FrameCropMode::portrait;
     owner.frames[1].manualCrops = {{"4:5", {0.2, 0.0, 0.45, 1.0}}};
@@ -147,7 +168,7 @@ TEST_F(AppStateRescueTest, AutoStillsGoUncutAndAPortraitWindowIsCut) {
     EXPECT_NEAR(cut.height(), 180, 2);
 }
 
-TEST_F(AppStateRescueTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescueing) {
+TEST_F(RescueControllerTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescueing) {
     QuillmarkProject owner = project("Failures", "red", 1);
     AppState& model = start({owner});
     const Uuid frameID = owner.frames[0].id;
@@ -188,8 +209,8 @@ TEST_F(AppStateRescueTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescueing)
         failure.arrange();
         ASSERT_TRUE(rescueAndWait(model, frameID, owner.id)) << failure.name;
         EXPECT_EQ(model.statusMessage(), failure.expected) << failure.name;
-        EXPECT_EQ(model.rescue().rescueBanner, failure.expected) << failure.name;
-        EXPECT_TRUE(model.rescue().rescueingIDs.empty()) << failure.name;
+        EXPECT_EQ(model.rescue().state().rescueBanner, failure.expected) << failure.name;
+        EXPECT_TRUE(model.rescue().state().rescueingIDs.empty()) << failure.name;
         EXPECT_EQ(still(model, owner.id, 0).rescuedPath, earlier.string()) << failure.name;
         EXPECT_EQ(readFileContents(earlier), "earlier rescue") << failure.name;
         EXPECT_EQ(test::folderNames(earlier.parent_path()),
@@ -198,23 +219,23 @@ TEST_F(AppStateRescueTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescueing)
     }
 }
 
-TEST_F(AppStateRescueTest, TwoLocalRunsOfOneStillBothFinishAndLeaveOnlyTheRescuedFile) {
+TEST_F(RescueControllerTest, TwoLocalRunsOfOneStillBothFinishAndLeaveOnlyTheRescuedFile) {
     const QuillmarkProject owner = project("Twice", "red", 1);
     AppState& model = start({owner});
     Rescue::recordConsent(false, true);
     useLocalModel(model);
     const Uuid frameID = owner.frames[0].id;
     int ended = 0;
-    model.performRescue(frameID, false, owner.id, [&] { ++ended; });
-    model.performRescue(frameID, false, owner.id, [&] { ++ended; });
-    EXPECT_EQ(model.rescue().rescueingIDs.count(frameID), 1u);
+    model.rescue().performRescue(frameID, false, owner.id, [&] { ++ended; });
+    model.rescue().performRescue(frameID, false, owner.id, [&] { ++ended; });
+    EXPECT_EQ(model.rescue().state().rescueingIDs.count(frameID), 1u);
     ASSERT_TRUE(test::runEventsUntil([&] { return ended == 2; }, std::chrono::seconds(30)));
 
     const fs::path file = Rescue::rescuedFileURL(model.folders().cacheRoot(owner), frameID);
     EXPECT_EQ(test::folderNames(file.parent_path()), std::vector<std::string>{file.filename().string()});
     EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(96, 64));
     EXPECT_EQ(still(model, owner.id, 0).rescuedPath, file.string());
-    EXPECT_TRUE(model.rescue().rescueingIDs.empty());
+    EXPECT_TRUE(model.rescue().state().rescueingIDs.empty());
     EXPECT_EQ(model.statusMessage(), Rescue::savedStatus);
 }
 
