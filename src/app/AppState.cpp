@@ -18,7 +18,24 @@ AppState::AppState(AppServices services, QObject* parent)
           postToMain(this, [this, reason] { reportSaveFailure(reason); });
       }) {
     master_ = std::make_unique<MasterSession>(*this);
-    exports_ = std::make_unique<ExportController>(*this);
+    ExportLinks exportLinks;
+    exportLinks.packJobSerial = [this] { return packJob_.jobSerial; };
+    exportLinks.review = [this]() -> const ReviewState& { return review_; };
+    exportLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    exportLinks.closeExportSheet = [this] {
+        updateSheets([](SheetState& sheets) { sheets.isShowingExport = false; });
+    };
+    exportLinks.exportFolderURL = [this] { return exportFolderURL(); };
+    exportLinks.ensureProjectExportFolder = [this] { ensureProjectExportFolder(); };
+    exportLinks.fillPackFolderName = [this] { fillPackFolderName(); };
+    exportLinks.chooseDownloadFolder = [this](const std::string& title, const std::string& message) {
+        return chooseDownloadFolder(title, message);
+    };
+    exportLinks.reveal = [this](const std::vector<std::filesystem::path>& urls) { reveal(urls); };
+    exportLinks.masterFrameSource = [this](const QuillmarkProject& project) {
+        return masterFrameSource(project);
+    };
+    exports_ = std::make_unique<ExportController>(*this, std::move(exportLinks));
     folders_ = std::make_unique<FolderActions>(*this);
     packJobController_ = std::make_unique<PackJobController>(*this);
     rescueController_ = std::make_unique<RescueController>(*this);
@@ -38,7 +55,6 @@ AppState::~AppState() {
     exports_.reset();
     master_.reset();
     attachTasks_.stopAll();
-    exportTasks_.stopAll();
     // An edit still waiting for its debounced save is written now.
     if (tasks_.saveTask.isActive())
         saveLibrary();

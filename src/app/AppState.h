@@ -27,13 +27,12 @@
 #include "analysis/audio/StemSplitStatus.h"
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
+#include "app/ReviewState.h"
 #include "app/ShareHandles.h"
 #include "app/StatusNotice.h"
-#include "app/actions/AllVideosExport.h"
 #include "app/actions/BulkUpscaleChoice.h"
 #include "app/actions/BulkUpscaleRun.h"
 #include "app/actions/RescueRun.h"
-#include "app/actions/ViewDownloadRun.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
 #include "app/library/LibrarySaver.h"
@@ -41,7 +40,6 @@
 #include "app/tasks/TaskHandle.h"
 #include "ingest/PreparationStage.h"
 #include "model/CaptionFont.h"
-#include "model/ClipExportPlan.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
 #include "model/PackConfig.h"
@@ -59,7 +57,6 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
-#include "stills/FinishedExports.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
 #include "stills/StillGlance.h"
@@ -67,12 +64,7 @@
 
 namespace quillmark {
 
-struct ClipExportRequest;
-struct MediaExportResult;
 struct ShareWriteResult;
-struct StillExportJob;
-struct SocialSizesJob;
-struct StillCopyJob;
 class ExportController;
 class FolderActions;
 class MasterSession;
@@ -114,19 +106,6 @@ struct ShareState {
     std::optional<std::string> sharePreviewURL;
     std::unique_ptr<SharePreviewServer> shareServer;
     std::uint16_t sharePreviewPort = 0; // the running server's port; 0 without one
-};
-
-// Review tabs, the player and downloads of a tab.
-struct ReviewState {
-    std::uint64_t deskBindingToken = 0;
-    std::uint64_t deskNoticeRevision = 0;
-    double playheadSeconds = 0;
-    std::string libraryQuery;
-    bool showFreshOnly = false;
-    std::optional<Uuid> reviewFocusID;
-    std::uint64_t undoToken = 0;
-    bool isDownloadingView = false;
-    double viewDownloadProgress = 0; // 0…1
 };
 
 // Stage flags and generation counters of the pack job.
@@ -174,16 +153,16 @@ struct LibraryFileState {
 struct AppTasks {
     explicit AppTasks(QObject* context)
         : activeTask(context), stemSplitTask(context), scoringTask(context), lyricPackTask(context),
-          stemClock(context), lyricAudioTask(context), viewDownloadTask(context), bulkUpscaleTask(context),
-          saveTask(context), expressionTask(context), previewResolutionTask(context),
-          readablePreviewTask(context), motionRebuildTask(context), libraryLoadTask(context) {}
+          stemClock(context), lyricAudioTask(context), bulkUpscaleTask(context), saveTask(context),
+          expressionTask(context), previewResolutionTask(context), readablePreviewTask(context),
+          motionRebuildTask(context), libraryLoadTask(context) {}
 
     // Asks every task to stop without waiting for it.
     void cancelAll() {
         for (TaskHandle* handle :
              {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
-              &viewDownloadTask, &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask,
-              &readablePreviewTask, &motionRebuildTask, &libraryLoadTask})
+              &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask, &readablePreviewTask,
+              &motionRebuildTask, &libraryLoadTask})
             handle->cancel();
     }
 
@@ -192,8 +171,8 @@ struct AppTasks {
     void stopAll() {
         for (TaskHandle* handle :
              {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
-              &viewDownloadTask, &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask,
-              &readablePreviewTask, &motionRebuildTask, &libraryLoadTask})
+              &bulkUpscaleTask, &saveTask, &expressionTask, &previewResolutionTask, &readablePreviewTask,
+              &motionRebuildTask, &libraryLoadTask})
             handle->stopAndJoin();
     }
 
@@ -203,7 +182,6 @@ struct AppTasks {
     TaskHandle lyricPackTask;
     TaskHandle stemClock;
     TaskHandle lyricAudioTask;
-    TaskHandle viewDownloadTask;
     TaskHandle bulkUpscaleTask;
     TaskHandle saveTask;
     TaskHandle expressionTask;
@@ -323,13 +301,6 @@ class AppState : public QObject, public ProjectStore {
     // changes or writes after the last save.
     void stopAndJoinJobs();
 
-    // --- The content pack: "Export the pack…" ---
-    // Refuses in the status line, or starts the export of the selected
-    // project in the active task (cancelling what it held). The export works
-    // on a snapshot: its progress, result and failure go to the project it
-    // started with, whatever is selected meanwhile.
-    void exportPack();
-
     // --- "Share pack…" and its loopback preview ---
     void setShareOptions(const ShareOptions& options);
     // Writes the Share folder inside the selected project's last pack with
@@ -410,10 +381,6 @@ class AppState : public QObject, public ProjectStore {
     // the library search over the selected project's stills, fresh first,
     // then by start.
     std::vector<SocialVersion> visibleSocialVersions(const std::vector<SocialVersion>& versions) const;
-    // Writes every kept social version of the selected project into
-    // "<title>-Social" in its export folder, in the active task; refuses
-    // with a status text when a grant or a kept version is missing.
-    void exportSocialVersions();
     const QUndoStack& undoManager() const { return undoManager_; }
 
     // --- Drops and files opened from the file manager ---
@@ -578,55 +545,6 @@ class AppState : public QObject, public ProjectStore {
     // summary is shown.
     void stopBulkUpscale();
 
-    // --- Single-item exports: one clip, one still, social sizes and saved
-    // versions (main thread). Each captures its project when asked and works
-    // on that project whatever is selected later; its panel runs from a
-    // posted call, so the action returns first, and the decoding and writing
-    // run on workers nobody cancels (joined when the model goes). ---
-    // The clip's forms next to a file chosen in a save panel.
-    void exportClip(const Uuid& motionID, const ClipExportKindSet& kinds);
-    // The focused clip, else the first kept one.
-    void exportSelectedClip(const ClipExportKindSet& kinds);
-    // The suggested file name of a clip export of the selected project.
-    std::string clipFileName(const MotionCandidate& motion, const std::optional<ClipExportPlan>& plan) const;
-    // One still of the master at a time, cropped and upscaled (none: the
-    // configured engine), or a watermarked proof.
-    void exportStill(double seconds, FrameCropMode crop, std::optional<StillUpscale> upscale, bool asProof);
-    // The focused still of the selected project, else the first within
-    // 0.08 s of the time.
-    std::optional<CandidateFrame> stillFrame(double seconds) const;
-    // The suggested name of a still export (none: the configured engine).
-    std::string suggestedStillName(bool png, std::optional<StillUpscale> engine, FrameCropMode crop,
-                                   double seconds) const;
-    // The ticked social sizes of the master's picture at a time.
-    void exportSocialSizes(double seconds, FrameCropMode crop);
-    // The ticked social sizes of every kept still and clip, else of the focus.
-    void exportSocialSizesForSelection();
-    // The clip-sized social formats of one clip (none: the ticked ones).
-    void exportClipSocialSizes(const Uuid& motionID, const std::optional<std::vector<SocialFormat>>& formats);
-    // The still's creative upscale, re-encoded in the still format.
-    void exportCreativeUpscale(const Uuid& frameID);
-    // One finished version of a still, copied or re-encoded.
-    void exportSavedVersion(const StillPixels::FinishedExport& version, const CandidateFrame& frame);
-    void copyStillVersion(const std::string& path, const std::string& suggestedName,
-                          const std::string& title);
-    const BackgroundTasks& exportTasks() const { return exportTasks_; }
-    // --- Downloads: a review tab into a dated folder, or every video (and
-    // photo) of the project at master size. One job at a time holds the
-    // download slot; starting one cancels the one running. ---
-    // Refuses in the status line, or asks for a folder (from a posted call,
-    // so the command returns first) and starts the export.
-    void exportAllVideos(bool includePhotos);
-    // The Download control of a review tab: refuses in the status line, or
-    // asks for a folder (from a posted call) and writes what the tab shows,
-    // narrowed to `selection` when it is not empty.
-    void downloadView(ViewDownloadSection section, const ViewDownloadQuality& quality,
-                      const std::set<Uuid>& selection = {});
-    // Whether the tab's Download control has anything to write.
-    bool hasViewDownloadContent(ViewDownloadSection section, const std::set<Uuid>& selection = {}) const;
-    // The cancel control: stops the running job at its next check.
-    void cancelViewDownload();
-
     // --- Pack job requests (the review actions build a PackJob and start it) ---
     void runPack();
     void continuePack();
@@ -781,8 +699,6 @@ class AppState : public QObject, public ProjectStore {
     void applyMotionToggle(const Uuid& id);
     void applySocialVersionToggle(const Uuid& id);
     void applyFrameToggle(const Uuid& id);
-    void finishSocialExport(const Uuid& projectID, const std::filesystem::path& folder, std::size_t count);
-    void markSocialExportCancelled(const Uuid& projectID);
     // Changes the library locations, announces them and saves at once.
     void updateLibrary(const std::function<void(LibraryLocations&)>& mutation);
     void reportSaveFailure(const std::string& reason);
@@ -797,44 +713,11 @@ class AppState : public QObject, public ProjectStore {
     // failure reported).
     std::optional<std::filesystem::path> chooseDownloadFolder(const std::string& title,
                                                               const std::string& message);
-    // Takes the download slot for a new job: returns the job's serial.
-    std::uint64_t beginViewDownload(const std::string& status);
-    void showViewDownloadStep(double fraction, const std::string& status);
-    // The ends of a job; each runs only while no newer job holds the slot.
-    void endViewDownload();
-    void abandonAllVideosExport(const std::filesystem::path& folder, const std::string& message);
-    // A download or all-videos worker that stopped: its folder goes (a
-    // replaced job's too), and the cancelled end is posted, applying only
-    // while no newer job holds the slot (the handle drops what a stopped task posts).
-    void endStoppedDownload(const TaskTicket& ticket, std::uint64_t serial,
-                            const std::filesystem::path& folder, const std::string& message);
-    void failViewDownload(std::exception_ptr error, const std::filesystem::path& folder,
-                          const std::string& cancelMessage);
-    void runAllVideosExport(AllVideosJob job);
-    void startViewDownload(ViewDownloadJob job);
-    void finishViewDownload(const std::vector<std::filesystem::path>& files, ViewDownloadSection section,
-                            const std::filesystem::path& folder);
-    void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
-
-    // The pack export's progress and its end, on the main thread.
-    void applyPackExportProgress(const Uuid& projectID, const std::string& message, double fraction);
-    void finishPackExport(const Uuid& projectID, const std::optional<MediaExportResult>& result,
-                          std::exception_ptr error);
     // The Share folder's bookkeeping and its preview.
     void recordShareFolder(const std::filesystem::path& folder);
     void setProjectLastError(const Uuid& projectID, const std::string& message);
     void startSharePreview(const ShareWriteResult& written);
     std::optional<std::string> shareLink() const;
-
-    // Runs `work` on a worker of exportTasks_; the step it returns runs on
-    // the main thread. A failure goes to showError, a stop ends quietly.
-    void startExportWork(std::function<std::function<void()>(std::stop_token)> work);
-    void runClipExport(const ClipExportRequest& request);
-    void runStillExport(const std::shared_ptr<StillExportJob>& job);
-    void runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job);
-    std::shared_ptr<SocialSizesJob> newSocialSizesJob(const QuillmarkProject& project,
-                                                      const std::vector<SocialFormat>& formats) const;
-    void runStillCopy(const std::shared_ptr<StillCopyJob>& job);
 
     // The running stem split as the watch sees it.
     struct StemWatch {
@@ -909,17 +792,8 @@ class AppState : public QObject, public ProjectStore {
     // The stop of the running bulk upscale: its own, so a stopped run still
     // reaches its end step (a cancelled task's posts would be dropped).
     std::shared_ptr<std::stop_source> bulkUpscaleStop_;
-    // Raised by every download start: a job's cancelled end applies only
-    // while its serial is still the newest.
-    std::uint64_t viewDownloadSerial_ = 0;
-    // Raised by every pack export: an export's end applies only while its
-    // serial is still the newest.
-    std::uint64_t packExportSerial_ = 0;
     // Rescues run side by side and cannot be stopped; they end with the model.
     BackgroundTasks rescueTasks_;
-    // Clip, still, social-size and version exports run side by side and
-    // cannot be stopped; they end with the model.
-    BackgroundTasks exportTasks_;
     AppTasks tasks_{this};
     // The long operations of the pack stages.
     std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();

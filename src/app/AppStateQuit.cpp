@@ -7,24 +7,28 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "app/exports/ExportController.h"
+
 namespace quillmark {
 
 void AppState::stopAndJoinJobs() {
     // Every stop is asked for first, so the workers wind down side by side
     // while the joins below wait for them one set at a time.
     tasks_.cancelAll();
+    exports_->cancelJobs();
     if (bulkUpscaleStop_)
         bulkUpscaleStop_->request_stop();
     attachTasks_.stopAll();
-    exportTasks_.stopAll();
+    exports_->stopAndJoinJobs();
     rescueTasks_.stopAll();
     tasks_.stopAll();
     // The ends a stopped job posts by hand (a cancelled pack export or
     // download, a stopped bulk upscale) are applied now, while the last save
     // is still to come; anything they start is stopped again.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    exports_->applyStoppedEnds();
     tasks_.stopAll();
-    exportTasks_.stopAll();
+    exports_->stopAndJoinJobs();
     rescueTasks_.stopAll();
 }
 

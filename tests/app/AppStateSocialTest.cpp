@@ -6,6 +6,7 @@
 
 #include "app/AppState.h"
 #include "app/actions/SocialExport.h"
+#include "app/exports/ExportController.h"
 #include "ingest/IngestFiles.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/system/FileRevealer.h"
@@ -192,7 +193,7 @@ TEST_F(AppStateSocialTest, ExportNumbersTheKeptVersionsAndRevealsTheFolder) {
         test::writeTextFile(destination, "vertical");
     };
     AppState& model = start(exportable(false), services);
-    model.exportSocialVersions();
+    model.exports().exportSocialVersions();
     EXPECT_EQ(project().phase, JobPhase::exporting);
     ASSERT_TRUE(test::runEventsUntil([&] { return project().phase != JobPhase::exporting; }));
 
@@ -227,7 +228,7 @@ TEST_F(AppStateSocialTest, ARealRenderWritesTheKeptVerticalWithTheSong) {
     stored.socialVersions = {kept};
     AppState& model = start(stored, services);
 
-    model.exportSocialVersions();
+    model.exports().exportSocialVersions();
     ASSERT_TRUE(test::runEventsUntil([&] { return project().phase != JobPhase::exporting; },
                                      std::chrono::minutes(2)));
     EXPECT_EQ(project().phase, JobPhase::completed) << model.statusMessage();
@@ -269,22 +270,22 @@ TEST_F(AppStateSocialTest, RefusalsAFailingSecondVersionAndCancel) {
         for (SocialVersion& v : p.socialVersions)
             v.isKept = false;
     });
-    model.exportSocialVersions();
+    model.exports().exportSocialVersions();
     EXPECT_EQ(model.statusMessage(), "Keep at least one social version.");
     model.updateSelectedProject([](QuillmarkProject& p) { p.sourceBookmark.reset(); });
-    model.exportSocialVersions();
+    model.exports().exportSocialVersions();
     EXPECT_EQ(model.statusMessage(), "Choose a visual source and an export folder.");
     EXPECT_FALSE(model.tasks().activeTask.isActive());
 
     model.updateSelectedProject([&](QuillmarkProject& p) { p = stored; });
-    model.exportSocialVersions();
+    model.exports().exportSocialVersions();
     ASSERT_TRUE(test::runEventsUntil([&] { return project().phase == JobPhase::failed; }));
     EXPECT_EQ(model.statusMessage(), "A vertical MP4 could not be written.");
     const fs::path folder = fs::canonical(exports) / "AC-DC-Social";
     EXPECT_TRUE(fs::exists(folder / "01-Clean-Natural-Story.mp4")) << "earlier files stay";
 
     block = true;
-    model.exportSocialVersions();
+    model.exports().exportSocialVersions();
     AppStateTestAccess::tasks(model).activeTask.cancel();
     ASSERT_TRUE(test::runEventsUntil([&] { return project().phase == JobPhase::cancelled; }));
 }

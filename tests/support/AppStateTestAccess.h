@@ -4,6 +4,7 @@
 // situation directly and waiting for the save worker.
 
 #include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
 namespace quillmark {
 
@@ -18,6 +19,8 @@ struct AppStateTestAccess {
     static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
     static PackStageWork& packStageWork(AppState& model) { return *model.packStageWork_; }
+    // The download slot of the exports.
+    static TaskHandle& viewDownloadTask(ExportController& exports) { return exports.viewDownloadTask; }
 
     // Blocks until the save worker has written everything handed to it.
     static void flushWrites(AppState& model) { model.saver_.flush(); }

@@ -2,13 +2,14 @@
 
 // The file panel of a single-item export, run on the main thread from the
 // call the export posted: a dismissed panel ends the export silently, any
-// other failure goes to the model's failure report.
+// other failure goes to the store's failure report.
 
 #include <exception>
 #include <optional>
 #include <type_traits>
 
-#include "app/AppState.h"
+#include "app/AppServices.h"
+#include "app/ProjectStore.h"
 #include "app/panels/FilePanels.h"
 #include "platform/system/grants/BookmarkError.h"
 
@@ -16,18 +17,18 @@ namespace quillmark {
 
 // `choose(panels)`'s result; none when dismissed, failed or without panels.
 template <class Choose>
-auto runExportPanel(AppState& model, Choose choose)
+auto runExportPanel(ProjectStore& store, Choose choose)
     -> std::optional<std::invoke_result_t<Choose&, FilePanels&>> {
-    if (model.services().seams.dialogs == nullptr)
+    if (store.services().seams.dialogs == nullptr)
         return std::nullopt;
-    FilePanels panels(*model.services().seams.dialogs);
+    FilePanels panels(*store.services().seams.dialogs);
     try {
         return choose(panels);
     } catch (const BookmarkError& error) {
         if (error.which() != BookmarkError::cancelled)
-            model.showError(error);
+            store.showError(error);
     } catch (const std::exception& error) {
-        model.showError(error);
+        store.showError(error);
     }
     return std::nullopt;
 }

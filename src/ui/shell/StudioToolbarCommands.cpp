@@ -1,6 +1,7 @@
 #include "ui/shell/StudioToolbarCommands.h"
 
 #include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
 namespace quillmark {
 namespace {
@@ -70,9 +71,9 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::showExportSheet:
         return showSheet(state, &SheetState::isShowingExport);
     case C::exportSocialSizes:
-        return state.exportSocialSizesForSelection();
+        return state.exports().exportSocialSizesForSelection();
     case C::exportSocialClips:
-        return state.exportSocialVersions();
+        return state.exports().exportSocialVersions();
     case C::showShareSheet:
         return showSheet(state, &SheetState::isShowingShare);
     case C::revealShareFolder:
