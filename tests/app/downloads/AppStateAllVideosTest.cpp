@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,10 @@ TEST_F(AppStateAllVideosTest, ANewerExportIntoTheSameFolderSurvivesTheOlderOnesC
     AppState& model = start(project);
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
+    // What a view following the exports hears.
+    std::vector<DownloadState> announced;
+    QObject::connect(&model.exports(), &ExportController::changed, &model,
+                     [&] { announced.push_back(download()); });
 
     model.exports().exportAllVideos(false);
     model.exports().exportAllVideos(false);
@@ -132,6 +138,10 @@ TEST_F(AppStateAllVideosTest, ANewerExportIntoTheSameFolderSurvivesTheOlderOnesC
     ASSERT_TRUE(test::runEventsUntil([&] { return model.statusMessage() == "Export cancelled."; }));
     EXPECT_FALSE(fs::exists(newer));
     EXPECT_TRUE(revealer.windows.empty());
+    EXPECT_TRUE(std::any_of(announced.begin(), announced.end(),
+                            [](const DownloadState& state) { return state.isDownloadingView; }));
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back(), DownloadState{}) << "the end of the download is announced";
 }
 
 } // namespace
