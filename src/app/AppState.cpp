@@ -20,7 +20,6 @@ AppState::AppState(AppServices services, QObject* parent)
           postToMain(this, [this, reason] { reportSaveFailure(reason); });
       }) {
     master_ = std::make_unique<MasterSession>(*this);
-    exports_ = std::make_unique<ExportController>(*this);
     FolderActionBridges folderBridges;
     folderBridges.setLibrary = [this](const LibraryLocations& library) { setLibrary(library); };
     folderBridges.saveLibrary = [this] { saveLibrary(); };
@@ -29,6 +28,24 @@ AppState::AppState(AppServices services, QObject* parent)
     folderBridges.ensureSelectedProject = [this] { ensureSelectedProject(); };
     folderBridges.selectedPreviewURL = [this] { return masterAccess_.resolvedPreviewURL; };
     folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
+    ExportLinks exportLinks;
+    exportLinks.packJobSerial = [this] { return packJob_.jobSerial; };
+    exportLinks.review = [this]() -> const ReviewState& { return review_; };
+    exportLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    exportLinks.closeExportSheet = [this] {
+        updateSheets([](SheetState& sheets) { sheets.isShowingExport = false; });
+    };
+    exportLinks.exportFolderURL = [this] { return folders_->exportFolderURL(); };
+    exportLinks.ensureProjectExportFolder = [this] { folders_->ensureProjectExportFolder(); };
+    exportLinks.fillPackFolderName = [this] { folders_->fillPackFolderName(); };
+    exportLinks.chooseDownloadFolder = [this](const std::string& title, const std::string& message) {
+        return folders_->chooseDownloadFolder(title, message);
+    };
+    exportLinks.reveal = [this](const std::vector<std::filesystem::path>& urls) { folders_->reveal(urls); };
+    exportLinks.masterFrameSource = [this](const QuillmarkProject& project) {
+        return masterFrameSource(project);
+    };
+    exports_ = std::make_unique<ExportController>(*this, std::move(exportLinks));
     packJobController_ = std::make_unique<PackJobController>(*this);
     // Bridges to what still lives elsewhere: the cache folder and the
     // master's frame source.
@@ -47,11 +64,10 @@ AppState::~AppState() {
     shareController_.reset();
     rescueController_.reset();
     packJobController_.reset();
-    folders_.reset();
     exports_.reset();
+    folders_.reset();
     master_.reset();
     attachTasks_.stopAll();
-    exportTasks_.stopAll();
     // An edit still waiting for its debounced save is written now.
     if (tasks_.saveTask.isActive())
         saveLibrary();

@@ -6,6 +6,7 @@
 // file. Every change of a project goes through it; views follow it through
 // its signals. All members are used on the main thread only.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -27,9 +28,8 @@
 #include "analysis/audio/StemSplitStatus.h"
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
+#include "app/ReviewState.h"
 #include "app/StatusNotice.h"
-#include "app/actions/AllVideosExport.h"
-#include "app/actions/ViewDownloadRun.h"
 #include "app/intake/BackgroundTasks.h"
 #include "app/library/LibraryFile.h"
 #include "app/library/LibrarySaver.h"
@@ -37,7 +37,6 @@
 #include "app/tasks/TaskHandle.h"
 #include "ingest/PreparationStage.h"
 #include "model/CaptionFont.h"
-#include "model/ClipExportPlan.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
 #include "model/PackConfig.h"
@@ -54,16 +53,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
-#include "stills/FinishedExports.h"
 #include "stills/StillGlance.h"
 
 namespace quillmark {
 
-struct ClipExportRequest;
-struct MediaExportResult;
-struct StillExportJob;
-struct SocialSizesJob;
-struct StillCopyJob;
 class ExportController;
 class FolderActions;
 class MasterSession;
@@ -86,17 +79,6 @@ struct SheetState {
     bool operator==(const SheetState&) const = default;
 };
 
-// Review tabs, the player and downloads of a tab.
-struct ReviewState {
-    std::uint64_t deskBindingToken = 0;
-    std::uint64_t deskNoticeRevision = 0;
-    double playheadSeconds = 0;
-    std::string libraryQuery;
-    bool showFreshOnly = false;
-    std::optional<Uuid> reviewFocusID;
-    std::uint64_t undoToken = 0;
-    bool isDownloadingView = false;
-    double viewDownloadProgress = 0; // 0…1
 };
 
 // Stage flags and generation counters of the pack job.
@@ -144,26 +126,20 @@ struct LibraryFileState {
 struct AppTasks {
     explicit AppTasks(QObject* context)
         : activeTask(context), stemSplitTask(context), scoringTask(context), lyricPackTask(context),
-          stemClock(context), lyricAudioTask(context), viewDownloadTask(context), saveTask(context),
-          expressionTask(context), previewResolutionTask(context), readablePreviewTask(context),
-          motionRebuildTask(context), libraryLoadTask(context) {}
+          stemClock(context), lyricAudioTask(context), saveTask(context), expressionTask(context),
+          previewResolutionTask(context), readablePreviewTask(context), motionRebuildTask(context),
+          libraryLoadTask(context) {}
 
     // Asks every task to stop without waiting for it.
     void cancelAll() {
-        for (TaskHandle* handle :
-             {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
-              &viewDownloadTask, &saveTask, &expressionTask, &previewResolutionTask, &readablePreviewTask,
-              &motionRebuildTask, &libraryLoadTask})
+        for (TaskHandle* handle : all())
             handle->cancel();
     }
 
     // Cancels every task and waits for their workers, for an owner whose
     // members must outlive them.
     void stopAll() {
-        for (TaskHandle* handle :
-             {&activeTask, &stemSplitTask, &scoringTask, &lyricPackTask, &stemClock, &lyricAudioTask,
-              &viewDownloadTask, &saveTask, &expressionTask, &previewResolutionTask, &readablePreviewTask,
-              &motionRebuildTask, &libraryLoadTask})
+        for (TaskHandle* handle : all())
             handle->stopAndJoin();
     }
 
@@ -173,13 +149,28 @@ struct AppTasks {
     TaskHandle lyricPackTask;
     TaskHandle stemClock;
     TaskHandle lyricAudioTask;
-    TaskHandle viewDownloadTask;
     TaskHandle saveTask;
     TaskHandle expressionTask;
     TaskHandle previewResolutionTask;
     TaskHandle readablePreviewTask;
     TaskHandle motionRebuildTask;
     TaskHandle libraryLoadTask;
+
+  private:
+    std::array<TaskHandle*, 12> all() {
+        return {&activeTask,
+                &stemSplitTask,
+                &scoringTask,
+                &lyricPackTask,
+                &stemClock,
+                &lyricAudioTask,
+                &saveTask,
+                &expressionTask,
+                &previewResolutionTask,
+                &readablePreviewTask,
+                &motionRebuildTask,
+                &libraryLoadTask};
+    }
 };
 
 class AppState : public QObject, public ProjectStore {
@@ -295,13 +286,6 @@ class AppState : public QObject, public ProjectStore {
     // changes or writes after the last save.
     void stopAndJoinJobs();
 
-    // --- The content pack: "Export the pack…" ---
-    // Refuses in the status line, or starts the export of the selected
-    // project in the active task (cancelling what it held). The export works
-    // on a snapshot: its progress, result and failure go to the project it
-    // started with, whatever is selected meanwhile.
-    void exportPack();
-
     // --- Folders ---
     // The working cache folder of the selected project, created.
     std::filesystem::path cacheFolder() override;
@@ -326,10 +310,6 @@ class AppState : public QObject, public ProjectStore {
     // the library search over the selected project's stills, fresh first,
     // then by start.
     std::vector<SocialVersion> visibleSocialVersions(const std::vector<SocialVersion>& versions) const;
-    // Writes every kept social version of the selected project into
-    // "<title>-Social" in its export folder, in the active task; refuses
-    // with a status text when a grant or a kept version is missing.
-    void exportSocialVersions();
     const QUndoStack& undoManager() const { return undoManager_; }
 
     // --- Drops and files opened from the file manager ---
@@ -449,55 +429,6 @@ class AppState : public QObject, public ProjectStore {
     std::filesystem::path writeUpscaledStill(const QImage& upscaled, const QImage& source,
                                              const CandidateFrame& frame, StillUpscale engine,
                                              const std::filesystem::path& cacheFolder, double strength);
-
-    // --- Single-item exports: one clip, one still, social sizes and saved
-    // versions (main thread). Each captures its project when asked and works
-    // on that project whatever is selected later; its panel runs from a
-    // posted call, so the action returns first, and the decoding and writing
-    // run on workers nobody cancels (joined when the model goes). ---
-    // The clip's forms next to a file chosen in a save panel.
-    void exportClip(const Uuid& motionID, const ClipExportKindSet& kinds);
-    // The focused clip, else the first kept one.
-    void exportSelectedClip(const ClipExportKindSet& kinds);
-    // The suggested file name of a clip export of the selected project.
-    std::string clipFileName(const MotionCandidate& motion, const std::optional<ClipExportPlan>& plan) const;
-    // One still of the master at a time, cropped and upscaled (none: the
-    // configured engine), or a watermarked proof.
-    void exportStill(double seconds, FrameCropMode crop, std::optional<StillUpscale> upscale, bool asProof);
-    // The focused still of the selected project, else the first within
-    // 0.08 s of the time.
-    std::optional<CandidateFrame> stillFrame(double seconds) const;
-    // The suggested name of a still export (none: the configured engine).
-    std::string suggestedStillName(bool png, std::optional<StillUpscale> engine, FrameCropMode crop,
-                                   double seconds) const;
-    // The ticked social sizes of the master's picture at a time.
-    void exportSocialSizes(double seconds, FrameCropMode crop);
-    // The ticked social sizes of every kept still and clip, else of the focus.
-    void exportSocialSizesForSelection();
-    // The clip-sized social formats of one clip (none: the ticked ones).
-    void exportClipSocialSizes(const Uuid& motionID, const std::optional<std::vector<SocialFormat>>& formats);
-    // The still's creative upscale, re-encoded in the still format.
-    void exportCreativeUpscale(const Uuid& frameID);
-    // One finished version of a still, copied or re-encoded.
-    void exportSavedVersion(const StillPixels::FinishedExport& version, const CandidateFrame& frame);
-    void copyStillVersion(const std::string& path, const std::string& suggestedName,
-                          const std::string& title);
-    const BackgroundTasks& exportTasks() const { return exportTasks_; }
-    // --- Downloads: a review tab into a dated folder, or every video (and
-    // photo) of the project at master size. One job at a time holds the
-    // download slot; starting one cancels the one running. ---
-    // Refuses in the status line, or asks for a folder (from a posted call,
-    // so the command returns first) and starts the export.
-    void exportAllVideos(bool includePhotos);
-    // The Download control of a review tab: refuses in the status line, or
-    // asks for a folder (from a posted call) and writes what the tab shows,
-    // narrowed to `selection` when it is not empty.
-    void downloadView(ViewDownloadSection section, const ViewDownloadQuality& quality,
-                      const std::set<Uuid>& selection = {});
-    // Whether the tab's Download control has anything to write.
-    bool hasViewDownloadContent(ViewDownloadSection section, const std::set<Uuid>& selection = {}) const;
-    // The cancel control: stops the running job at its next check.
-    void cancelViewDownload();
 
     // --- Pack job requests (the review actions build a PackJob and start it) ---
     void runPack();
@@ -649,46 +580,7 @@ class AppState : public QObject, public ProjectStore {
     void applyMotionToggle(const Uuid& id);
     void applySocialVersionToggle(const Uuid& id);
     void applyFrameToggle(const Uuid& id);
-    void finishSocialExport(const Uuid& projectID, const std::filesystem::path& folder, std::size_t count);
-    void markSocialExportCancelled(const Uuid& projectID);
     void reportSaveFailure(const std::string& reason);
-    // The folder panel of a download; none when dismissed or failed (the
-    // failure reported).
-    std::optional<std::filesystem::path> chooseDownloadFolder(const std::string& title,
-                                                              const std::string& message);
-    // Takes the download slot for a new job: returns the job's serial.
-    std::uint64_t beginViewDownload(const std::string& status);
-    void showViewDownloadStep(double fraction, const std::string& status);
-    // The ends of a job; each runs only while no newer job holds the slot.
-    void endViewDownload();
-    void abandonAllVideosExport(const std::filesystem::path& folder, const std::string& message);
-    // A download or all-videos worker that stopped: its folder goes (a
-    // replaced job's too), and the cancelled end is posted, applying only
-    // while no newer job holds the slot (the handle drops what a stopped task posts).
-    void endStoppedDownload(const TaskTicket& ticket, std::uint64_t serial,
-                            const std::filesystem::path& folder, const std::string& message);
-    void failViewDownload(std::exception_ptr error, const std::filesystem::path& folder,
-                          const std::string& cancelMessage);
-    void runAllVideosExport(AllVideosJob job);
-    void startViewDownload(ViewDownloadJob job);
-    void finishViewDownload(const std::vector<std::filesystem::path>& files, ViewDownloadSection section,
-                            const std::filesystem::path& folder);
-    void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
-
-    // The pack export's progress and its end, on the main thread.
-    void applyPackExportProgress(const Uuid& projectID, const std::string& message, double fraction);
-    void finishPackExport(const Uuid& projectID, const std::optional<MediaExportResult>& result,
-                          std::exception_ptr error);
-
-    // Runs `work` on a worker of exportTasks_; the step it returns runs on
-    // the main thread. A failure goes to showError, a stop ends quietly.
-    void startExportWork(std::function<std::function<void()>(std::stop_token)> work);
-    void runClipExport(const ClipExportRequest& request);
-    void runStillExport(const std::shared_ptr<StillExportJob>& job);
-    void runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job);
-    std::shared_ptr<SocialSizesJob> newSocialSizesJob(const QuillmarkProject& project,
-                                                      const std::vector<SocialFormat>& formats) const;
-    void runStillCopy(const std::shared_ptr<StillCopyJob>& job);
 
     // The running stem split as the watch sees it.
     struct StemWatch {
@@ -750,15 +642,6 @@ class AppState : public QObject, public ProjectStore {
     QUndoStack undoManager_;
     LibrarySaver saver_;
     BackgroundTasks attachTasks_;
-    // Raised by every download start: a job's cancelled end applies only
-    // while its serial is still the newest.
-    std::uint64_t viewDownloadSerial_ = 0;
-    // Raised by every pack export: an export's end applies only while its
-    // serial is still the newest.
-    std::uint64_t packExportSerial_ = 0;
-    // Clip, still, social-size and version exports run side by side and
-    // cannot be stopped; they end with the model.
-    BackgroundTasks exportTasks_;
     AppTasks tasks_{this};
     // The long operations of the pack stages.
     std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "app/exports/ExportController.h"
 #include "app/rescue/RescueController.h"
 
 namespace quillmark {
@@ -16,8 +17,9 @@ void AppState::stopAndJoinJobs() {
     // while the joins below wait for them one set at a time.
     tasks_.cancelAll();
     rescue().cancelTasks();
+    exports_->cancelJobs();
     attachTasks_.stopAll();
-    exportTasks_.stopAll();
+    exports_->stopAndJoinJobs();
     rescue().stopAndJoinTasks();
     tasks_.stopAll();
     // The ends a stopped job posts by hand (a cancelled pack export or
@@ -25,8 +27,9 @@ void AppState::stopAndJoinJobs() {
     // still to come; anything they start is stopped again.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(&rescue(), QEvent::MetaCall);
+    exports_->applyStoppedEnds();
     tasks_.stopAll();
-    exportTasks_.stopAll();
+    exports_->stopAndJoinJobs();
     rescue().stopAndJoinTasks();
 }
 

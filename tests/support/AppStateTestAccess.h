@@ -6,6 +6,7 @@
 #include "app/AppState.h"
 #include "app/share/ShareController.h"
 #include "app/rescue/RescueController.h"
+#include "app/exports/ExportController.h"
 
 namespace quillmark {
 
@@ -21,6 +22,8 @@ struct AppStateTestAccess {
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
     static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }
     static PackStageWork& packStageWork(AppState& model) { return *model.packStageWork_; }
+    // The download slot of the exports.
+    static TaskHandle& viewDownloadTask(ExportController& exports) { return exports.viewDownloadTask; }
 
     // Blocks until the save worker has written everything handed to it.
     static void flushWrites(AppState& model) { model.saver_.flush(); }

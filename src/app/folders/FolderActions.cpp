@@ -81,6 +81,12 @@ void FolderActions::updateSelectedProject(const std::function<void(QuillmarkProj
         store_.updateProject(*selected, mutation, ProjectSave::debounced);
 }
 
+std::optional<fs::path> FolderActions::chooseDownloadFolder(const std::string& title, const std::string& message) {
+    return runPanel(store_, [&](FilePanels& panels) {
+        return panels.chooseFolder(title, message, exportFolderURL()).url;
+    });
+}
+
 fs::path FolderActions::exportFolderURL() const {
     const QuillmarkProject* project = store_.selectedProject();
     const auto& grant = project != nullptr && project->outputBookmark ? project->outputBookmark

@@ -56,6 +56,10 @@ class FolderActions : public QObject {
     std::filesystem::path exportFolderURL() const;
     // Pins the default export root when the library has no export folder.
     void ensureDefaultExportFolder();
+    // The folder panel of a download, opened at the export folder; none when
+    // dismissed or failed (the failure reported).
+    std::optional<std::filesystem::path> chooseDownloadFolder(const std::string& title,
+                                                              const std::string& message);
     void ensureProjectExportFolder();
     void setSelectedProjectOutputFolder(const std::vector<std::uint8_t>& bookmark, const std::string& name);
     std::string exportFolderDisplayName() const;

@@ -6,6 +6,7 @@
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
+#include "app/exports/ExportController.h"
 #include "pipeline/PackJob.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobCardRules.h"
@@ -126,7 +127,7 @@ void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
             break;
         case JobButton::exportPack:
             button = new StudioGhostButton(
-                "Export Pack", [this] { state_.exportPack(); }, controls_);
+                "Export Pack", [this] { state_.exports().exportPack(); }, controls_);
             break;
         }
         button->setAccessibleName(button->text());

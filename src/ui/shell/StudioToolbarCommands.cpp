@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/folders/FolderActions.h"
 #include "app/share/ShareController.h"
+#include "app/exports/ExportController.h"
 
 namespace quillmark {
 namespace {
@@ -72,9 +73,9 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::showExportSheet:
         return showSheet(state, &SheetState::isShowingExport);
     case C::exportSocialSizes:
-        return state.exportSocialSizesForSelection();
+        return state.exports().exportSocialSizesForSelection();
     case C::exportSocialClips:
-        return state.exportSocialVersions();
+        return state.exports().exportSocialVersions();
     case C::showShareSheet:
         return showSheet(state, &SheetState::isShowingShare);
     case C::revealShareFolder:

@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/exports/ExportController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
@@ -49,7 +52,7 @@ class AppStateAllVideosTest : public test::TempHomeTest {
         return project;
     }
 
-    const ReviewState& review() { return harness.model->review(); }
+    const DownloadState& download() { return harness.model->exports().state(); }
     const std::string& status() { return harness.model->statusMessage(); }
 
     test::AppStateHarness harness;
@@ -60,16 +63,16 @@ class AppStateAllVideosTest : public test::TempHomeTest {
 TEST_F(AppStateAllVideosTest, RefusesWithoutClipsBeforeAskingForAMaster) {
     QuillmarkProject bare = test::namedProject("Moonrise");
     AppState& model = start(bare);
-    model.exportAllVideos(false);
+    model.exports().exportAllVideos(false);
     EXPECT_EQ(model.statusMessage(), "No clips to export.");
-    model.exportAllVideos(true);
+    model.exports().exportAllVideos(true);
     EXPECT_EQ(model.statusMessage(), "No clips or photos to export.");
     model.updateSelectedProject([](QuillmarkProject& project) { project.motions = {clip(1, 1)}; });
-    model.exportAllVideos(false);
+    model.exports().exportAllVideos(false);
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
     test::runPendingEvents();
     EXPECT_TRUE(harness.dialogs.openRequests.empty());
-    EXPECT_FALSE(review().isDownloadingView);
+    EXPECT_FALSE(download().isDownloadingView);
 }
 
 TEST_F(AppStateAllVideosTest, EveryClipFinishedIsCopiedWithTheMasterGone) {
@@ -87,9 +90,9 @@ TEST_F(AppStateAllVideosTest, EveryClipFinishedIsCopiedWithTheMasterGone) {
     AppState& model = start(project);
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
 
-    model.exportAllVideos(false);
+    model.exports().exportAllVideos(false);
     ASSERT_TRUE(test::runEventsUntil([&] { return !harness.dialogs.openRequests.empty(); }));
-    ASSERT_TRUE(test::runEventsUntil([&] { return !review().isDownloadingView; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !download().isDownloadingView; }));
 
     const fs::path folder = chosen / "moonrise-videos-2";
     EXPECT_EQ(
@@ -99,7 +102,7 @@ TEST_F(AppStateAllVideosTest, EveryClipFinishedIsCopiedWithTheMasterGone) {
     EXPECT_EQ(fs::file_size(folder / "moonrise-clip-002-01-15.mp4"), fs::file_size(second));
     ASSERT_EQ(revealer.windows.size(), 1u);
     EXPECT_EQ(revealer.windows[0], std::vector<fs::path>{folder});
-    EXPECT_EQ(review().viewDownloadProgress, 0);
+    EXPECT_EQ(download().viewDownloadProgress, 0);
     EXPECT_EQ(harness.dialogs.openRequests[0].title, "Export all videos");
 }
 
@@ -113,24 +116,32 @@ TEST_F(AppStateAllVideosTest, ANewerExportIntoTheSameFolderSurvivesTheOlderOnesC
     AppState& model = start(project);
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
+    // What a view following the exports hears.
+    std::vector<DownloadState> announced;
+    QObject::connect(&model.exports(), &ExportController::changed, &model,
+                     [&] { announced.push_back(download()); });
 
-    model.exportAllVideos(false);
-    model.exportAllVideos(false);
+    model.exports().exportAllVideos(false);
+    model.exports().exportAllVideos(false);
     const fs::path older = chosen / "moonrise-videos";
     const fs::path newer = chosen / "moonrise-videos-2";
     ASSERT_TRUE(test::runEventsUntil([&] { return fs::exists(newer) && !fs::exists(older); }));
     test::runPendingEvents();
     EXPECT_NE(model.statusMessage(), "Export cancelled.");
     EXPECT_TRUE(fs::is_directory(newer));
-    EXPECT_TRUE(review().isDownloadingView);
+    EXPECT_TRUE(download().isDownloadingView);
 
-    ASSERT_TRUE(test::runEventsUntil([&] { return review().viewDownloadProgress > 0; }));
-    model.cancelViewDownload();
+    ASSERT_TRUE(test::runEventsUntil([&] { return download().viewDownloadProgress > 0; }));
+    model.exports().cancelViewDownload();
     EXPECT_EQ(model.statusMessage(), "Download cancelled.");
-    EXPECT_FALSE(review().isDownloadingView);
+    EXPECT_FALSE(download().isDownloadingView);
     ASSERT_TRUE(test::runEventsUntil([&] { return model.statusMessage() == "Export cancelled."; }));
     EXPECT_FALSE(fs::exists(newer));
     EXPECT_TRUE(revealer.windows.empty());
+    EXPECT_TRUE(std::any_of(announced.begin(), announced.end(),
+                            [](const DownloadState& state) { return state.isDownloadingView; }));
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back(), DownloadState{}) << "the end of the download is announced";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/exports/ExportController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
@@ -77,12 +78,12 @@ TEST_F(AppStateDownloadFlowTest, TheSelectionMovingAwayLeavesTheJobOnItsOwnMaste
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
 
     model.setSelectedProjectID(nova.id);
-    model.downloadView(ViewDownloadSection::stills, ViewDownloadQuality::configured());
+    model.exports().downloadView(ViewDownloadSection::stills, ViewDownloadQuality::configured());
     model.setSelectedProjectID(red.id); // before the panel
-    ASSERT_TRUE(test::runEventsUntil([&] { return model.review().isDownloadingView; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return model.exports().state().isDownloadingView; }));
     model.setSelectedProjectID(nova.id);
     model.setSelectedProjectID(red.id); // while the job writes
-    ASSERT_TRUE(test::runEventsUntil([&] { return !model.review().isDownloadingView; }, 120s));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !model.exports().state().isDownloadingView; }, 120s));
 
     ASSERT_EQ(revealer.windows.size(), 1u) << model.statusMessage();
     const fs::path folder = revealer.windows[0].at(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppState.h"
+#include "app/exports/ExportController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
@@ -34,15 +35,15 @@ TEST_F(AppStateDownloadViewTest, RefusalsNameTheTab) {
     plain.id = Uuid::random();
     project.frames = {plain};
     AppState& model = start(project);
-    model.downloadView(ViewDownloadSection::audio, ViewDownloadQuality::configured());
+    model.exports().downloadView(ViewDownloadSection::audio, ViewDownloadQuality::configured());
     EXPECT_EQ(model.statusMessage(), "No stems on this tab to download.");
-    model.downloadView(ViewDownloadSection::hero, ViewDownloadQuality::configured(), {plain.id});
+    model.exports().downloadView(ViewDownloadSection::hero, ViewDownloadQuality::configured(), {plain.id});
     EXPECT_EQ(model.statusMessage(), "No hero stills on this tab to download.");
     ExportOptions options = model.exportOptions();
     options.socialFormats.clear();
     model.setExportOptions(options);
     if (model.exportOptions().resolvedSocialFormats().empty()) {
-        model.downloadView(ViewDownloadSection::stills, ViewDownloadQuality::social());
+        model.exports().downloadView(ViewDownloadSection::stills, ViewDownloadQuality::social());
         EXPECT_EQ(model.statusMessage(), "Tick at least one social size in Export.");
     }
     test::runPendingEvents();
@@ -57,13 +58,13 @@ TEST_F(AppStateDownloadViewTest, DeskDownloadWritesStemsAndLyricsIntoADatedFolde
     const fs::path chosen = temp.home() / "Chosen";
     fs::create_directories(chosen);
     AppState& model = start(project);
-    EXPECT_TRUE(model.hasViewDownloadContent(ViewDownloadSection::desk));
+    EXPECT_TRUE(model.exports().hasViewDownloadContent(ViewDownloadSection::desk));
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
 
-    model.downloadView(ViewDownloadSection::desk, ViewDownloadQuality::configured());
+    model.exports().downloadView(ViewDownloadSection::desk, ViewDownloadQuality::configured());
     ASSERT_TRUE(test::runEventsUntil([&] { return revealer.windows.size() == 1; }));
-    model.downloadView(ViewDownloadSection::desk, ViewDownloadQuality::configured());
+    model.exports().downloadView(ViewDownloadSection::desk, ViewDownloadQuality::configured());
     ASSERT_TRUE(test::runEventsUntil([&] { return revealer.windows.size() == 2; }));
 
     const fs::path first = revealer.windows[0].at(0);
@@ -76,7 +77,7 @@ TEST_F(AppStateDownloadViewTest, DeskDownloadWritesStemsAndLyricsIntoADatedFolde
     EXPECT_EQ(readFileContents(first / "lyrics.srt"), "1\n00:00:01,000 --> 00:00:03,000\nHello\n");
     EXPECT_EQ(readFileContents(first / "lyrics.txt"), "Hello\n");
     EXPECT_TRUE(fs::exists(first / "lyrics.vtt"));
-    EXPECT_FALSE(model.review().isDownloadingView);
+    EXPECT_FALSE(model.exports().state().isDownloadingView);
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 
 #include "app/AppState.h"
 #include "app/share/ShareController.h"
+#include "app/exports/ExportController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"
 #include "support/RecordingRevealer.h"
@@ -80,17 +82,17 @@ TEST_F(AppStateQuitJobsTest, NothingChangesAfterTheLastSave) {
     AppState& model = harness.startLoaded(services);
     harness.dialogs.openAnswers.push_back(std::vector<fs::path>{chosen});
 
-    model.exportAllVideos(false);
-    ASSERT_TRUE(test::runEventsUntil([&] { return model.review().isDownloadingView; }));
-    model.exportPack();
+    model.exports().exportAllVideos(false);
+    ASSERT_TRUE(test::runEventsUntil([&] { return model.exports().state().isDownloadingView; }));
+    model.exports().exportPack();
     ASSERT_TRUE(test::runEventsUntil([&] { return model.project(project.id)->progress > 0; }, 120s));
 
     // The quit sequence: stop and join, stop the preview, save.
     model.stopAndJoinJobs();
     EXPECT_FALSE(model.tasks().activeTask.isActive());
-    EXPECT_FALSE(model.tasks().viewDownloadTask.isActive());
-    EXPECT_EQ(model.exportTasks().runningCount(), 0u);
-    EXPECT_FALSE(model.review().isDownloadingView) << "the download's stopped end was applied";
+    EXPECT_FALSE(AppStateTestAccess::viewDownloadTask(model.exports()).isActive());
+    EXPECT_EQ(model.exports().exportTasks().runningCount(), 0u);
+    EXPECT_FALSE(model.exports().state().isDownloadingView) << "the download's stopped end was applied";
     EXPECT_NE(model.project(project.id)->phase, JobPhase::exporting) << "the export's end was applied";
     model.share().stopSharePreview();
     model.saveLibrary();
@@ -105,6 +107,7 @@ TEST_F(AppStateQuitJobsTest, NothingChangesAfterTheLastSave) {
         QObject::connect(&model, signal, &model, [&changes] { ++changes; });
     for (auto signal : {&AppState::projectChanged, &AppState::progressChanged})
         QObject::connect(&model, signal, &model, [&changes] { ++changes; });
+    QObject::connect(&model.exports(), &ExportController::changed, &model, [&changes] { ++changes; });
     test::runPendingEvents();
     harness.waitForWrites();
     EXPECT_EQ(changes, 0) << "the model changed after the last save";

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "app/AppState.h"
+#include "app/exports/ExportController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "stills/StillImages.h"
@@ -93,23 +94,23 @@ class AppStateExportsTest : public test::TempHomeTest {
 TEST_F(AppStateExportsTest, RefusalsComeBeforeAnyPanel) {
     AppState& model = start({test::namedProject("Empty")});
     const Uuid anyID = Uuid::random();
-    model.exportClip(anyID, {ClipExportKind::sourceMP4()});
+    model.exports().exportClip(anyID, {ClipExportKind::sourceMP4()});
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
     model.setStatusMessage("");
-    model.exportSelectedClip({ClipExportKind::sourceMP4()});
+    model.exports().exportSelectedClip({ClipExportKind::sourceMP4()});
     EXPECT_EQ(model.statusMessage(), "Keep a clip first.");
-    model.exportStill(1, FrameCropMode::source, std::nullopt, false);
+    model.exports().exportStill(1, FrameCropMode::source, std::nullopt, false);
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
     model.setStatusMessage("");
-    model.exportCreativeUpscale(anyID);
+    model.exports().exportCreativeUpscale(anyID);
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
 
     ExportOptions none = model.exportOptions();
     none.socialFormats = {};
     model.setExportOptions(none);
-    model.exportSocialSizes(1, FrameCropMode::source);
+    model.exports().exportSocialSizes(1, FrameCropMode::source);
     EXPECT_EQ(model.statusMessage(), "Tick at least one social size in Export.") << "before the master test";
-    model.exportClipSocialSizes(anyID, std::nullopt);
+    model.exports().exportClipSocialSizes(anyID, std::nullopt);
     EXPECT_EQ(model.statusMessage(), "Tick a clip size (Story, Shorts, or Canvas) in Export.");
     test::runPendingEvents();
     EXPECT_TRUE(harness.dialogs.saveRequests.empty());
@@ -120,11 +121,11 @@ TEST_F(AppStateExportsTest, ClipExportWritesAndRevealsTheFilesTheWriterReturned)
     AppState& model = startTwo();
     const Uuid clipID = nova.motions[0].id;
 
-    model.exportClip(Uuid::random(), {ClipExportKind::sourceMP4()});
+    model.exports().exportClip(Uuid::random(), {ClipExportKind::sourceMP4()});
     EXPECT_EQ(model.statusMessage(), "Keep a clip first.");
 
     harness.dialogs.saveAnswers = {out / "chosen.mp4"};
-    model.exportClip(clipID, {ClipExportKind::social(SocialFormat::tiktok)});
+    model.exports().exportClip(clipID, {ClipExportKind::social(SocialFormat::tiktok)});
     EXPECT_TRUE(harness.dialogs.saveRequests.empty()) << "the panel runs after the action returned";
     ASSERT_TRUE(waitForStatus("Clip saved to chosen.mp4."));
     ASSERT_EQ(harness.dialogs.saveRequests.size(), 1u);
@@ -141,7 +142,7 @@ TEST_F(AppStateExportsTest, ClipExportWritesAndRevealsTheFilesTheWriterReturned)
 
     harness.dialogs.saveAnswers = {std::nullopt};
     model.setStatusMessage("before");
-    model.exportSelectedClip({ClipExportKind::gif()});
+    model.exports().exportSelectedClip({ClipExportKind::gif()});
     test::runPendingEvents();
     EXPECT_EQ(harness.dialogs.saveRequests.back().allowedType, FileType::gif) << "the kept clip, GIF only";
     EXPECT_EQ(model.statusMessage(), "before") << "a dismissed panel ends silently";
@@ -153,7 +154,7 @@ TEST_F(AppStateExportsTest, StaleMasterGrantFailsTheClipExport) {
     fs::rename(master, media / "moved.mp4");
     fs::copy_file(media / "red.mp4", master); // another file at the same path
     harness.dialogs.saveAnswers = {out / "clip.mp4"};
-    model.exportClip(nova.motions[0].id, {ClipExportKind::sourceMP4()});
+    model.exports().exportClip(nova.motions[0].id, {ClipExportKind::sourceMP4()});
     ASSERT_TRUE(waitForStatus("The saved file permission expired. Select the item again."));
     EXPECT_EQ(model.selectedProject()->phase, JobPhase::failed);
     EXPECT_FALSE(fs::exists(out / "clip.mp4"));
@@ -163,7 +164,7 @@ TEST_F(AppStateExportsTest, StaleMasterGrantFailsTheClipExport) {
 TEST_F(AppStateExportsTest, StillExportKeepsToItsOwnMasterWhenTheSelectionMoves) {
     AppState& model = startTwo();
     harness.dialogs.saveAnswers = {out / "still.jpg", out / "proof.jpg"};
-    model.exportStill(1.0, FrameCropMode::source, StillUpscale::lanczos, false);
+    model.exports().exportStill(1.0, FrameCropMode::source, StillUpscale::lanczos, false);
     model.setSelectedProjectID(red.id); // before the panel and the worker run
     ASSERT_TRUE(waitForStatus("Fast 2× saved to still.jpg."));
     EXPECT_EQ(harness.dialogs.saveRequests[0].suggestedName, "nova-0m01s-source-lanczos-1280x720.jpg");
@@ -176,7 +177,7 @@ TEST_F(AppStateExportsTest, StillExportKeepsToItsOwnMasterWhenTheSelectionMoves)
     ExportOptions png = model.exportOptions();
     png.stillFormat = StillFormat::png;
     model.setExportOptions(png);
-    model.exportStill(1.0, FrameCropMode::source, std::nullopt, true);
+    model.exports().exportStill(1.0, FrameCropMode::source, std::nullopt, true);
     ASSERT_TRUE(waitForStatus("Proof saved to proof.jpg."));
     EXPECT_EQ(harness.dialogs.saveRequests[1].suggestedName.rfind("proof-red-0m01s-source-original", 0), 0u);
     EXPECT_EQ(harness.dialogs.saveRequests[1].allowedType, FileType::jpeg) << "a proof is always JPEG";
@@ -189,7 +190,7 @@ TEST_F(AppStateExportsTest, AWriteWhoseParentIsAFileFails) {
     AppState& model = startTwo();
     const fs::path blocker = test::writeTextFile(out / "file.txt", "x");
     harness.dialogs.saveAnswers = {blocker / "still.jpg"};
-    model.exportStill(1.0, FrameCropMode::source, std::nullopt, false);
+    model.exports().exportStill(1.0, FrameCropMode::source, std::nullopt, false);
     ASSERT_TRUE(waitForStatus("A still image could not be encoded."));
     EXPECT_EQ(model.selectedProject()->phase, JobPhase::failed);
     EXPECT_EQ(readFileContents(blocker), "x");
@@ -201,7 +202,7 @@ TEST_F(AppStateExportsTest, SocialSizesOfOneTimeKeepToTheJobsMaster) {
     options.socialFormats = {SocialFormat::igFeed};
     model.setExportOptions(options);
     harness.dialogs.openAnswers = {std::vector<fs::path>{out}};
-    model.exportSocialSizes(1.0, FrameCropMode::square);
+    model.exports().exportSocialSizes(1.0, FrameCropMode::square);
     model.setSelectedProjectID(red.id);
     ASSERT_TRUE(waitForStatus("Saved 1 social sizes in out."));
     const auto written =
@@ -223,7 +224,7 @@ TEST_F(AppStateExportsTest, SelectionSocialSizesWriteStillsAndClipsIntoSizeFolde
     options.socialFormats = {SocialFormat::igFeed, SocialFormat::igStory};
     model.setExportOptions(options);
     harness.dialogs.openAnswers = {std::vector<fs::path>{out}};
-    model.exportSocialSizesForSelection();
+    model.exports().exportSocialSizesForSelection();
     ASSERT_TRUE(waitForStatus("Saved 3 social sizes in out."));
     EXPECT_TRUE(fs::exists(out / "IG-Feed-1080×1080" / "nova-0m01s-source-original-640x360.jpg"));
     EXPECT_TRUE(fs::exists(out / "IG-Story-1080×1920" / "nova-0m01s-source-original-640x360.jpg"));
@@ -245,20 +246,20 @@ TEST_F(AppStateExportsTest, VersionExportsCopyOrRefuse) {
     StillPixels::FinishedExport gone;
     gone.title = "Saved copy";
     gone.path = (media / "gone.jpg").string();
-    model.exportSavedVersion(gone, still);
+    model.exports().exportSavedVersion(gone, still);
     EXPECT_EQ(model.statusMessage(), "Saved copy is no longer on disk.");
 
     ExportOptions png = model.exportOptions();
     png.stillFormat = StillFormat::png;
     model.setExportOptions(png);
     harness.dialogs.saveAnswers = {out / "creative.png"};
-    model.exportCreativeUpscale(still.id);
+    model.exports().exportCreativeUpscale(still.id);
     ASSERT_TRUE(waitForStatus("Creative upscale saved to creative.png."));
     ASSERT_EQ(harness.dialogs.saveRequests.size(), 1u) << "no panel for the missing version";
     EXPECT_EQ(harness.dialogs.saveRequests[0].suggestedName, "nova-creative-1m05s-auto-800x450.png");
     EXPECT_EQ(readFileContents(out / "creative.png").substr(1, 3), "PNG") << "encoded again, never copied";
 
-    model.exportCreativeUpscale(Uuid::random());
+    model.exports().exportCreativeUpscale(Uuid::random());
     EXPECT_EQ(model.statusMessage(), "Run Creative upscale on this still first.");
 }
 

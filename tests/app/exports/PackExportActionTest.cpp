@@ -14,6 +14,7 @@
 #include "app/AppState.h"
 #include "app/actions/PackExportAction.h"
 #include "app/share/ShareController.h"
+#include "app/exports/ExportController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "share/SharePreviewServerClient.h"
 #include "support/AppStateHarness.h"
@@ -143,7 +144,7 @@ TEST_F(PackExportActionTest, RefusalsComeAfterThePackNameIsSettled) {
     AppState& model = start({bare, empty});
 
     model.setSelectedProjectID(bare.id);
-    model.exportPack();
+    model.exports().exportPack();
     EXPECT_EQ(model.statusMessage(), "Choose a video master before exporting.");
     EXPECT_EQ(model.exportOptions().packFolderName, "Quillmark Exports") << "a title that cleans to nothing";
 
@@ -151,7 +152,7 @@ TEST_F(PackExportActionTest, RefusalsComeAfterThePackNameIsSettled) {
     ExportOptions spaces = model.exportOptions();
     spaces.packFolderName = "   ";
     model.setExportOptions(spaces);
-    model.exportPack();
+    model.exports().exportPack();
     EXPECT_EQ(model.statusMessage(), "Keep at least one still, clip, or social version before exporting.");
     EXPECT_EQ(model.exportOptions().packFolderName, "Nova");
     test::runPendingEvents();
@@ -168,7 +169,7 @@ TEST_F(PackExportActionTest, ThePackIsRecordedOnItsOwnProjectAndRevealed) {
     sheets.isShowingExport = true;
     model.setSheets(sheets);
 
-    model.exportPack();
+    model.exports().exportPack();
     EXPECT_EQ(model.statusMessage(), "Exporting content pack…");
     EXPECT_FALSE(model.sheets().isShowingExport);
     EXPECT_EQ(stored(nova.id).phase, JobPhase::exporting);
@@ -213,7 +214,7 @@ TEST_F(PackExportActionTest, WithoutAChosenFolderThePackGoesIntoTheDefaultRoot) 
     ExportOptions named = model.exportOptions();
     named.packFolderName = "Root Pack";
     model.setExportOptions(named);
-    model.exportPack();
+    model.exports().exportPack();
     EXPECT_EQ(model.statusMessage(), "No assets kept — exporting the full library…");
     ASSERT_TRUE(waitForStatus("Content pack exported to Root Pack."));
     ASSERT_EQ(revealer.windows.size(), 1u);
@@ -235,7 +236,7 @@ TEST_F(PackExportActionTest, AStopMidWayRemovesTheStagingAndRevealsNothing) {
         }
     });
 
-    model.exportPack();
+    model.exports().exportPack();
     ASSERT_TRUE(waitForStatus(cancelledText));
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(entries(exports).empty()) << "the staging folder went with the stop";
@@ -256,7 +257,7 @@ TEST_F(PackExportActionTest, AStopAtTheFinalReportFindsThePackInPlaceAndCountsAs
         }
     });
 
-    model.exportPack();
+    model.exports().exportPack();
     ASSERT_TRUE(waitForStatus("Content pack exported to Nova."));
     EXPECT_TRUE(stopped);
     EXPECT_EQ(stored(nova.id).phase, JobPhase::completed);
@@ -273,7 +274,7 @@ TEST_F(PackExportActionTest, AStaleMasterGrantFailsTheProjectWithItsMessage) {
     fs::rename(master, moved);
     fs::copy_file(moved, master);
 
-    model.exportPack();
+    model.exports().exportPack();
     const std::string stale = "The saved file permission expired. Select the item again.";
     ASSERT_TRUE(waitForStatus(stale));
     EXPECT_EQ(stored(nova.id).phase, JobPhase::failed);
@@ -285,8 +286,8 @@ TEST_F(PackExportActionTest, AStaleMasterGrantFailsTheProjectWithItsMessage) {
 TEST_F(PackExportActionTest, ANewerExportReplacesTheOlderWhoseEndAppliesNothing) {
     QuillmarkProject nova = projectWithStill("Nova");
     AppState& model = start({nova});
-    model.exportPack();
-    model.exportPack();
+    model.exports().exportPack();
+    model.exports().exportPack();
     ASSERT_TRUE(test::runEventsUntil([&] { return !revealer.windows.empty(); }, 120s))
         << model.statusMessage() << " / " << fmt::format("{}", fmt::join(statuses, " | "));
     model.stopAndJoinJobs(); // every worker ended and its posted end applied

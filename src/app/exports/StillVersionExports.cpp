@@ -1,22 +1,24 @@
 // The export of a still's finished pictures already on disk: its creative
 // upscale and any of its finished versions.
 
-#include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
 #include <algorithm>
 
-#include "app/actions/ExportPanels.h"
+#include "app/ProjectStore.h"
+#include "app/panels/PanelRun.h"
 #include "app/actions/StillVersionExport.h"
 #include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
+#include "model/ExportOptions.h"
 #include "stills/StillImages.h"
 
 namespace quillmark {
 
-void AppState::exportCreativeUpscale(const Uuid& frameID) {
-    const QuillmarkProject* selected = selectedProject();
+void ExportController::exportCreativeUpscale(const Uuid& frameID) {
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr || !selected->sourceBookmark) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
     const auto still = std::find_if(selected->frames.begin(), selected->frames.end(),
@@ -25,63 +27,65 @@ void AppState::exportCreativeUpscale(const Uuid& frameID) {
     const auto size =
         still == selected->frames.end() ? std::nullopt : StillPixels::pixelSize(still->rescuedPath);
     if (!size) {
-        setStatusMessage("Run Creative upscale on this still first.");
+        store_.setStatus("Run Creative upscale on this still first.");
         return;
     }
     auto job = std::make_shared<StillCopyJob>();
     job->source = still->rescuedPath;
-    job->format = exportOptions_.stillFormat;
+    job->format = store_.exportOptions().stillFormat;
     job->suggestedName = creativeUpscaleName(*selected, *still, job->format, size->width, size->height);
     job->title = "Creative upscale";
     job->reencode = true;
     postToMain(this, [this, job] { runStillCopy(job); });
 }
 
-void AppState::exportSavedVersion(const StillPixels::FinishedExport& version, const CandidateFrame& frame) {
+void ExportController::exportSavedVersion(const StillPixels::FinishedExport& version,
+                                          const CandidateFrame& frame) {
     if (!version.path) {
         exportStill(frame.timestamp, frame.cropMode, StillUpscale::original, false);
         return;
     }
-    const QuillmarkProject* selected = selectedProject();
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
-    copyStillVersion(*version.path, savedVersionName(*selected, version, frame, exportOptions_.stillFormat),
+    copyStillVersion(*version.path,
+                     savedVersionName(*selected, version, frame, store_.exportOptions().stillFormat),
                      version.title);
 }
 
-void AppState::copyStillVersion(const std::string& path, const std::string& suggestedName,
-                                const std::string& title) {
-    const QuillmarkProject* selected = selectedProject();
+void ExportController::copyStillVersion(const std::string& path, const std::string& suggestedName,
+                                        const std::string& title) {
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr || !selected->sourceBookmark) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
     if (!StillPixels::pixelSize(path)) {
-        setStatusMessage(title + " is no longer on disk.");
+        store_.setStatus(title + " is no longer on disk.");
         return;
     }
     auto job = std::make_shared<StillCopyJob>();
     job->source = path;
     job->suggestedName = suggestedName;
-    job->format = exportOptions_.stillFormat;
+    job->format = store_.exportOptions().stillFormat;
     job->title = title;
     postToMain(this, [this, job] { runStillCopy(job); });
 }
 
-void AppState::runStillCopy(const std::shared_ptr<StillCopyJob>& job) {
-    const auto destination = runExportPanel(*this, [&](FilePanels& panels) {
+void ExportController::runStillCopy(const std::shared_ptr<StillCopyJob>& job) {
+    const auto destination = runPanel(store_, [&](FilePanels& panels) {
         return panels.chooseStillDestination(job->suggestedName, job->format);
     });
     if (!destination)
         return;
-    setStatusMessage(stillCopyWritingText(*job));
+    store_.setStatus(stillCopyWritingText(*job));
     startExportWork([this, job, destination = *destination](std::stop_token) -> std::function<void()> {
         writeStillCopy(*job, destination);
         return [this, job, destination] {
-            setStatusMessage(stillCopySavedText(*job, destination));
-            folders_->reveal(std::vector<std::filesystem::path>{destination});
+            store_.setStatus(stillCopySavedText(*job, destination));
+            links_.reveal(std::vector<std::filesystem::path>{destination});
         };
     });
 }

@@ -1,50 +1,57 @@
 // The export of one still: a local upscale of the master's picture, or a
 // watermarked proof, to a file chosen in a save panel.
 
-#include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
-#include "app/actions/ExportPanels.h"
+#include "app/ProjectStore.h"
+#include "app/ReviewState.h"
+#include "app/panels/PanelRun.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/StillExport.h"
 #include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
+#include "model/ExportOptions.h"
 #include "model/FileNames.h"
+#include "model/LibraryLocations.h"
+#include "model/StudioProfile.h"
 
 namespace quillmark {
 
-std::optional<CandidateFrame> AppState::stillFrame(double seconds) const {
-    const QuillmarkProject* selected = selectedProject();
+std::optional<CandidateFrame> ExportController::stillFrame(double seconds) const {
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr)
         return std::nullopt;
-    return quillmark::stillFrame(selected->frames, review_.reviewFocusID, seconds);
+    return quillmark::stillFrame(selected->frames, links_.review().reviewFocusID, seconds);
 }
 
-std::string AppState::suggestedStillName(bool png, std::optional<StillUpscale> engine, FrameCropMode crop,
-                                         double seconds) const {
-    return quillmark::suggestedStillName(selectedProject(), png, engine.value_or(exportOptions_.stillUpscale),
-                                         crop, seconds);
+std::string ExportController::suggestedStillName(bool png, std::optional<StillUpscale> engine,
+                                                 FrameCropMode crop, double seconds) const {
+    return quillmark::suggestedStillName(store_.selectedProject(), png,
+                                         engine.value_or(store_.exportOptions().stillUpscale), crop, seconds);
 }
 
-void AppState::exportStill(double seconds, FrameCropMode crop, std::optional<StillUpscale> upscale,
-                           bool asProof) {
-    const QuillmarkProject* selected = selectedProject();
+void ExportController::exportStill(double seconds, FrameCropMode crop, std::optional<StillUpscale> upscale,
+                                   bool asProof) {
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr || !selected->sourceBookmark) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
+    const ExportOptions& options = store_.exportOptions();
+    const StudioProfile& studio = store_.studio();
     auto job = std::make_shared<StillExportJob>();
     job->project = *selected;
-    job->master = masterFrameSource(*selected);
-    job->focusID = review_.reviewFocusID;
-    job->cacheFolder = exportCacheFolder(*selected, library_);
-    job->engine = upscale.value_or(exportOptions_.stillUpscale);
+    job->master = links_.masterFrameSource(*selected);
+    job->focusID = links_.review().reviewFocusID;
+    job->cacheFolder = exportCacheFolder(*selected, store_.library());
+    job->engine = upscale.value_or(options.stillUpscale);
     job->proof = asProof;
-    job->format = asProof ? StillFormat::jpeg : exportOptions_.stillFormat;
-    job->intensity = clampedIntensity(exportOptions_.upscaleIntensity);
-    job->logoGrant = studio_.logoBookmark;
-    job->watermarkText = exportOptions_.watermarkText;
-    job->studioName = studio_.name;
-    job->watermarkOpacity = exportOptions_.watermarkOpacity;
+    job->format = asProof ? StillFormat::jpeg : options.stillFormat;
+    job->intensity = clampedIntensity(options.upscaleIntensity);
+    job->logoGrant = studio.logoBookmark;
+    job->watermarkText = options.watermarkText;
+    job->studioName = studio.name;
+    job->watermarkOpacity = options.watermarkOpacity;
     job->seconds = seconds;
     job->crop = crop;
 
@@ -72,18 +79,18 @@ void AppState::exportStill(double seconds, FrameCropMode crop, std::optional<Sti
     postToMain(this, [this, job] { runStillExport(job); });
 }
 
-void AppState::runStillExport(const std::shared_ptr<StillExportJob>& job) {
-    const auto destination = runExportPanel(*this, [&](FilePanels& panels) {
+void ExportController::runStillExport(const std::shared_ptr<StillExportJob>& job) {
+    const auto destination = runPanel(store_, [&](FilePanels& panels) {
         return panels.chooseStillDestination(job->suggestedName, job->format);
     });
     if (!destination)
         return;
-    setStatusMessage(stillWritingText(*job));
+    store_.setStatus(stillWritingText(*job));
     startExportWork([this, job, destination = *destination](std::stop_token stop) -> std::function<void()> {
         std::string saved = writeExportedStill(*job, destination, stop);
         return [this, saved = std::move(saved), destination] {
-            setStatusMessage(saved);
-            folders_->reveal(std::vector<std::filesystem::path>{destination});
+            store_.setStatus(saved);
+            links_.reveal(std::vector<std::filesystem::path>{destination});
         };
     });
 }

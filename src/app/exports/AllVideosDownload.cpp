@@ -1,45 +1,47 @@
 // "Export all videos" and "Export all videos and photos": the refusals, the
 // folder, the job in the download slot and its summary.
 
-#include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
 #include <algorithm>
-#include <system_error>
 
+#include "app/ProjectStore.h"
 #include "app/actions/DownloadNames.h"
-#include "app/folders/FolderActions.h"
+#include "app/tasks/MainThread.h"
+#include "model/ExportOptions.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
 
 namespace fs = std::filesystem;
 
-void AppState::exportAllVideos(bool includePhotos) {
-    const QuillmarkProject* project = selectedProject();
+void ExportController::exportAllVideos(bool includePhotos) {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
     AllVideosJob job = allVideosJob(*project, includePhotos);
     if (job.clips.empty() && job.photos.empty()) {
-        setStatusMessage(includePhotos ? "No clips or photos to export." : "No clips to export.");
+        store_.setStatus(includePhotos ? "No clips or photos to export." : "No clips to export.");
         return;
     }
     if (!project->sourceBookmark) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
-    job.photoSettings.png = exportOptions_.stillFormat == StillFormat::png;
-    job.photoSettings.engine = exportOptions_.stillUpscale;
-    job.photoSettings.strength = std::clamp(exportOptions_.upscaleIntensity, 0.0, 1.0);
-    job.photoSettings.cacheFolder = cacheFolder();
-    job.master = masterFrameSource(*project);
+    const ExportOptions& options = store_.exportOptions();
+    job.photoSettings.png = options.stillFormat == StillFormat::png;
+    job.photoSettings.engine = options.stillUpscale;
+    job.photoSettings.strength = std::clamp(options.upscaleIntensity, 0.0, 1.0);
+    job.photoSettings.cacheFolder = store_.cacheFolder();
+    job.master = links_.masterFrameSource(*project);
     postToMain(this, [this, job = std::move(job)]() mutable { runAllVideosExport(std::move(job)); });
 }
 
-void AppState::runAllVideosExport(AllVideosJob job) {
-    const auto chosen = chooseDownloadFolder(allVideosPanelTitle(job.includePhotos),
-                                             allVideosPanelMessage(job.includePhotos));
+void ExportController::runAllVideosExport(AllVideosJob job) {
+    const auto chosen = links_.chooseDownloadFolder(allVideosPanelTitle(job.includePhotos),
+                                                    allVideosPanelMessage(job.includePhotos));
     if (!chosen)
         return;
     // Made here, under a name no other job holds, so a cancel removes only
@@ -47,13 +49,13 @@ void AppState::runAllVideosExport(AllVideosJob job) {
     try {
         job.destination = createUniqueFolder(allVideosFolderName(job.project, job.includePhotos), *chosen);
     } catch (const std::exception& error) {
-        showError(error);
+        store_.showError(error);
         return;
     }
     const std::uint64_t serial = beginViewDownload(
         job.includePhotos ? "Writing high-resolution videos and photos" : "Writing high-resolution videos");
     const fs::path folder = job.destination;
-    tasks_.viewDownloadTask.start(
+    viewDownloadTask.start(
         [this, job = std::move(job), serial](const TaskTicket& ticket) {
             try {
                 return writeAllVideosAndPhotos(
@@ -71,11 +73,11 @@ void AppState::runAllVideosExport(AllVideosJob job) {
         [this, folder](std::exception_ptr error) { failViewDownload(error, folder, "Export cancelled."); });
 }
 
-void AppState::finishAllVideosExport(const AllVideosTally& tally, const fs::path& folder) {
+void ExportController::finishAllVideosExport(const AllVideosTally& tally, const fs::path& folder) {
     endViewDownload();
-    setStatusMessage(allVideosSummary(tally, folder.filename().string()));
+    store_.setStatus(allVideosSummary(tally, folder.filename().string()));
     if (!tally.written.empty())
-        folders_->reveal(std::vector<fs::path>{folder});
+        links_.reveal(std::vector<fs::path>{folder});
 }
 
 } // namespace quillmark

@@ -1,16 +1,20 @@
 // The social-size exports: of the master's picture at one time, of every
 // kept still and clip, and of one clip (through the clip export).
 
-#include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
 #include <algorithm>
 
-#include "app/actions/ExportPanels.h"
+#include "app/ProjectStore.h"
+#include "app/ReviewState.h"
+#include "app/panels/PanelRun.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/SocialSizesExport.h"
 #include "app/actions/StillExport.h"
 #include "app/folders/FolderActions.h"
 #include "app/tasks/MainThread.h"
+#include "model/ExportOptions.h"
+#include "model/LibraryLocations.h"
 
 namespace quillmark {
 
@@ -22,35 +26,37 @@ constexpr const char* noSizeTicked = "Tick at least one social size in Export.";
 
 // A social-size job on its own copy of the project, with the engine, strength
 // and format the export options hold now.
-std::shared_ptr<SocialSizesJob> AppState::newSocialSizesJob(const QuillmarkProject& project,
-                                                            const std::vector<SocialFormat>& formats) const {
+std::shared_ptr<SocialSizesJob>
+ExportController::newSocialSizesJob(const QuillmarkProject& project,
+                                    const std::vector<SocialFormat>& formats) const {
+    const ExportOptions& options = store_.exportOptions();
     auto job = std::make_shared<SocialSizesJob>();
     job->project = project;
-    job->master = masterFrameSource(project);
-    job->cacheFolder = exportCacheFolder(project, library_);
+    job->master = links_.masterFrameSource(project);
+    job->cacheFolder = exportCacheFolder(project, store_.library());
     job->stillFormats = formats;
-    job->engine = exportOptions_.stillUpscale;
-    job->intensity = clampedIntensity(exportOptions_.upscaleIntensity);
-    job->format = exportOptions_.stillFormat;
+    job->engine = options.stillUpscale;
+    job->intensity = clampedIntensity(options.upscaleIntensity);
+    job->format = options.stillFormat;
     return job;
 }
 
-void AppState::exportSocialSizes(double seconds, FrameCropMode crop) {
-    const std::vector<SocialFormat> formats = exportOptions_.resolvedSocialFormats();
+void ExportController::exportSocialSizes(double seconds, FrameCropMode crop) {
+    const std::vector<SocialFormat> formats = store_.exportOptions().resolvedSocialFormats();
     if (formats.empty()) {
-        setStatusMessage(noSizeTicked);
+        store_.setStatus(noSizeTicked);
         return;
     }
-    const QuillmarkProject* selected = selectedProject();
+    const QuillmarkProject* selected = store_.selectedProject();
     if (selected == nullptr || !selected->sourceBookmark) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
     auto job = newSocialSizesJob(*selected, formats);
     job->singleStill = true;
     job->seconds = seconds;
     job->crop = crop;
-    job->focusID = review_.reviewFocusID;
+    job->focusID = links_.review().reviewFocusID;
     // The name says "source" whatever crop is written.
     job->baseName = std::filesystem::path(suggestedStillName(job->format == StillFormat::png, job->engine,
                                                              FrameCropMode::source, seconds))
@@ -59,8 +65,8 @@ void AppState::exportSocialSizes(double seconds, FrameCropMode crop) {
     postToMain(this, [this, job] { runSocialSizesExport(job); });
 }
 
-void AppState::exportSocialSizesForSelection() {
-    const QuillmarkProject* selected = selectedProject();
+void ExportController::exportSocialSizesForSelection() {
+    const QuillmarkProject* selected = store_.selectedProject();
     std::vector<CandidateFrame> keptStills;
     std::vector<MotionCandidate> keptClips;
     if (selected != nullptr) {
@@ -70,7 +76,9 @@ void AppState::exportSocialSizesForSelection() {
                      [](const MotionCandidate& clip) { return clip.isSelected; });
     }
     if (keptStills.empty() && keptClips.empty()) {
-        const auto focus = review_.reviewFocusID;
+        const ReviewState& review = links_.review();
+        const auto focus = review.reviewFocusID;
+        const double playhead = review.playheadSeconds;
         if (selected != nullptr && focus) {
             for (const MotionCandidate& clip : selected->motions)
                 if (clip.id == *focus) {
@@ -79,24 +87,24 @@ void AppState::exportSocialSizesForSelection() {
                 }
             for (const CandidateFrame& still : selected->frames)
                 if (still.id == *focus) {
-                    exportSocialSizes(review_.playheadSeconds, still.cropMode);
+                    exportSocialSizes(playhead, still.cropMode);
                     return;
                 }
         }
-        exportSocialSizes(review_.playheadSeconds, FrameCropMode::source);
+        exportSocialSizes(playhead, FrameCropMode::source);
         return;
     }
-    const std::vector<SocialFormat> stillFormats = exportOptions_.resolvedSocialFormats();
+    const std::vector<SocialFormat> stillFormats = store_.exportOptions().resolvedSocialFormats();
     const std::vector<SocialFormat> clipSizes = clipFormats(stillFormats);
     if (stillFormats.empty() && clipSizes.empty()) {
-        setStatusMessage(noSizeTicked);
+        store_.setStatus(noSizeTicked);
         return;
     }
     const bool hasMaster = selected->sourceBookmark.has_value();
     const bool clipHasFile = std::any_of(keptClips.begin(), keptClips.end(),
                                          [](const MotionCandidate& clip) { return !clip.filePath.empty(); });
     if ((!keptStills.empty() && !hasMaster) || (!keptClips.empty() && !hasMaster && !clipHasFile)) {
-        setStatusMessage("Load a master first.");
+        store_.setStatus("Load a master first.");
         return;
     }
     auto job = newSocialSizesJob(*selected, stillFormats);
@@ -106,12 +114,12 @@ void AppState::exportSocialSizesForSelection() {
     postToMain(this, [this, job] { runSocialSizesExport(job); });
 }
 
-void AppState::exportClipSocialSizes(const Uuid& motionID,
-                                     const std::optional<std::vector<SocialFormat>>& formats) {
+void ExportController::exportClipSocialSizes(const Uuid& motionID,
+                                             const std::optional<std::vector<SocialFormat>>& formats) {
     const std::vector<SocialFormat> chosen =
-        formats.value_or(clipFormats(exportOptions_.resolvedSocialFormats()));
+        formats.value_or(clipFormats(store_.exportOptions().resolvedSocialFormats()));
     if (chosen.empty()) {
-        setStatusMessage("Tick a clip size (Story, Shorts, or Canvas) in Export.");
+        store_.setStatus("Tick a clip size (Story, Shorts, or Canvas) in Export.");
         return;
     }
     ClipExportKindSet kinds;
@@ -120,9 +128,9 @@ void AppState::exportClipSocialSizes(const Uuid& motionID,
     exportClip(motionID, kinds);
 }
 
-void AppState::runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job) {
-    const std::optional<std::filesystem::path> start = folders_->exportFolderURL();
-    const auto folder = runExportPanel(*this, [&](FilePanels& panels) {
+void ExportController::runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job) {
+    const std::optional<std::filesystem::path> start = links_.exportFolderURL();
+    const auto folder = runPanel(store_, [&](FilePanels& panels) {
         return panels
             .chooseFolder("Choose an export folder",
                           "Quillmark creates one folder for each client content pack.", start)
@@ -130,12 +138,12 @@ void AppState::runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job) 
     });
     if (!folder)
         return;
-    setStatusMessage(socialSizesWritingText(*job));
+    store_.setStatus(socialSizesWritingText(*job));
     startExportWork([this, job, folder = *folder](std::stop_token stop) -> std::function<void()> {
         const std::size_t count = writeSocialSizesJob(*job, folder, stop);
         return [this, count, folder] {
-            setStatusMessage(socialSizesSavedText(count, folder));
-            folders_->reveal(std::vector<std::filesystem::path>{folder});
+            store_.setStatus(socialSizesSavedText(count, folder));
+            links_.reveal(std::vector<std::filesystem::path>{folder});
         };
     });
 }

@@ -1,8 +1,9 @@
 // "Export the pack…": the refusals, the snapshot the export works from, its
 // progress in the project and the status line, and its ends.
 
-#include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
+#include "app/ProjectStore.h"
 #include "app/actions/PackExportAction.h"
 #include "app/actions/SocialExport.h"
 #include "app/folders/FolderActions.h"
@@ -22,47 +23,47 @@ constexpr const char* cancelledMessage = "Export cancelled. Incomplete staging f
 
 } // namespace
 
-void AppState::exportPack() {
-    folders_->ensureProjectExportFolder();
-    if (trimmed(exportOptions_.packFolderName).empty())
-        folders_->fillPackFolderName();
-    const QuillmarkProject* project = selectedProject();
+void ExportController::exportPack() {
+    links_.ensureProjectExportFolder();
+    if (trimmed(store_.exportOptions().packFolderName).empty())
+        links_.fillPackFolderName();
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr || !project->sourceBookmark) {
-        setStatusMessage("Choose a video master before exporting.");
+        store_.setStatus("Choose a video master before exporting.");
         return;
     }
     if (project->frames.empty() && project->motions.empty() && project->socialVersions.empty()) {
-        setStatusMessage("Keep at least one still, clip, or social version before exporting.");
+        store_.setStatus("Keep at least one still, clip, or social version before exporting.");
         return;
     }
     PackExportRequest request;
-    request.exportGrant = project->outputBookmark ? project->outputBookmark : library_.exportBookmark;
+    request.exportGrant = project->outputBookmark ? project->outputBookmark : store_.library().exportBookmark;
     request.defaultExportRoot = ExportFolderReveal::defaultExportRoot();
     if (const auto refusal = exportFolderRefusal(request.exportGrant.has_value(), distributionChannel())) {
-        setStatusMessage(*refusal);
+        store_.setStatus(*refusal);
         return;
     }
-    ExportOptions options = exportOptions_;
+    ExportOptions options = store_.exportOptions();
     options.packFolderName = ExportFolderReveal::folderName(
         options.packFolderName, ExportFolderReveal::folderName(project->title(), "Quillmark Exports"));
     const Uuid projectID = project->id;
-    setExportOptions(options);
-    project = this->project(projectID);
+    links_.setExportOptions(options);
+    project = store_.project(projectID);
     if (project == nullptr)
         return;
 
     request.project = *project;
     request.options = options;
     request.masterGrant = *project->sourceBookmark;
-    request.studio = studio_;
-    request.library = library_;
+    request.studio = store_.studio();
+    request.library = store_.library();
     const bool exportsEverything = project->hasNoSelection();
 
     // The serials tell this export's late ends apart from those of a newer
     // export or pack job, which apply their own.
     const std::uint64_t serial = ++packExportSerial_;
-    const std::uint64_t jobSerial = packJob_.jobSerial;
-    tasks_.activeTask.start(
+    const std::uint64_t jobSerial = links_.packJobSerial();
+    store_.activeTask().start(
         [this, request = std::move(request), projectID, serial, jobSerial](const TaskTicket& ticket) {
             const std::stop_token stop = ticket.stopToken();
             std::optional<MediaExportResult> result;
@@ -89,52 +90,59 @@ void AppState::exportPack() {
             // Posted by hand: the handle drops what a stopped task posts, and
             // a stopped export still has its end to apply.
             postToMain(this, [this, result = std::move(result), error, projectID, serial, jobSerial, stop] {
-                const bool replaced = serial != packExportSerial_ || jobSerial != packJob_.jobSerial ||
-                                      (stop.stop_requested() && tasks_.activeTask.isActive());
+                const bool replaced = serial != packExportSerial_ || jobSerial != links_.packJobSerial() ||
+                                      (stop.stop_requested() && store_.activeTask().isActive());
                 if (!replaced)
                     finishPackExport(projectID, result, error);
             });
         },
         [] {});
 
-    updateProject(projectID, [](QuillmarkProject& exported) {
-        exported.phase = JobPhase::exporting;
-        exported.progress = 0;
-        exported.lastError.reset();
-        exported.needsResume = false;
-    });
-    setStatusMessage(exportsEverything ? "No assets kept — exporting the full library…"
+    store_.updateProject(
+        projectID,
+        [](QuillmarkProject& exported) {
+            exported.phase = JobPhase::exporting;
+            exported.progress = 0;
+            exported.lastError.reset();
+            exported.needsResume = false;
+        },
+        ProjectSave::now);
+    store_.setStatus(exportsEverything ? "No assets kept — exporting the full library…"
                                        : "Exporting content pack…");
-    updateSheets([](SheetState& sheets) { sheets.isShowingExport = false; });
+    links_.closeExportSheet();
 }
 
-void AppState::applyPackExportProgress(const Uuid& projectID, const std::string& message, double fraction) {
-    setProgress(fraction, projectID);
-    setStatusMessage(message);
+void ExportController::applyPackExportProgress(const Uuid& projectID, const std::string& message,
+                                               double fraction) {
+    store_.setProgress(fraction, projectID);
+    store_.setStatus(message);
 }
 
-void AppState::finishPackExport(const Uuid& projectID,
-                                const std::optional<MediaExportResult>& result,
-                                std::exception_ptr error) {
+void ExportController::finishPackExport(const Uuid& projectID, const std::optional<MediaExportResult>& result,
+                                        std::exception_ptr error) {
     // A stop that arrives after the routine returned finds the pack already
     // in place: it counts as a success.
     if (result) {
-        updateProject(projectID,
-                      [&](QuillmarkProject& project) { markExported(project, result->outputURL); });
-        setStatusMessage(packExportResultText(*result));
-        folders_->reveal(std::vector<fs::path>{result->outputURL});
+        store_.updateProject(
+            projectID, [&](QuillmarkProject& project) { markExported(project, result->outputURL); },
+            ProjectSave::now);
+        store_.setStatus(packExportResultText(*result));
+        links_.reveal(std::vector<fs::path>{result->outputURL});
         return;
     }
     try {
         std::rethrow_exception(error);
     } catch (const Cancelled&) {
-        updateProject(projectID, [](QuillmarkProject& project) {
-            project.phase = JobPhase::cancelled;
-            project.progress = 0;
-        });
-        setStatusMessage(cancelledMessage);
+        store_.updateProject(
+            projectID,
+            [](QuillmarkProject& project) {
+                project.phase = JobPhase::cancelled;
+                project.progress = 0;
+            },
+            ProjectSave::now);
+        store_.setStatus(cancelledMessage);
     } catch (const std::exception& failure) {
-        showError(failure, projectID);
+        store_.showError(failure, projectID);
     }
 }
 

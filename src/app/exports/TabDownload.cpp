@@ -1,13 +1,18 @@
 // The Download control of a review tab: its refusals, the folder, the job in
 // the shared download slot and its summary.
 
-#include "app/AppState.h"
+#include "app/exports/ExportController.h"
 
 #include <algorithm>
-#include <system_error>
+#include <chrono>
 
+#include "app/AppServices.h"
+#include "app/ProjectStore.h"
+#include "app/ReviewState.h"
 #include "app/actions/DownloadNames.h"
-#include "app/folders/FolderActions.h"
+#include "app/tasks/MainThread.h"
+#include "model/ExportOptions.h"
+#include "model/StudioProfile.h"
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 
@@ -15,51 +20,55 @@ namespace quillmark {
 
 namespace fs = std::filesystem;
 
-bool AppState::hasViewDownloadContent(ViewDownloadSection section, const std::set<Uuid>& selection) const {
-    const QuillmarkProject* project = selectedProject();
-    return project != nullptr &&
-           !makeViewDownloadPlan(section, *project, review_.libraryQuery, review_.showFreshOnly, selection,
+bool ExportController::hasViewDownloadContent(ViewDownloadSection section,
+                                              const std::set<Uuid>& selection) const {
+    const QuillmarkProject* project = store_.selectedProject();
+    if (project == nullptr)
+        return false;
+    const ReviewState& review = links_.review();
+    return !makeViewDownloadPlan(section, *project, review.libraryQuery, review.showFreshOnly, selection,
                                  std::chrono::system_clock::now())
                 .isEmpty();
 }
 
-void AppState::downloadView(ViewDownloadSection section, const ViewDownloadQuality& quality,
-                            const std::set<Uuid>& selection) {
-    const QuillmarkProject* project = selectedProject();
+void ExportController::downloadView(ViewDownloadSection section, const ViewDownloadQuality& quality,
+                                    const std::set<Uuid>& selection) {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr) {
-        setStatusMessage("Nothing to download yet.");
+        store_.setStatus("Nothing to download yet.");
         return;
     }
+    const ReviewState& review = links_.review();
+    const ExportOptions& options = store_.exportOptions();
     ViewDownloadJob job;
     job.project = *project;
-    job.plan = makeViewDownloadPlan(section, *project, review_.libraryQuery, review_.showFreshOnly, selection,
+    job.plan = makeViewDownloadPlan(section, *project, review.libraryQuery, review.showFreshOnly, selection,
                                     std::chrono::system_clock::now());
-    job.socialFormats = exportOptions_.resolvedSocialFormats();
+    job.socialFormats = options.resolvedSocialFormats();
     if (!job.plan.stills.empty() && quality.kind == ViewDownloadQuality::Kind::social &&
         job.socialFormats.empty()) {
-        setStatusMessage("Tick at least one social size in Export.");
+        store_.setStatus("Tick at least one social size in Export.");
         return;
     }
     if (job.plan.isEmpty()) {
-        setStatusMessage(std::string(nothingToDownloadText(section)));
+        store_.setStatus(std::string(nothingToDownloadText(section)));
         return;
     }
     job.quality = quality;
-    job.engine =
-        quality.kind == ViewDownloadQuality::Kind::engine ? quality.engine : exportOptions_.stillUpscale;
-    job.png = exportOptions_.stillFormat == StillFormat::png;
-    job.strength = std::clamp(exportOptions_.upscaleIntensity, 0.0, 1.0);
-    job.watermarkText = exportOptions_.watermarkText;
-    job.watermarkOpacity = exportOptions_.watermarkOpacity;
-    job.studioName = studio_.name;
-    job.logoBookmark = studio_.logoBookmark;
-    job.cacheFolder = cacheFolder();
-    job.master = masterFrameSource(*project);
+    job.engine = quality.kind == ViewDownloadQuality::Kind::engine ? quality.engine : options.stillUpscale;
+    job.png = options.stillFormat == StillFormat::png;
+    job.strength = std::clamp(options.upscaleIntensity, 0.0, 1.0);
+    job.watermarkText = options.watermarkText;
+    job.watermarkOpacity = options.watermarkOpacity;
+    job.studioName = store_.studio().name;
+    job.logoBookmark = store_.studio().logoBookmark;
+    job.cacheFolder = store_.cacheFolder();
+    job.master = links_.masterFrameSource(*project);
     postToMain(this, [this, job = std::move(job)]() mutable { startViewDownload(std::move(job)); });
 }
 
-void AppState::startViewDownload(ViewDownloadJob job) {
-    const auto chosen = chooseDownloadFolder(
+void ExportController::startViewDownload(ViewDownloadJob job) {
+    const auto chosen = links_.chooseDownloadFolder(
         "Export still",
         "Saves the still on screen into the folder you pick. This is not the full client pack.");
     if (!chosen)
@@ -69,15 +78,15 @@ void AppState::startViewDownload(ViewDownloadJob job) {
     try {
         job.destination = createUniqueFolder(job.plan.folderName, *chosen);
     } catch (const std::exception& error) {
-        showError(error);
+        store_.showError(error);
         return;
     }
     const std::uint64_t serial = beginViewDownload("Downloading this tab");
     const fs::path folder = job.destination;
     const ViewDownloadSection section = job.plan.section;
-    tasks_.viewDownloadTask.start(
+    viewDownloadTask.start(
         [this, job = std::move(job), serial,
-         render = services_.engines.writeSocialVersion](const TaskTicket& ticket) {
+         render = store_.services().engines.writeSocialVersion](const TaskTicket& ticket) {
             try {
                 const VerticalRender vertical =
                     [&](const SocialVersion& version, const std::vector<fs::path>& sources,
@@ -104,15 +113,15 @@ void AppState::startViewDownload(ViewDownloadJob job) {
         [this, folder](std::exception_ptr error) { failViewDownload(error, folder, "Download cancelled."); });
 }
 
-void AppState::finishViewDownload(const std::vector<fs::path>& files, ViewDownloadSection section,
-                                  const fs::path& folder) {
+void ExportController::finishViewDownload(const std::vector<fs::path>& files, ViewDownloadSection section,
+                                          const fs::path& folder) {
     endViewDownload();
     if (files.empty()) {
-        setStatusMessage(std::string(nothingToDownloadText(section)));
+        store_.setStatus(std::string(nothingToDownloadText(section)));
         return;
     }
-    setStatusMessage(downloadSummary(files.size(), folder.filename().string()));
-    folders_->reveal(std::vector<fs::path>{folder});
+    store_.setStatus(downloadSummary(files.size(), folder.filename().string()));
+    links_.reveal(std::vector<fs::path>{folder});
 }
 
 } // namespace quillmark
