@@ -79,8 +79,6 @@ struct SheetState {
     bool operator==(const SheetState&) const = default;
 };
 
-};
-
 // Stage flags and generation counters of the pack job.
 struct PackJobState {
     std::optional<PackStepSkip> skippableStep;
