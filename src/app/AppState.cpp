@@ -4,6 +4,7 @@
 
 #include "app/exports/ExportController.h"
 #include "app/folders/FolderActions.h"
+#include "app/intake/ClipFileRuns.h"
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
@@ -20,7 +21,7 @@ AppState::AppState(AppServices services, QObject* parent)
     master_ = std::make_unique<MasterSession>(*this);
     exports_ = std::make_unique<ExportController>(*this);
     folders_ = std::make_unique<FolderActions>(*this);
-    packJobController_ = std::make_unique<PackJobController>(*this);
+    packJobController_ = std::make_unique<PackJobController>(*this, packJobBridges());
     rescueController_ = std::make_unique<RescueController>(*this);
     shareController_ = std::make_unique<ShareController>(*this);
     appearance_ = savedAppearance();
@@ -49,6 +50,36 @@ AppState::~AppState() {
         share_.shareServer->stop();
 }
 
+// What the pack job reaches beyond the store. Each bridge calls what holds
+// that concern in the model today.
+PackJobBridges AppState::packJobBridges() {
+    PackJobBridges bridges;
+    bridges.cancelMotionRebuild = [this] { tasks_.motionRebuildTask.cancel(); };
+    bridges.cancelLyricAudioCheck = [this] { tasks_.lyricAudioTask.cancel(); };
+    bridges.readablePreview =
+        [this](const std::vector<std::uint8_t>& grant) -> std::optional<std::filesystem::path> {
+        if (masterAccess_.resolvedPreviewURL && masterAccess_.sourceAccessBookmark == grant)
+            return masterAccess_.resolvedPreviewURL;
+        return std::nullopt;
+    };
+    bridges.masterFrameSource = [this](const QuillmarkProject& project) {
+        return masterFrameSource(project);
+    };
+    // Runs on the job's worker; the clip run hops back to the model itself.
+    bridges.cutClipFiles = [model = QPointer<AppState>(this), makeClip = services_.engines.cachedMotionClip](
+                               const Uuid& projectID, const std::filesystem::path& master,
+                               const std::filesystem::path& cacheFolder, std::stop_token stop) {
+        buildClipFiles(model, projectID, master, true, makeClip, stop, cacheFolder);
+    };
+    bridges.showAllItems = [this] {
+        updateReview([](ReviewState& review) { review.showFreshOnly = false; });
+    };
+    bridges.playheadSeconds = [this] { return review_.playheadSeconds; };
+    bridges.selectProject = [this](const Uuid& projectID) { setSelectedProjectID(projectID); };
+    bridges.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    return bridges;
+}
+
 const Clock& AppState::clock() const {
     return services_.seams.clock != nullptr ? *services_.seams.clock : systemClock();
 }
@@ -67,12 +98,6 @@ void AppState::setSheets(const SheetState& sheets) {
     if (sheets == sheets_)
         return;
     updateSheets([&](SheetState& state) { state = sheets; });
-}
-
-void AppState::setSkippableStep(std::optional<PackStepSkip> step) {
-    if (step == packJob_.skippableStep)
-        return;
-    updatePackJob([&](PackJobState& state) { state.skippableStep = step; });
 }
 
 } // namespace quillmark

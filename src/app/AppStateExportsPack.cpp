@@ -6,6 +6,7 @@
 #include "app/actions/PackExportAction.h"
 #include "app/actions/SocialExport.h"
 #include "app/folders/FolderReveal.h"
+#include "app/pack/PackJobController.h"
 #include "app/tasks/MainThread.h"
 #include "model/Preferences.h"
 #include "platform/foundation/Cancelled.h"
@@ -60,7 +61,7 @@ void AppState::exportPack() {
     // The serials tell this export's late ends apart from those of a newer
     // export or pack job, which apply their own.
     const std::uint64_t serial = ++packExportSerial_;
-    const std::uint64_t jobSerial = packJob_.jobSerial;
+    const std::uint64_t jobSerial = packJobController_->jobSerial();
     tasks_.activeTask.start(
         [this, request = std::move(request), projectID, serial, jobSerial](const TaskTicket& ticket) {
             const std::stop_token stop = ticket.stopToken();
@@ -88,7 +89,8 @@ void AppState::exportPack() {
             // Posted by hand: the handle drops what a stopped task posts, and
             // a stopped export still has its end to apply.
             postToMain(this, [this, result = std::move(result), error, projectID, serial, jobSerial, stop] {
-                const bool replaced = serial != packExportSerial_ || jobSerial != packJob_.jobSerial ||
+                const bool replaced = serial != packExportSerial_ ||
+                                      jobSerial != packJobController_->jobSerial() ||
                                       (stop.stop_requested() && tasks_.activeTask.isActive());
                 if (!replaced)
                     finishPackExport(projectID, result, error);

@@ -7,23 +7,29 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "app/pack/PackJobController.h"
+
 namespace quillmark {
 
 void AppState::stopAndJoinJobs() {
     // Every stop is asked for first, so the workers wind down side by side
     // while the joins below wait for them one set at a time.
     tasks_.cancelAll();
+    packJobController_->cancelTasks();
     if (bulkUpscaleStop_)
         bulkUpscaleStop_->request_stop();
     attachTasks_.stopAll();
     exportTasks_.stopAll();
     rescueTasks_.stopAll();
     tasks_.stopAll();
-    // The ends a stopped job posts by hand (a cancelled pack export or
+    packJobController_->stopAndJoinTasks();
+    // The ends a stopped job posts by hand (a cancelled pack job or export or
     // download, a stopped bulk upscale) are applied now, while the last save
     // is still to come; anything they start is stopped again.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(packJobController_.get(), QEvent::MetaCall);
     tasks_.stopAll();
+    packJobController_->stopAndJoinTasks();
     exportTasks_.stopAll();
     rescueTasks_.stopAll();
 }

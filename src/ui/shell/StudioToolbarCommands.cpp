@@ -1,6 +1,7 @@
 #include "ui/shell/StudioToolbarCommands.h"
 
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 
 namespace quillmark {
 namespace {
@@ -15,7 +16,7 @@ void showSheet(AppState& state, bool SheetState::*flag) {
 
 void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const ToolbarMenuItem& item) {
     if (const std::optional<PackJob> job = toolbarPackJob(item.command)) {
-        state.startPack(*job);
+        state.packJob().startPack(*job);
         return;
     }
     // The model's own copy when it still has the project, so an action sees
@@ -37,17 +38,17 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::revealSong:
         return state.revealSong(&project);
     case C::generateHeroes:
-        return state.selectHeroes();
+        return state.packJob().selectHeroes();
     case C::generateStills:
-        return state.scoreStills();
+        return state.packJob().scoreStills();
     case C::analyzeBestMoments:
-        return state.analyzeBestMoments();
+        return state.packJob().analyzeBestMoments();
     case C::generateClips:
-        return state.findClips();
+        return state.packJob().findClips();
     case C::generateSocialVerticals:
-        return state.runBatch();
+        return state.packJob().runBatch();
     case C::analyzeTimeline:
-        return state.analyzeTimeline();
+        return state.packJob().analyzeTimeline();
     case C::revealStillsFolder:
         return state.revealStills(&project);
     case C::revealFullStills:

@@ -13,6 +13,7 @@
 
 #include "app/AppState.h"
 #include "app/actions/PackExportAction.h"
+#include "app/pack/PackJobController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "share/SharePreviewServerClient.h"
 #include "support/AppStateHarness.h"
@@ -230,7 +231,7 @@ TEST_F(PackExportActionTest, AStopMidWayRemovesTheStagingAndRevealsNothing) {
         if (!stopped && model.statusMessage() != "Exporting content pack…" &&
             model.project(nova.id)->phase == JobPhase::exporting && model.project(nova.id)->progress > 0) {
             stopped = true;
-            model.stopPack();
+            model.packJob().stopPack();
         }
     });
 
@@ -251,7 +252,7 @@ TEST_F(PackExportActionTest, AStopAtTheFinalReportFindsThePackInPlaceAndCountsAs
     QObject::connect(&model, &AppState::statusMessageChanged, &model, [&] {
         if (!stopped && model.statusMessage() == "Export complete") {
             stopped = true;
-            model.stopPack();
+            model.packJob().stopPack();
         }
     });
 
