@@ -34,7 +34,10 @@ class Gate {
     bool wait(std::stop_token stop) {
         reached = true;
         std::unique_lock lock(mutex_);
-        return changed_.wait(lock, stop, [&] { return open_; });
+        const bool opened = changed_.wait(lock, stop, [&] { return open_; });
+        if (!opened)
+            stopped = true;
+        return opened;
     }
     void open() {
         std::lock_guard lock(mutex_);
@@ -45,9 +48,11 @@ class Gate {
         std::lock_guard lock(mutex_);
         open_ = false;
         reached = false;
+        stopped = false;
     }
 
     std::atomic<bool> reached{false}; // some work waits (or waited) here
+    std::atomic<bool> stopped{false}; // a wait ended with its stop
 
   private:
     std::mutex mutex_;
@@ -327,6 +332,52 @@ TEST_F(PackStagesTest, SkipInAnyStageGoesOnToTheNextAndFinishes) {
         }
         gate.open(); // nothing may wait on it when the fixture goes
         harness.model.reset();
+    }
+}
+
+TEST_F(PackStagesTest, QuittingInAnyStageAppliesTheCancelledEndBeforeTheLastSave) {
+    for (const StageCase& c : stageCases) {
+        test::TempHome home;
+        SetUp();
+        calls.clear();
+        gate.close();
+        held = c.held;
+        AppState& model = start();
+        model.packJob().startPack(everything());
+        ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
+
+        // The quit's first step, with no event loop turn after it.
+        model.stopAndJoinJobs();
+        EXPECT_TRUE(gate.stopped) << c.name;
+        EXPECT_EQ(stored(project.id).phase, JobPhase::cancelled) << c.name;
+        EXPECT_EQ(stored(project.id).progress, 0) << c.name;
+        EXPECT_FALSE(model.packJob().state().runningJobProjectID) << c.name;
+        EXPECT_FALSE(model.packJob().state().skippableStep) << c.name;
+        EXPECT_FALSE(model.tasks().activeTask.isActive()) << c.name;
+        for (const auto& later : c.laterWork)
+            EXPECT_FALSE(called(later)) << c.name << " then " << later;
+        harness.waitForWrites();
+        EXPECT_EQ(test::readLibrary().projects[0].phase, JobPhase::cancelled) << c.name;
+        harness.model.reset();
+    }
+}
+
+TEST_F(PackStagesTest, TheModelGoingInAnyStageStopsAndJoinsTheJob) {
+    for (const StageCase& c : stageCases) {
+        test::TempHome home;
+        SetUp();
+        calls.clear();
+        gate.close();
+        held = c.held;
+        AppState& model = start();
+        model.packJob().startPack(everything());
+        ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
+
+        harness.model.reset();
+        // Joined: the held work has seen its stop and returned.
+        EXPECT_TRUE(gate.stopped) << c.name;
+        for (const auto& later : c.laterWork)
+            EXPECT_FALSE(called(later)) << c.name << " then " << later;
     }
 }
 
