@@ -26,6 +26,7 @@
 #include "ToolRun.h"
 #include "app/AppState.h"
 #include "app/library/LibraryFile.h"
+#include "app/pack/PackJobController.h"
 #include "export/MediaExporter.h"
 #include "pipeline/PackStageWork.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
                 if (running == nullptr || running->phase != JobPhase::analyzing)
                     loop.quit();
             });
-            model.runPack();
+            model.packJob().runPack();
             loop.exec();
             const double total =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -166,8 +167,8 @@ int main(int argc, char** argv) {
             }
             // The finish ends on the main thread with the job; its time is what the stages leave.
             fmt::print("  {:<18} {:7.1f} s\n", "finish", total - staged);
-            if (model.packJob().stemSplitNotice)
-                fmt::print("  stems path: {}\n", *model.packJob().stemSplitNotice);
+            if (model.packJob().state().stemSplitNotice)
+                fmt::print("  stems path: {}\n", *model.packJob().state().stemSplitNotice);
             fmt::print(
                 "  whole job          {:7.1f} s = {:.2f}x the master's {} s, {:.1f}x one ffmpeg decode\n",
                 total, total / masterSeconds, masterSeconds, total / decode);

@@ -23,6 +23,7 @@ class AppState;
 class Clock;
 class FileDialogs;
 class FileRevealer;
+class PackJobController;
 
 namespace secrets {
 class SecretBackend;
@@ -113,8 +114,8 @@ struct AppEngines {
         thumbnailPass;
 
     // Starts the expression scan of a project's stills, keeping it in the
-    // model's expression task.
-    std::function<void(AppState& model, const Uuid& projectID)> expressionScan;
+    // pack job's expression task.
+    std::function<void(PackJobController& packJob, const Uuid& projectID)> expressionScan;
 
     // Starts restoring access to the selected master from its grant, keeping
     // it in the model's preview resolution task.

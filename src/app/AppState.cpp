@@ -5,6 +5,7 @@
 #include "app/exports/ExportController.h"
 #include "app/folders/CacheLocation.h"
 #include "app/folders/FolderActions.h"
+#include "app/intake/ClipFileRuns.h"
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
@@ -28,8 +29,9 @@ AppState::AppState(AppServices services, QObject* parent)
     folderBridges.ensureSelectedProject = [this] { ensureSelectedProject(); };
     folderBridges.selectedPreviewURL = [this] { return masterAccess_.resolvedPreviewURL; };
     folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
+    packJobController_ = std::make_unique<PackJobController>(*this, packJobBridges());
     ExportLinks exportLinks;
-    exportLinks.packJobSerial = [this] { return packJob_.jobSerial; };
+    exportLinks.packJobSerial = [this] { return packJobController_->jobSerial(); };
     exportLinks.review = [this]() -> const ReviewState& { return review_; };
     exportLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
     exportLinks.closeExportSheet = [this] {
@@ -46,7 +48,6 @@ AppState::AppState(AppServices services, QObject* parent)
         return masterFrameSource(project);
     };
     exports_ = std::make_unique<ExportController>(*this, std::move(exportLinks));
-    packJobController_ = std::make_unique<PackJobController>(*this);
     // Bridges to what still lives elsewhere: the cache folder and the
     // master's frame source.
     rescueController_ = std::make_unique<RescueController>(
@@ -75,6 +76,36 @@ AppState::~AppState() {
     saver_.flush();
 }
 
+// What the pack job reaches beyond the store. Each bridge calls what holds
+// that concern in the model today.
+PackJobBridges AppState::packJobBridges() {
+    PackJobBridges bridges;
+    bridges.cancelMotionRebuild = [this] { tasks_.motionRebuildTask.cancel(); };
+    bridges.cancelLyricAudioCheck = [this] { tasks_.lyricAudioTask.cancel(); };
+    bridges.readablePreview =
+        [this](const std::vector<std::uint8_t>& grant) -> std::optional<std::filesystem::path> {
+        if (masterAccess_.resolvedPreviewURL && masterAccess_.sourceAccessBookmark == grant)
+            return masterAccess_.resolvedPreviewURL;
+        return std::nullopt;
+    };
+    bridges.masterFrameSource = [this](const QuillmarkProject& project) {
+        return masterFrameSource(project);
+    };
+    // Runs on the job's worker; the clip run hops back to the model itself.
+    bridges.cutClipFiles = [model = QPointer<AppState>(this), makeClip = services_.engines.cachedMotionClip](
+                               const Uuid& projectID, const std::filesystem::path& master,
+                               const std::filesystem::path& cacheFolder, std::stop_token stop) {
+        buildClipFiles(model, projectID, master, true, makeClip, stop, cacheFolder);
+    };
+    bridges.showAllItems = [this] {
+        updateReview([](ReviewState& review) { review.showFreshOnly = false; });
+    };
+    bridges.playheadSeconds = [this] { return review_.playheadSeconds; };
+    bridges.selectProject = [this](const Uuid& projectID) { setSelectedProjectID(projectID); };
+    bridges.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    return bridges;
+}
+
 const Clock& AppState::clock() const {
     return services_.seams.clock != nullptr ? *services_.seams.clock : systemClock();
 }
@@ -99,12 +130,6 @@ void AppState::setSheets(const SheetState& sheets) {
     if (sheets == sheets_)
         return;
     updateSheets([&](SheetState& state) { state = sheets; });
-}
-
-void AppState::setSkippableStep(std::optional<PackStepSkip> step) {
-    if (step == packJob_.skippableStep)
-        return;
-    updatePackJob([&](PackJobState& state) { state.skippableStep = step; });
 }
 
 } // namespace quillmark

@@ -25,7 +25,6 @@
 #include <QObject>
 #include <QUndoStack>
 
-#include "analysis/audio/StemSplitStatus.h"
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
 #include "app/ReviewState.h"
@@ -46,10 +45,6 @@
 #include "model/StudioProfile.h"
 #include "pipeline/MasterFrame.h"
 #include "pipeline/MediaAccess.h"
-#include "pipeline/PackJob.h"
-#include "pipeline/PackJobContext.h"
-#include "pipeline/PackStageWorkHandle.h"
-#include "pipeline/TagPass.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
@@ -61,6 +56,7 @@ class ExportController;
 class FolderActions;
 class MasterSession;
 class PackJobController;
+struct PackJobBridges;
 class RescueController;
 class ShareController;
 
@@ -77,26 +73,6 @@ struct SheetState {
     bool revealOpenAIKey = false;
 
     bool operator==(const SheetState&) const = default;
-};
-
-// Stage flags and generation counters of the pack job.
-struct PackJobState {
-    std::optional<PackStepSkip> skippableStep;
-    bool scoringLive = false;
-    bool lyricLive = false;
-    bool scoringSkipped = false;
-    bool lyricSkipped = false;
-    bool clipsSkipped = false;
-    std::optional<std::string> stemSplitNotice;
-    std::uint64_t scoringGeneration = 0;
-    std::uint64_t taggingGeneration = 0;
-    std::uint64_t stemGeneration = 0;
-    bool isNamingPerson = false;
-    // Raised by every start: a job's late outcome applies only while its
-    // serial is still the newest.
-    std::uint64_t jobSerial = 0;
-    // The project of the job that runs now; none between jobs.
-    std::optional<Uuid> runningJobProjectID;
 };
 
 // The open access to the selected master and its preparation.
@@ -123,10 +99,8 @@ struct LibraryFileState {
 // The background task slots; each holds at most one task.
 struct AppTasks {
     explicit AppTasks(QObject* context)
-        : activeTask(context), stemSplitTask(context), scoringTask(context), lyricPackTask(context),
-          stemClock(context), lyricAudioTask(context), saveTask(context), expressionTask(context),
-          previewResolutionTask(context), readablePreviewTask(context), motionRebuildTask(context),
-          libraryLoadTask(context) {}
+        : activeTask(context), lyricAudioTask(context), saveTask(context), previewResolutionTask(context),
+          readablePreviewTask(context), motionRebuildTask(context), libraryLoadTask(context) {}
 
     // Asks every task to stop without waiting for it.
     void cancelAll() {
@@ -142,32 +116,17 @@ struct AppTasks {
     }
 
     TaskHandle activeTask; // the pack job or an export
-    TaskHandle stemSplitTask;
-    TaskHandle scoringTask;
-    TaskHandle lyricPackTask;
-    TaskHandle stemClock;
     TaskHandle lyricAudioTask;
     TaskHandle saveTask;
-    TaskHandle expressionTask;
     TaskHandle previewResolutionTask;
     TaskHandle readablePreviewTask;
     TaskHandle motionRebuildTask;
     TaskHandle libraryLoadTask;
 
   private:
-    std::array<TaskHandle*, 12> all() {
-        return {&activeTask,
-                &stemSplitTask,
-                &scoringTask,
-                &lyricPackTask,
-                &stemClock,
-                &lyricAudioTask,
-                &saveTask,
-                &expressionTask,
-                &previewResolutionTask,
-                &readablePreviewTask,
-                &motionRebuildTask,
-                &libraryLoadTask};
+    std::array<TaskHandle*, 7> all() {
+        return {&activeTask,          &lyricAudioTask,    &saveTask,       &previewResolutionTask,
+                &readablePreviewTask, &motionRebuildTask, &libraryLoadTask};
     }
 };
 
@@ -175,7 +134,7 @@ class AppState : public QObject, public ProjectStore {
     Q_OBJECT
 
   public:
-    static constexpr const char* interruptedMessage = "Last job was interrupted.";
+    static constexpr const char* interruptedMessage = interruptedJobMessage;
     static constexpr const char* unreadableLibraryMessage =
         "Saved projects could not be read. They were left on this computer.";
     static constexpr const char* saveFailurePrefix = "Could not save project state: ";
@@ -200,6 +159,8 @@ class AppState : public QObject, public ProjectStore {
     FolderActions& folders() { return *folders_; }
     const FolderActions& folders() const { return *folders_; }
     // The pack job.
+    PackJobController& packJob() { return *packJobController_; }
+    const PackJobController& packJob() const { return *packJobController_; }
     // Rescue and bulk upscale.
     RescueController& rescue() { return *rescueController_; }
     const RescueController& rescue() const { return *rescueController_; }
@@ -254,14 +215,8 @@ class AppState : public QObject, public ProjectStore {
     void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
     std::string diagnosticsText() const;
 
-    // --- Interrupted jobs ---
-    bool hasInterruptedJob() const;
-    std::optional<QuillmarkProject> resumableProject() const;
-    std::string resumeBlockReason() const;
-
     // --- Selection follow-ups ---
     void restorePreviewAccess();
-    void startExpressionTask(const std::optional<Uuid>& projectID = std::nullopt);
     void startStillThumbnailPass();
 
     // --- Library file ---
@@ -317,13 +272,6 @@ class AppState : public QObject, public ProjectStore {
     void importDroppedVideos(const std::vector<std::filesystem::path>& urls);
     void attachDroppedMaster(const std::filesystem::path& url);
     void importDroppedClips(const std::vector<std::filesystem::path>& urls);
-
-    // --- Clip files of the motion clips (cut on workers, see
-    // app/intake/ClipFileRuns.h) ---
-    void announceClipCount(const Uuid& projectID);
-    void setMotionFilePaths(const Uuid& projectID, const std::map<Uuid, std::string>& paths);
-    // The motion clips of the project, empty when no project has the id.
-    std::vector<MotionCandidate> motions(const Uuid& projectID) const;
 
     // --- intake ---
     // Bringing files into projects. Main thread; the follow-up work of a new
@@ -428,115 +376,10 @@ class AppState : public QObject, public ProjectStore {
                                              const CandidateFrame& frame, StillUpscale engine,
                                              const std::filesystem::path& cacheFolder, double strength);
 
-    // --- Pack job requests (the review actions build a PackJob and start it) ---
-    void runPack();
-    void continuePack();
-    void analyzeBestMoments();
-    void selectHeroes();
-    void scoreStills();
-    void findClips();
-    // Adds motion clips planned from the stills; returns how many were added.
-    int planMotionsFromStills(int limit);
-    void buildLyricTimeline();
-    void analyzeTimeline();
-    void runBatch();
-    void applyPreset(PackPreset preset);
-    void setPackConfig(const PackConfig& config);
-    void syncExportOptions(const std::optional<PackConfig>& config, bool resetFormats);
-    void selectSongSection(const std::string& name);
-
-    // --- Starting, stopping and skipping a pack job ---
-    // Starts a run on the selected project, or refuses in the status line.
-    void startPack(const PackJob& job);
-    void stopPack();
-    void skipCurrentStep();
-    void skipStemSplit();
-    void skipLyrics();
-    void skipScoring();
-    void clearSkippableStep(PackStepSkip step);
-
-    // --- The stages of a running pack job: their reports and endings on the
-    // main thread (the stages themselves run on the job's worker) ---
-    // An analyzer report while scoring runs: progress, status and the skip control.
-    void scoringProgress(const Uuid& projectID, const std::string& message, double fraction);
-    // Stills scored so far, while the job's scoring generation is current and
-    // the project is still analysing.
-    void mergeStreamedFrames(const std::vector<CandidateFrame>& batch, const Uuid& projectID,
-                             std::uint64_t generation, const std::vector<CandidateFrame>& startFrames);
-    // A transcription report while the transcription runs.
-    void lyricProgress(const Uuid& projectID, const std::string& message, double fraction);
-    // The endings of a split that brought no stems, while its generation is current.
-    void stemSplitSkipped(std::uint64_t generation, bool jobCancelled);
-    void stemSplitFailed(std::uint64_t generation, std::exception_ptr error);
-
-    // --- Stem-split watch (a one-second clock on the model's Clock) ---
-    void resetStemWatch();
-    void startStemClock(const Uuid& projectID, std::uint64_t generation);
-    void refreshStemWatch(std::uint64_t generation);
-    void noteStemSplitSignal(const StemSplitSignal& signal, const Uuid& projectID, std::uint64_t generation);
-    void stopStemWatch(std::uint64_t generation);
-
-    // --- Finishing a pack job ---
-    // The last stage of a run, on the main thread: applies the job to its
-    // project (saved at once), writes the summary note with a pending
-    // stem-split notice, clears the notice and starts the tagging pass of
-    // the project once this call has returned.
-    void finishPackJob(const PackJob& job, const Uuid& projectID, bool songOnly);
-
-    // --- Tagging pass (the collection runs on a worker on copies of the
-    // project's lists; only the newest pass merges) ---
-    void startTaggingPass(const Uuid& projectID);
-    // Merges a pass into the project, stamps it and saves at once.
-    void applyTagPass(const Uuid& projectID, const AssetTagPass& pass);
-    // The expression scan (the body of the expressionScan engine): measures
-    // the smile of every still of the project without a measure, on a worker
-    // in the expression task; a newer scan drops an older one's measures.
-    void runExpressionScan(const Uuid& projectID);
-    // Stores the measures on stills that still have none, stamps the project
-    // and saves at once.
-    void applySmileLifts(const Uuid& projectID, const std::map<Uuid, double>& lifts);
-
-    // --- People ---
-    // Starts a find-more job for the person on the still, finding the still's
-    // face print first; without one, opens the naming flow.
-    void findMore(const Uuid& stillID);
-    // Opens the naming flow for a still of the selected project; `name` is
-    // the suggested name (empty for none). Nothing while a naming runs.
-    void findFaces(const Uuid& stillID, const std::string& name);
-    // Labels the person (name trimmed) on the still of the project the naming
-    // started on; nothing for a blank name or an empty print.
-    void applyPersonName(const std::string& name, const Uuid& projectID, const Uuid& frameID,
-                         const LocalMediaTagger::FacePrint& printData,
-                         const std::vector<LocalMediaTagger::FacePrint>& facePrints);
-
-    // --- Keywords (asked through the text prompt) ---
-    void addKeywordToFrame(const Uuid& frameID);
-    void addKeywordToMotion(const Uuid& motionID);
-
-    // --- Social range, artist and song, and lyric desk edits of the
-    // selected project (each stamps it and schedules a save) ---
-    void setSocialRangeStart(double time);
-    void setSocialRangeEnd(double time);
-    // While a mark is dragged (`persist` false) the range changes without a
-    // stamp or a save; the end of the drag calls again with `persist` true.
-    void setSocialRange(double start, double end, bool persist);
-    void clearSocialRange();
-    void setArtist(const std::string& text);
-    void setSong(const std::string& text);
-    void setLyricText(const Uuid& id, const std::string& text);
-    void retimeLyricLine(const Uuid& id, double start, double duration);
-    // A blank line at the playhead.
-    void addLyricLine();
-    void deleteLyricLine(const Uuid& id);
-    void slipLyrics(double bySeconds);
-
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const ReviewState& review() const { return review_; }
-    const PackJobState& packJob() const { return packJob_; }
-    // The step the user may skip now, if any.
-    void setSkippableStep(std::optional<PackStepSkip> step);
     const MasterAccessState& masterAccess() const { return masterAccess_; }
     // The background task slots (each holds at most one task) and the
     // unstored tasks nobody cancels: follow-ups of attached masters and songs,
@@ -561,7 +404,6 @@ class AppState : public QObject, public ProjectStore {
     void undoTokenChanged();
     void sheetsChanged();
     void reviewChanged();
-    void packJobChanged();
     void masterAccessChanged();
     void libraryFileChanged();
     // Once per run, when the saved library (or its absence) has been applied.
@@ -573,30 +415,14 @@ class AppState : public QObject, public ProjectStore {
     friend struct AppStateTestAccess;
 
     QuillmarkProject* findProject(const Uuid& id);
+    // What the pack job reaches beyond the store (AppState.cpp).
+    PackJobBridges packJobBridges();
     QuillmarkProject* currentProject();
     void applyHeroToggle(const Uuid& frameID);
     void applyMotionToggle(const Uuid& id);
     void applySocialVersionToggle(const Uuid& id);
     void applyFrameToggle(const Uuid& id);
     void reportSaveFailure(const std::string& reason);
-
-    // The running stem split as the watch sees it.
-    struct StemWatch {
-        Uuid projectID;
-        Clock::TimePoint started;
-        Clock::TimePoint advanced;
-        StemSplitStatus::Snapshot snapshot;
-    };
-    // The stages of one job, run on its worker (AppStatePackDriver.cpp and
-    // the AppStatePack<Stage>.cpp files).
-    class PackStageHops;
-    // A stopped or replaced job's outcome, applied while no newer job started.
-    void applyPackCancellation(std::uint64_t serial, const Uuid& projectID);
-    void endPackJob(std::uint64_t serial);
-    // The naming flow once its picture is there (main thread).
-    void presentNamingPanel(const Uuid& projectID, const Uuid& frameID, const NamingPicture& picture,
-                            const std::string& name);
-    void promptForKeyword(const std::function<void(QuillmarkProject&, const std::string&)>& apply);
 
     // One mutate-and-signal helper per state group: the change runs, then
     // the group's signal.
@@ -610,9 +436,6 @@ class AppState : public QObject, public ProjectStore {
     }
     template <class Mutation> void updateReview(Mutation&& m) {
         change(review_, &AppState::reviewChanged, std::forward<Mutation>(m));
-    }
-    template <class Mutation> void updatePackJob(Mutation&& m) {
-        change(packJob_, &AppState::packJobChanged, std::forward<Mutation>(m));
     }
     template <class Mutation> void updateMasterAccess(Mutation&& m) {
         change(masterAccess_, &AppState::masterAccessChanged, std::forward<Mutation>(m));
@@ -633,16 +456,12 @@ class AppState : public QObject, public ProjectStore {
 
     SheetState sheets_;
     ReviewState review_;
-    PackJobState packJob_;
-    std::optional<StemWatch> stemWatch_;
     MasterAccessState masterAccess_;
     LibraryFileState libraryFile_;
     QUndoStack undoManager_;
     LibrarySaver saver_;
     BackgroundTasks attachTasks_;
     AppTasks tasks_{this};
-    // The long operations of the pack stages.
-    std::shared_ptr<PackStageWork> packStageWork_ = makeStandardPackStageWork();
 
     // Declared last so that they go first, before the state they reach.
     std::unique_ptr<MasterSession> master_;

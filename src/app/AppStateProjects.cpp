@@ -1,5 +1,5 @@
-// The current project, in-place edits, the project list, the status line,
-// failures and the rules for continuing an interrupted job.
+// The current project, in-place edits, the project list, the status line
+// and failures.
 
 #include "app/AppState.h"
 
@@ -190,36 +190,6 @@ std::string AppState::diagnosticsText() const {
     if (masterAccess_.sourceAccess)
         facts.masterPath = tildePath(masterAccess_.sourceAccess->url, homeFolder());
     return quillmark::diagnosticsText(facts);
-}
-
-bool AppState::hasInterruptedJob() const {
-    const QuillmarkProject* project = selectedProject();
-    if (project != nullptr && project->isBusy())
-        return false;
-    if (statusNotice_ == StatusNotice::interruptedJob)
-        return true;
-    return project != nullptr && project->needsResume;
-}
-
-std::optional<QuillmarkProject> AppState::resumableProject() const {
-    if (const QuillmarkProject* project = selectedProject();
-        project != nullptr && project->sourceBookmark && !project->isBusy()) {
-        if (project->needsResume || (!project->frames.empty() && project->needsFramesForSocialRange()) ||
-            statusNotice_ == StatusNotice::interruptedJob)
-            return *project;
-    }
-    for (const auto& project : projects_)
-        if (project.needsResume && project.sourceBookmark && !project.isBusy())
-            return project;
-    return std::nullopt;
-}
-
-std::string AppState::resumeBlockReason() const {
-    if (resumableProject())
-        return interruptedMessage;
-    if (const QuillmarkProject* project = selectedProject(); project != nullptr && project->sourceBookmark)
-        return "Can't continue — the resume checkpoint is gone. Run pack to start again.";
-    return "Can't continue — this project has no master. Add a master, then Run pack.";
 }
 
 } // namespace quillmark

@@ -8,6 +8,7 @@
 #include <QEvent>
 
 #include "app/exports/ExportController.h"
+#include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
 
 namespace quillmark {
@@ -16,19 +17,23 @@ void AppState::stopAndJoinJobs() {
     // Every stop is asked for first, so the workers wind down side by side
     // while the joins below wait for them one set at a time.
     tasks_.cancelAll();
+    packJobController_->cancelTasks();
     rescue().cancelTasks();
     exports_->cancelJobs();
     attachTasks_.stopAll();
     exports_->stopAndJoinJobs();
     rescue().stopAndJoinTasks();
     tasks_.stopAll();
-    // The ends a stopped job posts by hand (a cancelled pack export or
+    packJobController_->stopAndJoinTasks();
+    // The ends a stopped job posts by hand (a cancelled pack job, export or
     // download, a finished Rescue) are applied now, while the last save is
     // still to come; anything they start is stopped again.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(packJobController_.get(), QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(&rescue(), QEvent::MetaCall);
     exports_->applyStoppedEnds();
     tasks_.stopAll();
+    packJobController_->stopAndJoinTasks();
     exports_->stopAndJoinJobs();
     rescue().stopAndJoinTasks();
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "app/pack/PackJobController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Text.h"
 #include "platform/system/UserDefaults.h"
@@ -60,7 +61,7 @@ void AppState::setSelectedProjectID(const std::optional<Uuid>& id) {
     selectedProjectID_ = id;
     updateReview([](ReviewState& review) { review.playheadSeconds = 0; });
     restorePreviewAccess();
-    startExpressionTask();
+    packJobController_->startExpressionTask();
     startStillThumbnailPass();
     emit selectionChanged();
 }
@@ -103,15 +104,6 @@ void AppState::restorePreviewAccess() {
     });
     if (services_.engines.restorePreview)
         services_.engines.restorePreview(*this, *grant);
-}
-
-void AppState::startExpressionTask(const std::optional<Uuid>& projectID) {
-    const auto id = projectID ? projectID : selectedProjectID_;
-    if (!id)
-        return;
-    tasks_.expressionTask.cancel();
-    if (services_.engines.expressionScan)
-        services_.engines.expressionScan(*this, *id);
 }
 
 void AppState::startStillThumbnailPass() {

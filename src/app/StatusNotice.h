@@ -14,4 +14,7 @@ enum class StatusNotice {
     fourKUpscale,   // a 2× upscale stays off on a 4K master
 };
 
+// The status text of the interruptedJob notice.
+inline constexpr const char* interruptedJobMessage = "Last job was interrupted.";
+
 } // namespace quillmark

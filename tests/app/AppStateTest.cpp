@@ -33,7 +33,7 @@ struct SeamCalls {
         services.engines.restorePreview = [this](AppState&, const std::vector<std::uint8_t>& grant) {
             restores.push_back(grant);
         };
-        services.engines.expressionScan = [this](AppState&, const Uuid& id) { scans.push_back(id); };
+        services.engines.expressionScan = [this](PackJobController&, const Uuid& id) { scans.push_back(id); };
         services.engines.thumbnailPass = [this](AppState&, const Uuid& id,
                                                 std::vector<ThumbnailPassEntry> entries) {
             thumbnailPasses.emplace_back(id, std::move(entries));
@@ -231,29 +231,29 @@ TEST_F(AppStateTest, TheInterruptedJobBannerFollowsTheSelectedProject) {
     const std::string noMaster = "Can't continue — this project has no master. Add a master, then Run pack.";
 
     model.setStatusMessage("");
-    EXPECT_FALSE(model.hasInterruptedJob());
-    EXPECT_EQ(model.resumeBlockReason(), noCheckpoint);
+    EXPECT_FALSE(model.packJob().hasInterruptedJob());
+    EXPECT_EQ(model.packJob().resumeBlockReason(), noCheckpoint);
 
     model.updateSelectedProject([](QuillmarkProject& project) { project.needsResume = true; });
-    EXPECT_TRUE(model.hasInterruptedJob());
-    EXPECT_EQ(model.resumableProject()->id, withMaster.id);
-    EXPECT_EQ(model.resumeBlockReason(), interrupted);
+    EXPECT_TRUE(model.packJob().hasInterruptedJob());
+    EXPECT_EQ(model.packJob().resumableProject()->id, withMaster.id);
+    EXPECT_EQ(model.packJob().resumeBlockReason(), interrupted);
 
     // From a project without a master the resumable one is still found.
     model.setSelectedProjectID(plain.id);
-    EXPECT_FALSE(model.hasInterruptedJob());
-    EXPECT_EQ(model.resumableProject()->id, withMaster.id);
+    EXPECT_FALSE(model.packJob().hasInterruptedJob());
+    EXPECT_EQ(model.packJob().resumableProject()->id, withMaster.id);
 
     // A busy project never shows the banner, whatever the status line says.
     model.setStatusMessage(interrupted, StatusNotice::interruptedJob);
-    EXPECT_TRUE(model.hasInterruptedJob());
+    EXPECT_TRUE(model.packJob().hasInterruptedJob());
     model.updateSelectedProject([](QuillmarkProject& project) { project.phase = JobPhase::analyzing; });
-    EXPECT_FALSE(model.hasInterruptedJob());
+    EXPECT_FALSE(model.packJob().hasInterruptedJob());
 
     model.deleteSelectedProject();
     model.deleteSelectedProject();
-    EXPECT_FALSE(model.resumableProject());
-    EXPECT_EQ(model.resumeBlockReason(), noMaster);
+    EXPECT_FALSE(model.packJob().resumableProject());
+    EXPECT_EQ(model.packJob().resumeBlockReason(), noMaster);
 }
 
 TEST_F(AppStateTest, ChangingTheUpscalerForgetsTheFourKNoticeDismissals) {

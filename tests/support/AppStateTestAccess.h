@@ -7,6 +7,7 @@
 #include "app/share/ShareController.h"
 #include "app/rescue/RescueController.h"
 #include "app/exports/ExportController.h"
+#include "app/pack/PackJobController.h"
 
 namespace quillmark {
 
@@ -17,13 +18,37 @@ struct AppStateTestAccess {
     static SheetState& sheets(AppState& model) { return model.sheets_; }
     static ShareState& share(AppState& model) { return model.share().state_; }
     static ReviewState& review(AppState& model) { return model.review_; }
-    static PackJobState& packJob(AppState& model) { return model.packJob_; }
+    static PackJobState& packJob(AppState& model) { return model.packJob().state_; }
     static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
     static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }
-    static PackStageWork& packStageWork(AppState& model) { return *model.packStageWork_; }
     // The download slot of the exports.
     static TaskHandle& viewDownloadTask(ExportController& exports) { return exports.viewDownloadTask; }
+    static PackStageWork& packStageWork(AppState& model) { return *model.packJob().packStageWork_; }
+    static PackJobController::Tasks& packTasks(AppState& model) { return model.packJob().tasks_; }
+    // The tagging passes and naming grabs of the pack job.
+    static const BackgroundTasks& packWorkers(AppState& model) { return model.packJob().workers_; }
+
+    // The pack job's landing points, called as its workers and stages would.
+    static void startStemClock(AppState& model, const Uuid& projectID, std::uint64_t generation) {
+        model.packJob().startStemClock(projectID, generation);
+    }
+    static void refreshStemWatch(AppState& model, std::uint64_t generation) {
+        model.packJob().refreshStemWatch(generation);
+    }
+    static void noteStemSplitSignal(AppState& model, const StemSplitSignal& signal, const Uuid& projectID,
+                                    std::uint64_t generation) {
+        model.packJob().noteStemSplitSignal(signal, projectID, generation);
+    }
+    static void stopStemWatch(AppState& model, std::uint64_t generation) {
+        model.packJob().stopStemWatch(generation);
+    }
+    static void finishPackJob(AppState& model, const PackJob& job, const Uuid& projectID, bool songOnly) {
+        model.packJob().finishPackJob(job, projectID, songOnly);
+    }
+    static void announceClipCount(AppState& model, const Uuid& projectID) {
+        model.packJob().announceClipCount(projectID);
+    }
 
     // Blocks until the save worker has written everything handed to it.
     static void flushWrites(AppState& model) { model.saver_.flush(); }

@@ -8,6 +8,7 @@
 #include "app/actions/SocialExport.h"
 #include "app/folders/FolderActions.h"
 #include "app/folders/FolderReveal.h"
+#include "app/pack/PackJobController.h"
 #include "app/tasks/MainThread.h"
 #include "model/Preferences.h"
 #include "platform/foundation/Cancelled.h"

@@ -11,6 +11,7 @@
 #include "app/AppState.h"
 #include "app/drops/ProjectClipFiles.h"
 #include "app/intake/ModelHop.h"
+#include "app/pack/PackJobController.h"
 #include "model/DisplayTexts.h"
 #include "model/PreparationTexts.h"
 #include "pipeline/PackAnalysis.h"
@@ -34,8 +35,8 @@ std::uintmax_t fileSize(const std::string& path) {
 }
 
 void clearClipStep(AppState& state) {
-    if (state.packJob().skippableStep == PackStepSkip::clips)
-        state.setSkippableStep(std::nullopt);
+    if (state.packJob().state().skippableStep == PackStepSkip::clips)
+        state.packJob().setSkippableStep(std::nullopt);
 }
 
 } // namespace
@@ -48,13 +49,14 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
                     bool announce, const CachedMotionClip& makeClip, std::stop_token stop,
                     const std::optional<fs::path>& cacheFolder) {
     try {
-        const auto list = onModel(model, stop, [&](AppState& state) { return state.motions(projectID); });
+        const auto list =
+            onModel(model, stop, [&](AppState& state) { return state.packJob().motions(projectID); });
         if (list.empty())
             return;
         const auto total = static_cast<long long>(list.size());
         const auto stopped = [&] {
             return stop.stop_requested() ||
-                   onModel(model, stop, [](AppState& state) { return state.packJob().clipsSkipped; });
+                   onModel(model, stop, [](AppState& state) { return state.packJob().state().clipsSkipped; });
         };
 
         std::map<Uuid, std::string> paths;
@@ -74,7 +76,7 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
                         clearClipStep(state);
                         break;
                     case SkipChange::set:
-                        state.setSkippableStep(PackStepSkip::clips);
+                        state.packJob().setSkippableStep(PackStepSkip::clips);
                         break;
                     case SkipChange::keep:
                         break;
@@ -96,11 +98,11 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
         onModel(model, stop, [&](AppState& state) {
             if (announce) {
                 clearClipStep(state);
-                if (state.packJob().clipsSkipped)
+                if (state.packJob().state().clipsSkipped)
                     state.setStatusMessage("Skipped clips. Continuing the pack.");
             }
             if (!paths.empty())
-                state.setMotionFilePaths(projectID, paths);
+                state.packJob().setMotionFilePaths(projectID, paths);
         });
     } catch (const Cancelled&) {
     }

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/intake/ClipFileRuns.h"
 #include "app/intake/ModelHop.h"
+#include "app/pack/PackJobController.h"
 #include "ingest/MasterPreparation.h"
 #include "ingest/MasterProbe.h"
 #include "model/SongSection.h"
@@ -75,7 +76,7 @@ void completeMasterAttach(const QPointer<AppState>& model, const fs::path& url, 
 
         if (hasSong) {
             buildClipFiles(model, projectID, url, false, makeClip, stop);
-            onModel(model, stop, [&](AppState& state) { state.announceClipCount(projectID); });
+            onModel(model, stop, [&](AppState& state) { state.packJob().announceClipCount(projectID); });
             return;
         }
 

@@ -5,6 +5,7 @@
 
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
+#include "app/pack/PackJobController.h"
 #include "pipeline/PackJob.h"
 #include "ui/review/ChipFlowLayout.h"
 #include "ui/review/SectionPickerBar.h"
@@ -125,15 +126,15 @@ WhatToRunBar::WhatToRunBar(AppState& state, QWidget* parent) : QWidget(parent) {
     PackJob stemsAndLyrics = stems;
     stemsAndLyrics.transcribe = stemsAndLyrics.forceTranscribe = stemsAndLyrics.timeline = true;
     const std::vector<std::pair<QString, std::function<void()>>> jobs{
-        {QStringLiteral("Generate heroes"), [model] { model->selectHeroes(); }},
-        {QStringLiteral("Generate stills"), [model] { model->scoreStills(); }},
-        {QStringLiteral("Analyze best moments"), [model] { model->analyzeBestMoments(); }},
-        {QStringLiteral("Generate clips"), [model] { model->findClips(); }},
-        {QStringLiteral("Generate social verticals"), [model] { model->runBatch(); }},
-        {QStringLiteral("Split stems"), [model, stems] { model->startPack(stems); }},
+        {QStringLiteral("Generate heroes"), [model] { model->packJob().selectHeroes(); }},
+        {QStringLiteral("Generate stills"), [model] { model->packJob().scoreStills(); }},
+        {QStringLiteral("Analyze best moments"), [model] { model->packJob().analyzeBestMoments(); }},
+        {QStringLiteral("Generate clips"), [model] { model->packJob().findClips(); }},
+        {QStringLiteral("Generate social verticals"), [model] { model->packJob().runBatch(); }},
+        {QStringLiteral("Split stems"), [model, stems] { model->packJob().startPack(stems); }},
         {QStringLiteral("Split stems + lyrics"),
-         [model, stemsAndLyrics] { model->startPack(stemsAndLyrics); }},
-        {QStringLiteral("Analyze timeline"), [model] { model->analyzeTimeline(); }},
+         [model, stemsAndLyrics] { model->packJob().startPack(stemsAndLyrics); }},
+        {QStringLiteral("Analyze timeline"), [model] { model->packJob().analyzeTimeline(); }},
     };
     for (const auto& [title, action] : jobs)
         buttons->addWidget(new StudioGhostButton(title, action, this));

@@ -1,6 +1,7 @@
 #include "ui/review/SocialViewActions.h"
 
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 
 namespace quillmark {
 
@@ -8,8 +9,10 @@ SocialViewActions socialViewActions(AppState& model) {
     SocialViewActions actions;
     actions.toggleSocialVersion = [&model](const Uuid& id) { model.toggleSocialVersion(id); };
     actions.recutSocialVersion = [&model](const Uuid& id) { model.recutSocialVersion(id); };
-    actions.startPack = [&model](const PackJob& job) { model.startPack(job); };
-    actions.selectSongSection = [&model](const std::string& name) { model.selectSongSection(name); };
+    actions.startPack = [&model](const PackJob& job) { model.packJob().startPack(job); };
+    actions.selectSongSection = [&model](const std::string& name) {
+        model.packJob().selectSongSection(name);
+    };
     actions.visibleSocialVersions = [&model](const std::vector<SocialVersion>& versions) {
         return model.visibleSocialVersions(versions);
     };

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 #include "ui/review/ChipFlowLayout.h"
 #include "ui/shell/EmptyJobBarJobs.h"
 #include "ui/shell/StudioFont.h"
@@ -18,28 +19,28 @@ namespace {
 void run(AppState& state, EmptyBarJob job) {
     switch (job) {
     case EmptyBarJob::heroes:
-        state.selectHeroes();
+        state.packJob().selectHeroes();
         return;
     case EmptyBarJob::stills:
-        state.scoreStills();
+        state.packJob().scoreStills();
         return;
     case EmptyBarJob::bestMoments:
-        state.analyzeBestMoments();
+        state.packJob().analyzeBestMoments();
         return;
     case EmptyBarJob::clips:
-        state.findClips();
+        state.packJob().findClips();
         return;
     case EmptyBarJob::socialVerticals:
-        state.runBatch();
+        state.packJob().runBatch();
         return;
     case EmptyBarJob::stems:
-        state.startPack(stemSplitJob(false));
+        state.packJob().startPack(stemSplitJob(false));
         return;
     case EmptyBarJob::stemsAndLyrics:
-        state.startPack(stemSplitJob(true));
+        state.packJob().startPack(stemSplitJob(true));
         return;
     case EmptyBarJob::timeline:
-        state.analyzeTimeline();
+        state.packJob().analyzeTimeline();
         return;
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
+#include "app/pack/PackJobController.h"
 #include "ui/shell/BannerPills.h"
 #include "ui/shell/ControlOutline.h"
 #include "ui/shell/JobCardRules.h"
@@ -55,9 +56,9 @@ AnalyzingProgressCard::AnalyzingProgressCard(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), bar_(new GoldProgressBar(progress_, this)),
       status_(new RoleText(StudioRole::ink, studioFont(13, QFont::Medium), this)), actions_(new QHBoxLayout),
       cancel_(makeStagePillButton(
-          "Cancel", [this] { state_.stopPack(); }, this)),
+          "Cancel", [this] { state_.packJob().stopPack(); }, this)),
       skip_(makeStagePillButton(
-          {}, [this] { state_.skipCurrentStep(); }, this)) {
+          {}, [this] { state_.packJob().skipCurrentStep(); }, this)) {
     setMaximumWidth(maxWidth);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
@@ -80,7 +81,7 @@ AnalyzingProgressCard::AnalyzingProgressCard(AppState& state, QWidget* parent)
             refresh();
     });
     connect(&state_, &AppState::statusMessageChanged, this, &AnalyzingProgressCard::refresh);
-    connect(&state_, &AppState::packJobChanged, this, &AnalyzingProgressCard::refresh);
+    connect(&state_.packJob(), &PackJobController::changed, this, &AnalyzingProgressCard::refresh);
     connect(&state_, &AppState::appearanceChanged, this, qOverload<>(&QWidget::update));
     refresh();
 }
@@ -105,7 +106,7 @@ void AnalyzingProgressCard::refresh() {
     progress_ = std::clamp(project->progress, 0.0, 1.0);
     bar_->update();
     status_->setText(QString::fromStdString(progressCardStatus(state_.statusMessage(), *project)));
-    if (const auto step = state_.packJob().skippableStep) {
+    if (const auto step = state_.packJob().state().skippableStep) {
         const SkipStepText text = skipStepText(*step);
         skip_->setText(QString::fromStdString(text.title));
         skip_->setAccessibleName(skip_->text());

@@ -7,6 +7,7 @@
 
 #include "analysis/frames/StillRanking.h"
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 #include "export/MediaExporter.h"
 #include "log/StudioLog.h"
 #include "social/SocialVersionWriter.h"
@@ -40,8 +41,8 @@ AppServices desktopAppServices(FileDialogs& dialogs, FileRevealer& revealer, QWi
         return MediaExporter::cachedMotionClip(master, motionID, start, duration, folder, std::move(stop));
     };
     services.engines.writeSocialVersion = SocialComposer::writeSocialVersion;
-    services.engines.expressionScan = [](AppState& state, const Uuid& projectID) {
-        state.runExpressionScan(projectID);
+    services.engines.expressionScan = [](PackJobController& packJob, const Uuid& projectID) {
+        packJob.runExpressionScan(projectID);
     };
     services.engines.restorePreview = [](AppState& state, const std::vector<std::uint8_t>& grant) {
         state.resolvePreviewAccess(grant);

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
 #include "app/exports/ExportController.h"
+#include "app/pack/PackJobController.h"
 #include "pipeline/PackJob.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobCardRules.h"
@@ -36,8 +37,8 @@ StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
     jobs_ = new ToolbarMenuButton(run, controls_);
     files_ = new ToolbarMenuButton(run, controls_);
     preset_ = new PackPresetControl(
-        PackConfig(), [this](PackPreset preset) { state_.applyPreset(preset); },
-        [this](const PackConfig& pack) { state_.setPackConfig(pack); }, controls_);
+        PackConfig(), [this](PackPreset preset) { state_.packJob().applyPreset(preset); },
+        [this](const PackConfig& pack) { state_.packJob().setPackConfig(pack); }, controls_);
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     noProject_->setText(noProjectTitle);
@@ -62,7 +63,7 @@ StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
 
     followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &StudioToolbar::refresh);
-    connect(&state_, &AppState::packJobChanged, this, &StudioToolbar::refresh);
+    connect(&state_.packJob(), &PackJobController::changed, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::masterAccessChanged, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::appearanceChanged, this, [this] {
         refresh();
@@ -94,7 +95,7 @@ void StudioToolbar::refresh() {
 }
 
 void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
-    const std::optional<PackStepSkip> skip = state_.packJob().skippableStep;
+    const std::optional<PackStepSkip> skip = state_.packJob().state().skippableStep;
     const std::vector<JobButton> buttons = jobButtons(project, skip);
     if (buttons == shownJobButtons_ && skip == shownSkip_ && !jobButtonWidgets_.empty())
         return;
@@ -113,17 +114,18 @@ void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
         case JobButton::skip: {
             const SkipStepText text = skipStepText(*skip);
             button = new StudioGhostButton(
-                QString::fromStdString(text.title), [this] { state_.skipCurrentStep(); }, controls_);
+                QString::fromStdString(text.title), [this] { state_.packJob().skipCurrentStep(); },
+                controls_);
             button->setToolTip(QString::fromStdString(text.help));
             break;
         }
         case JobButton::cancel:
             button = new StudioGhostButton(
-                "Cancel", [this] { state_.stopPack(); }, controls_);
+                "Cancel", [this] { state_.packJob().stopPack(); }, controls_);
             break;
         case JobButton::runPack:
             button = new StudioPrimaryButton(
-                "Run pack", {}, true, [this] { state_.runPack(); }, controls_);
+                "Run pack", {}, true, [this] { state_.packJob().runPack(); }, controls_);
             break;
         case JobButton::exportPack:
             button = new StudioGhostButton(

@@ -4,6 +4,7 @@
 #include "app/folders/FolderActions.h"
 #include "app/share/ShareController.h"
 #include "app/exports/ExportController.h"
+#include "app/pack/PackJobController.h"
 
 namespace quillmark {
 namespace {
@@ -18,7 +19,7 @@ void showSheet(AppState& state, bool SheetState::*flag) {
 
 void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const ToolbarMenuItem& item) {
     if (const std::optional<PackJob> job = toolbarPackJob(item.command)) {
-        state.startPack(*job);
+        state.packJob().startPack(*job);
         return;
     }
     // The model's own copy when it still has the project, so an action sees
@@ -40,17 +41,17 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     case C::revealSong:
         return state.folders().revealSong(&project);
     case C::generateHeroes:
-        return state.selectHeroes();
+        return state.packJob().selectHeroes();
     case C::generateStills:
-        return state.scoreStills();
+        return state.packJob().scoreStills();
     case C::analyzeBestMoments:
-        return state.analyzeBestMoments();
+        return state.packJob().analyzeBestMoments();
     case C::generateClips:
-        return state.findClips();
+        return state.packJob().findClips();
     case C::generateSocialVerticals:
-        return state.runBatch();
+        return state.packJob().runBatch();
     case C::analyzeTimeline:
-        return state.analyzeTimeline();
+        return state.packJob().analyzeTimeline();
     case C::revealStillsFolder:
         return state.folders().revealStills(&project);
     case C::revealFullStills:

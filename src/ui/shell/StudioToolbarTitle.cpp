@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 #include "ui/shell/StudioFont.h"
 #include "ui/shell/StudioPalette.h"
 #include "ui/shell/StudioPlainStyle.h"
@@ -131,9 +132,9 @@ ToolbarTitleEditor::ToolbarTitleEditor(AppState& state, QWidget* parent)
     });
     // One setter call per keystroke, with the text exactly as typed.
     connect(artistField_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_.setArtist(text.toStdString()); });
+            [this](const QString& text) { state_.packJob().setArtist(text.toStdString()); });
     connect(songField_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { state_.setSong(text.toStdString()); });
+            [this](const QString& text) { state_.packJob().setSong(text.toStdString()); });
     connect(artistField_, &QLineEdit::textChanged, this, &ToolbarTitleEditor::styleFields);
     connect(artistField_, &QLineEdit::returnPressed, this, &ToolbarTitleEditor::endTitleEdit);
     connect(songField_, &QLineEdit::returnPressed, this, &ToolbarTitleEditor::endTitleEdit);

@@ -53,7 +53,7 @@ TEST_F(AppStateClipsRebuildTest, EveryNewClipCountsAndTheLastSentenceSaysHowMany
 
 TEST_F(AppStateClipsRebuildTest, AClipAtTheSamePathCountsOnlyWhenItsKnownSizeChanged) {
     AppState& model = start(4);
-    const auto motions = model.motions(projectID);
+    const auto motions = model.packJob().motions(projectID);
     // 0: same path, other size → counts. 1: same path, same size → does not.
     // 2: same path, the old size unreadable → does not. 3: no file before → counts.
     const fs::path grown = clipFile("grown.mp4", "old");
@@ -76,10 +76,10 @@ TEST_F(AppStateClipsRebuildTest, AClipAtTheSamePathCountsOnlyWhenItsKnownSizeCha
 
 TEST_F(AppStateClipsRebuildTest, OneRebuiltClipIsSaidInTheSingular) {
     AppState& model = start(2);
-    writer.bodies.erase(model.motions(projectID)[1].id); // cannot be written: skipped
+    writer.bodies.erase(model.packJob().motions(projectID)[1].id); // cannot be written: skipped
     rebuild(model);
     EXPECT_EQ(model.statusMessage(), "Rebuilt 1 clip at the master's picture size, with audio.");
-    EXPECT_TRUE(model.motions(projectID)[1].filePath.empty());
+    EXPECT_TRUE(model.packJob().motions(projectID)[1].filePath.empty());
 }
 
 TEST_F(AppStateClipsRebuildTest, NothingRunsForABusyProjectOrOneWithoutClips) {

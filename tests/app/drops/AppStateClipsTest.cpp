@@ -49,7 +49,7 @@ TEST_F(AppStateClipsTest, EveryClipIsCutWithProgressAndItsPathIsSaved) {
         EXPECT_NEAR(progress[index], expected[index], 1e-12);
     EXPECT_EQ(statuses, (std::vector<std::string>{"Building clips  1 / 4", "Building clips  2 / 4",
                                                   "Building clips  3 / 4", "Building clips  4 / 4"}));
-    EXPECT_FALSE(model.packJob().skippableStep);
+    EXPECT_FALSE(model.packJob().state().skippableStep);
     const auto saved = test::readLibrary().projects.at(0).motions;
     ASSERT_EQ(saved.size(), 4u);
     for (const auto& motion : saved) {
@@ -58,13 +58,13 @@ TEST_F(AppStateClipsTest, EveryClipIsCutWithProgressAndItsPathIsSaved) {
         EXPECT_TRUE(fs::exists(motion.filePath));
     }
 
-    model.announceClipCount(projectID);
+    AppStateTestAccess::announceClipCount(model, projectID);
     EXPECT_EQ(model.statusMessage(), "Cut 4 clips from audio moments.");
 }
 
 TEST_F(AppStateClipsTest, UnchangedPathsAndFailedClipsChangeNothing) {
     AppState& model = start(2);
-    const auto motions = model.motions(projectID);
+    const auto motions = model.packJob().motions(projectID);
     // The first clip comes back where it already was, the second fails.
     const fs::path kept = temp.home() / "kept.mp4";
     writer.places[motions[0].id] = kept;
@@ -79,14 +79,14 @@ TEST_F(AppStateClipsTest, UnchangedPathsAndFailedClipsChangeNothing) {
     EXPECT_EQ(model.selectedProject()->updatedAt, before.updatedAt);
 
     model.setStatusMessage("Building clips  2 / 2");
-    model.announceClipCount(projectID);
+    AppStateTestAccess::announceClipCount(model, projectID);
     EXPECT_EQ(model.statusMessage(), "Cut 1 clip from audio moments.");
     model.updateSelectedProject([](QuillmarkProject& project) { project.motions[0].filePath.clear(); });
     model.setStatusMessage("Building clips  2 / 2");
-    model.announceClipCount(projectID);
+    AppStateTestAccess::announceClipCount(model, projectID);
     EXPECT_EQ(model.statusMessage(), "Building clips  2 / 2");
-    model.announceClipCount(Uuid::random());
-    EXPECT_TRUE(model.motions(Uuid::random()).empty());
+    AppStateTestAccess::announceClipCount(model, Uuid::random());
+    EXPECT_TRUE(model.packJob().motions(Uuid::random()).empty());
 }
 
 TEST_F(AppStateClipsTest, SkippingThePackClipStepKeepsTheClipsWrittenSoFar) {
@@ -94,7 +94,7 @@ TEST_F(AppStateClipsTest, SkippingThePackClipStepKeepsTheClipsWrittenSoFar) {
     std::vector<std::optional<PackStepSkip>> skippable;
     writer.beforeWrite = [&](int call) {
         callOnMainBlocking(&model, stop.get_token(), [&] {
-            skippable.push_back(model.packJob().skippableStep);
+            skippable.push_back(model.packJob().state().skippableStep);
             if (call == 1)
                 AppStateTestAccess::packJob(model).clipsSkipped = true;
         });
@@ -104,9 +104,9 @@ TEST_F(AppStateClipsTest, SkippingThePackClipStepKeepsTheClipsWrittenSoFar) {
     EXPECT_EQ(writer.calls().size(), 2u);
     EXPECT_EQ(skippable,
               (std::vector<std::optional<PackStepSkip>>{PackStepSkip::clips, PackStepSkip::clips}));
-    EXPECT_FALSE(model.packJob().skippableStep);
+    EXPECT_FALSE(model.packJob().state().skippableStep);
     EXPECT_EQ(model.statusMessage(), "Skipped clips. Continuing the pack.");
-    const auto motions = model.motions(projectID);
+    const auto motions = model.packJob().motions(projectID);
     EXPECT_FALSE(motions[0].filePath.empty());
     EXPECT_FALSE(motions[1].filePath.empty());
     EXPECT_TRUE(motions[2].filePath.empty());

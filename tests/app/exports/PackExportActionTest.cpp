@@ -15,6 +15,7 @@
 #include "app/actions/PackExportAction.h"
 #include "app/share/ShareController.h"
 #include "app/exports/ExportController.h"
+#include "app/pack/PackJobController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "share/SharePreviewServerClient.h"
 #include "support/AppStateHarness.h"
@@ -232,7 +233,7 @@ TEST_F(PackExportActionTest, AStopMidWayRemovesTheStagingAndRevealsNothing) {
         if (!stopped && model.statusMessage() != "Exporting content pack…" &&
             model.project(nova.id)->phase == JobPhase::exporting && model.project(nova.id)->progress > 0) {
             stopped = true;
-            model.stopPack();
+            model.packJob().stopPack();
         }
     });
 
@@ -253,7 +254,7 @@ TEST_F(PackExportActionTest, AStopAtTheFinalReportFindsThePackInPlaceAndCountsAs
     QObject::connect(&model, &AppState::statusMessageChanged, &model, [&] {
         if (!stopped && model.statusMessage() == "Export complete") {
             stopped = true;
-            model.stopPack();
+            model.packJob().stopPack();
         }
     });
 

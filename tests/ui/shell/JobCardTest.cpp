@@ -14,6 +14,7 @@
 
 #include "ToolbarTestSupport.h"
 #include "log/FailureTexts.h"
+#include "app/pack/PackJobController.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
 #include "ui/shell/AppearanceRestoringTest.h"
@@ -111,7 +112,7 @@ TEST_F(JobCardTest, TheCardFollowsTheJobAndItsCancelStopsIt) {
     EXPECT_DOUBLE_EQ(card.progress(), 0.4);
     EXPECT_EQ(titles(card.buttons()), std::vector<std::string>{"Cancel"});
 
-    model.setSkippableStep(PackStepSkip::scoring);
+    model.packJob().setSkippableStep(PackStepSkip::scoring);
     ASSERT_EQ(titles(card.buttons()), (std::vector<std::string>{"Cancel", "Skip scoring"}));
     EXPECT_EQ(card.buttons()[1]->toolTip(),
               "Skips only the scoring. Stills already made stay, and the pack continues.");
@@ -170,7 +171,7 @@ TEST_F(JobCardTest, CardAndBannerDrawInTheStudioRolesInBothAppearances) {
         project.sourceDuration = 212;
     });
     model.setStatusMessage("Scoring stills  124 / 300  01:54 / 03:32");
-    model.setSkippableStep(PackStepSkip::scoring);
+    model.packJob().setSkippableStep(PackStepSkip::scoring);
     AnalyzingProgressCard card(model);
     card.resize(AnalyzingProgressCard::maxWidth, card.heightForWidth(AnalyzingProgressCard::maxWidth));
     InterruptedJobBanner banner(model, {std::string(FailureTexts::unsupportedType), true, true, {}, {}});

@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include "ToolbarTestSupport.h"
+#include "app/pack/PackJobController.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
 #include "ui/shell/AppearanceRestoringTest.h"
@@ -151,7 +152,7 @@ TEST_F(PresetControlTest, SteppersHoldAtTheirBoundsAndTellTheirValue) {
     PackConfig pack = stored();
     pack.socialCount = 238;
     pack.heroCount = 0;
-    model->setPackConfig(pack);
+    model->packJob().setPackConfig(pack);
     control->toggle();
     CountStepper* heroes = row(PackPreset::full)->steppers()[0];
     CountStepper* stills = row(PackPreset::full)->steppers()[1];

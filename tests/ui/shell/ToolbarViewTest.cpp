@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "ToolbarTestSupport.h"
+#include "app/pack/PackJobController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/MediaFixtures.h"
@@ -162,8 +163,8 @@ TEST_F(ToolbarViewTest, TheTitleEditWritesEachKeystrokeAsTypedAndKeepsTheCursor)
     EXPECT_EQ(artist.text(), "Axb ");
     EXPECT_EQ(artist.cursorPosition(), 2);
     // A change from elsewhere never rewrites the field being typed in.
-    model.setSong("Tide");
-    model.setArtist("Axb");
+    model.packJob().setSong("Tide");
+    model.packJob().setArtist("Axb");
     EXPECT_EQ(artist.text(), "Axb ");
     EXPECT_EQ(artist.cursorPosition(), 2);
 
@@ -197,8 +198,8 @@ TEST_F(ToolbarViewTest, ADroppedMasterTurnsOnRunPackAndAJobShowsItsCardAndCancel
     AppState& model = start();
     model.addEmptyProject();
     StudioToolbar& bar = mount(model);
-    model.setArtist("Nova");
-    model.setSong("Tide");
+    model.packJob().setArtist("Nova");
+    model.packJob().setSong("Tide");
 
     model.handleDrop({master});
     EXPECT_EQ(buttonTitles(bar), std::vector<std::string>{"Run pack"});

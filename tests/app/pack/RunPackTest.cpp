@@ -132,7 +132,7 @@ void expectStillFilesDecode(const QuillmarkProject& project) {
     }
 }
 
-class AppStateRunPackTest : public test::TempHomeTest {
+class RunPackTest : public test::TempHomeTest {
   protected:
     void SetUp() override {
         QM_REQUIRE_FFMPEG();
@@ -156,9 +156,9 @@ class AppStateRunPackTest : public test::TempHomeTest {
     QuillmarkProject project;
 };
 
-TEST_F(AppStateRunPackTest, RunPackEndsReadyWithEveryPartOfThePack) {
+TEST_F(RunPackTest, RunPackEndsReadyWithEveryPartOfThePack) {
     AppState& model = media.start(harness);
-    model.runPack();
+    model.packJob().runPack();
     ASSERT_EQ(stored().phase, JobPhase::analyzing) << model.statusMessage();
     ASSERT_TRUE(waitUntilSettled(model, project.id)) << model.statusMessage();
     ASSERT_EQ(stored().phase, JobPhase::ready) << stored().lastError.value_or(model.statusMessage());
@@ -187,7 +187,7 @@ TEST_F(AppStateRunPackTest, RunPackEndsReadyWithEveryPartOfThePack) {
     EXPECT_FALSE(done.socialVersions.empty());
     EXPECT_EQ(done.progress, 1.0);
     EXPECT_FALSE(model.statusMessage().empty());
-    EXPECT_FALSE(model.packJob().skippableStep);
+    EXPECT_FALSE(model.packJob().state().skippableStep);
 
     harness.waitForWrites();
     const PersistedState saved = test::readLibrary();
@@ -211,7 +211,7 @@ TEST(RunPackKillChild, RunsThePackUntilKilled) {
                      [&] { lines << model.statusMessage() << std::endl; });
     ASSERT_FALSE(model.projects().empty());
     const Uuid id = model.projects().front().id;
-    model.runPack();
+    model.packJob().runPack();
     // The started job on disk before anything else happens.
     harness.runDebouncedSave();
     lines << "started" << std::endl;
@@ -226,7 +226,7 @@ std::string contents(const fs::path& file) {
     return text.str();
 }
 
-TEST_F(AppStateRunPackTest, AKilledRunLeavesAWholeLibraryThatContinuesToReady) {
+TEST_F(RunPackTest, AKilledRunLeavesAWholeLibraryThatContinuesToReady) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE(fmt::format("seed {}", seed));
     std::mt19937 random(seed);
@@ -278,7 +278,7 @@ TEST_F(AppStateRunPackTest, AKilledRunLeavesAWholeLibraryThatContinuesToReady) {
         EXPECT_EQ(model.statusMessage(), AppState::interruptedMessage);
         expectStillFilesDecode(loaded);
 
-        model.continuePack();
+        model.packJob().continuePack();
         ASSERT_TRUE(waitUntilSettled(model, loaded.id)) << model.statusMessage();
         EXPECT_EQ(model.project(loaded.id)->phase, JobPhase::ready)
             << model.project(loaded.id)->lastError.value_or(model.statusMessage());

@@ -1,12 +1,13 @@
 // People on stills: a find-more job for the person on a still, and the
 // naming flow (frame grab and faces on a worker, then the naming panel).
 
-#include "app/AppState.h"
-
 #include <algorithm>
 #include <exception>
 
 #include "analysis/frames/LocalMediaTagger.h"
+#include "app/AppServices.h"
+#include "app/ProjectStore.h"
+#include "app/pack/PackJobController.h"
 #include "app/tasks/MainThread.h"
 #include "log/StudioLog.h"
 #include "model/PeopleAndTags.h"
@@ -28,11 +29,11 @@ const CandidateFrame* findStill(const QuillmarkProject& project, const Uuid& id)
 
 } // namespace
 
-void AppState::findMore(const Uuid& stillID) {
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::findMore(const Uuid& stillID) {
+    const QuillmarkProject* project = store_.selectedProject();
     const CandidateFrame* still = project != nullptr ? findStill(*project, stillID) : nullptr;
     if (still == nullptr) {
-        setStatusMessage("Keep a still first.");
+        store_.setStatus("Keep a still first.");
         return;
     }
     std::optional<LocalMediaTagger::FacePrint> print = facePrint(*still, project->people);
@@ -42,20 +43,20 @@ void AppState::findMore(const Uuid& stillID) {
             for (auto& face : LocalMediaTagger::detectFaces(*picture))
                 prints.push_back(std::move(face.printData));
         if (prints.empty()) {
-            setStatusMessage("No face print on this still. Name the person so Quillmark can find them.");
+            store_.setStatus("No face print on this still. Name the person so Quillmark can find them.");
             findFaces(stillID, "");
             return;
         }
         print = prints.front();
         updateSelectedProject([&](QuillmarkProject& selected) { selected.setFacePrints(prints, stillID); });
-        project = selectedProject();
+        project = store_.selectedProject();
         still = findStill(*project, stillID);
     }
     const std::optional<Uuid> person = !still->personIDs.empty()
                                            ? std::optional(still->personIDs.front())
                                            : LocalMediaTagger::matchPeople(*print, project->people);
     const std::optional<std::string> name = person ? project->personName(*person) : std::nullopt;
-    setStatusMessage("Finding more of " + name.value_or("this person"));
+    store_.setStatus("Finding more of " + name.value_or("this person"));
 
     PackJob job;
     job.picture = job.refreshPicture = job.writeMotionFiles = job.findMore = true;
@@ -64,20 +65,20 @@ void AppState::findMore(const Uuid& stillID) {
     startPack(job);
 }
 
-void AppState::findFaces(const Uuid& stillID, const std::string& name) {
-    if (packJob_.isNamingPerson)
+void PackJobController::findFaces(const Uuid& stillID, const std::string& name) {
+    if (state_.isNamingPerson)
         return;
-    const QuillmarkProject* project = selectedProject();
+    const QuillmarkProject* project = store_.selectedProject();
     const CandidateFrame* still = project != nullptr ? findStill(*project, stillID) : nullptr;
     if (still == nullptr)
         return;
     updatePackJob([](PackJobState& state) { state.isNamingPerson = true; });
-    setStatusMessage("Finding faces in this still…");
+    store_.setStatus("Finding faces in this still…");
 
     // The grab and the face search run on a worker; the flow stays with the
     // project it started on whatever is selected meanwhile.
-    attachTasks_.start([this, projectID = project->id, stillID, name, time = still->timestamp,
-                        source = masterFrameSource(*project)](std::stop_token stop) {
+    workers_.start([this, projectID = project->id, stillID, name, time = still->timestamp,
+                    source = bridges_.masterFrameSource(*project)](std::stop_token stop) {
         try {
             const QImage grabbed =
                 quillmark::masterFrame(source, time, stop, [&](const std::filesystem::path& url, double at) {
@@ -95,20 +96,20 @@ void AppState::findFaces(const Uuid& stillID, const std::string& name) {
             StudioLog::record("naming", std::nullopt, error);
             postToMain(this, [this] {
                 updatePackJob([](PackJobState& state) { state.isNamingPerson = false; });
-                setStatusMessage("Could not load this still.");
+                store_.setStatus("Could not load this still.");
             });
         }
     });
 }
 
-void AppState::presentNamingPanel(const Uuid& projectID, const Uuid& frameID, const NamingPicture& picture,
-                                  const std::string& name) {
-    setStatusMessage("");
+void PackJobController::presentNamingPanel(const Uuid& projectID, const Uuid& frameID,
+                                           const NamingPicture& picture, const std::string& name) {
+    store_.setStatus("");
     std::optional<NamePersonChoice> choice;
-    if (services_.seams.namePersonPanel)
-        choice = services_.seams.namePersonPanel(picture, name);
+    if (const auto& panel = store_.services().seams.namePersonPanel)
+        choice = panel(picture, name);
     // Only the first ending of a naming counts.
-    if (!packJob_.isNamingPerson)
+    if (!state_.isNamingPerson)
         return;
     updatePackJob([](PackJobState& state) { state.isNamingPerson = false; });
     if (!choice)
@@ -119,18 +120,21 @@ void AppState::presentNamingPanel(const Uuid& projectID, const Uuid& frameID, co
     applyPersonName(choice->name, projectID, frameID, choice->printData, facePrints);
 }
 
-void AppState::applyPersonName(const std::string& name, const Uuid& projectID, const Uuid& frameID,
-                               const LocalMediaTagger::FacePrint& printData,
-                               const std::vector<LocalMediaTagger::FacePrint>& facePrints) {
+void PackJobController::applyPersonName(const std::string& name, const Uuid& projectID, const Uuid& frameID,
+                                        const LocalMediaTagger::FacePrint& printData,
+                                        const std::vector<LocalMediaTagger::FacePrint>& facePrints) {
     const std::string trimmedName = trimmed(name);
     if (trimmedName.empty() || printData.empty())
         return;
     bool labelled = false;
-    updateProject(projectID, [&](QuillmarkProject& project) {
-        labelled = labelPerson(project, trimmedName, frameID, printData, facePrints);
-    });
+    store_.updateProject(
+        projectID,
+        [&](QuillmarkProject& project) {
+            labelled = labelPerson(project, trimmedName, frameID, printData, facePrints);
+        },
+        ProjectSave::now);
     if (labelled)
-        setStatusMessage("Labeled " + trimmedName + " on matching stills.");
+        store_.setStatus("Labeled " + trimmedName + " on matching stills.");
 }
 
 } // namespace quillmark

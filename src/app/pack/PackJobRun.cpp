@@ -1,13 +1,13 @@
 // Starting, stopping and skipping a pack job, the job task's body and the end
 // of a run (its finish, or its cancellation outcome).
 
-#include "app/AppState.h"
-
-#include <chrono>
 #include <memory>
 
 #include "analysis/audio/VocalStemSplitter.h"
-#include "app/AppStatePackStages.h"
+#include "app/ProjectStore.h"
+#include "app/StatusNotice.h"
+#include "app/pack/PackJobController.h"
+#include "app/pack/PackStageHops.h"
 #include "app/tasks/MainThread.h"
 #include "pipeline/PackDriver.h"
 #include "platform/foundation/Cancelled.h"
@@ -17,10 +17,6 @@ namespace quillmark {
 namespace {
 
 constexpr const char* nothingToAnalyse = "Add a video master or a song (MP3/WAV/M4A), then Run pack.";
-
-Date now() {
-    return std::chrono::system_clock::now();
-}
 
 std::vector<double> frameTimes(const std::vector<CandidateFrame>& frames) {
     std::vector<double> times;
@@ -32,13 +28,13 @@ std::vector<double> frameTimes(const std::vector<CandidateFrame>& frames) {
 
 } // namespace
 
-void AppState::startPack(const PackJob& request) {
-    tasks_.motionRebuildTask.cancel();
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::startPack(const PackJob& request) {
+    bridges_.cancelMotionRebuild();
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr)
         return;
     if (!project->sourceBookmark && !project->audioBookmark) {
-        setStatusMessage(nothingToAnalyse);
+        store_.setStatus(nothingToAnalyse);
         return;
     }
     const PackJob job = project->sourceBookmark ? request : songOnlyJob(request);
@@ -53,8 +49,8 @@ void AppState::startPack(const PackJob& request) {
     });
     resetStemWatch();
     setSkippableStep(std::nullopt);
-    tasks_.lyricAudioTask.cancel();
-    tasks_.activeTask.cancel();
+    bridges_.cancelLyricAudioCheck();
+    store_.activeTask().cancel();
 
     PackJobContext context;
     updatePackJob([&](PackJobState& state) {
@@ -68,7 +64,7 @@ void AppState::startPack(const PackJob& request) {
     context.job = job;
     context.masterGrant = project->sourceBookmark;
     context.songGrant = project->audioBookmark;
-    context.cacheFolder = cacheFolder();
+    context.cacheFolder = store_.cacheFolder();
     context.scorePicture = scoresPicture(*project, job);
     context.start = packStartPoint(*project, job);
     context.preset = project->preset;
@@ -90,11 +86,11 @@ void AppState::startPack(const PackJob& request) {
         selected.lastError.reset();
         selected.needsResume = false;
     });
-    updateReview([](ReviewState& review) { review.showFreshOnly = false; });
-    setStatusMessage(firstStatus);
+    bridges_.showAllItems();
+    store_.setStatus(firstStatus);
 
     auto stages = std::make_shared<PackStageHops>(this);
-    tasks_.activeTask.start(
+    store_.activeTask().start(
         [this, context, stages](const TaskTicket& ticket) {
             try {
                 runPackJob(context, *stages, ticket.stopToken());
@@ -112,19 +108,19 @@ void AppState::startPack(const PackJob& request) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception& failure) {
-                showError(failure, projectID);
+                store_.showError(failure, projectID);
             }
         });
 }
 
-void AppState::endPackJob(std::uint64_t serial) {
-    if (packJob_.jobSerial != serial)
+void PackJobController::endPackJob(std::uint64_t serial) {
+    if (state_.jobSerial != serial)
         return;
     updatePackJob([](PackJobState& state) { state.runningJobProjectID.reset(); });
 }
 
-void AppState::applyPackCancellation(std::uint64_t serial, const Uuid& projectID) {
-    if (packJob_.jobSerial != serial)
+void PackJobController::applyPackCancellation(std::uint64_t serial, const Uuid& projectID) {
+    if (state_.jobSerial != serial)
         return;
     endPackJob(serial);
     // A job ended by other means than Stop (its project deleted) leaves no
@@ -135,13 +131,16 @@ void AppState::applyPackCancellation(std::uint64_t serial, const Uuid& projectID
     updatePackJob([](PackJobState& state) { state.scoringLive = state.lyricLive = false; });
     resetStemWatch();
     setSkippableStep(std::nullopt);
-    updateProject(projectID, [](QuillmarkProject& project) {
-        project.phase = JobPhase::cancelled;
-        project.progress = 0;
-    });
+    store_.updateProject(
+        projectID,
+        [](QuillmarkProject& project) {
+            project.phase = JobPhase::cancelled;
+            project.progress = 0;
+        },
+        ProjectSave::now);
 }
 
-void AppState::stopPack() {
+void PackJobController::stopPack() {
     updatePackJob([](PackJobState& state) { ++state.scoringGeneration; });
     tasks_.stemSplitTask.cancel();
     tasks_.scoringTask.cancel();
@@ -152,24 +151,21 @@ void AppState::stopPack() {
     });
     resetStemWatch();
     setSkippableStep(std::nullopt);
-    tasks_.activeTask.cancel();
+    store_.activeTask().cancel();
 
     // The running job's own project; the selected one only when none runs.
     const std::optional<Uuid> target =
-        packJob_.runningJobProjectID ? packJob_.runningJobProjectID : selectedProjectID_;
-    if (QuillmarkProject* project = target ? findProject(*target) : nullptr) {
-        project->markJobInterrupted();
-        project->updatedAt = now();
-        emit projectChanged(project->id);
-        saveLibrary();
-    }
-    setStatusMessage(interruptedMessage, StatusNotice::interruptedJob);
+        state_.runningJobProjectID ? state_.runningJobProjectID : store_.selectedProjectID();
+    if (target)
+        store_.updateProject(
+            *target, [](QuillmarkProject& project) { project.markJobInterrupted(); }, ProjectSave::now);
+    store_.setStatus(interruptedJobMessage, StatusNotice::interruptedJob);
 }
 
-void AppState::skipCurrentStep() {
-    if (!packJob_.skippableStep)
+void PackJobController::skipCurrentStep() {
+    if (!state_.skippableStep)
         return;
-    switch (*packJob_.skippableStep) {
+    switch (*state_.skippableStep) {
     case PackStepSkip::stemSplit:
         skipStemSplit();
         break;
@@ -181,44 +177,39 @@ void AppState::skipCurrentStep() {
         break;
     case PackStepSkip::clips:
         updatePackJob([](PackJobState& state) { state.clipsSkipped = true; });
-        setStatusMessage("Skipped clips. Continuing the pack.");
+        store_.setStatus("Skipped clips. Continuing the pack.");
         clearSkippableStep(PackStepSkip::clips);
         break;
     }
 }
 
-void AppState::skipStemSplit() {
-    if (packJob_.skippableStep != PackStepSkip::stemSplit)
+void PackJobController::skipStemSplit() {
+    if (state_.skippableStep != PackStepSkip::stemSplit)
         return;
     updatePackJob([](PackJobState& state) { state.stemSplitNotice = "Stem split skipped."; });
     resetStemWatch();
-    setStatusMessage("Skipped stem split. Continuing the pack.");
+    store_.setStatus("Skipped stem split. Continuing the pack.");
     // Cancelling leaves the handle in place: the stage still waits for its
     // task's end, and the raised generation drops what that task reports.
     tasks_.stemSplitTask.cancel();
 }
 
-void AppState::skipLyrics() {
-    if (packJob_.skippableStep != PackStepSkip::lyrics)
+void PackJobController::skipLyrics() {
+    if (state_.skippableStep != PackStepSkip::lyrics)
         return;
     updatePackJob([](PackJobState& state) { state.lyricSkipped = true; });
-    setStatusMessage("Skipped lyrics. Continuing the pack.");
+    store_.setStatus("Skipped lyrics. Continuing the pack.");
     clearSkippableStep(PackStepSkip::lyrics);
     tasks_.lyricPackTask.cancel();
 }
 
-void AppState::skipScoring() {
-    if (packJob_.skippableStep != PackStepSkip::scoring)
+void PackJobController::skipScoring() {
+    if (state_.skippableStep != PackStepSkip::scoring)
         return;
     updatePackJob([](PackJobState& state) { state.scoringSkipped = true; });
-    setStatusMessage("Skipped scoring. Continuing the pack.");
+    store_.setStatus("Skipped scoring. Continuing the pack.");
     clearSkippableStep(PackStepSkip::scoring);
     tasks_.scoringTask.cancel();
-}
-
-void AppState::clearSkippableStep(PackStepSkip step) {
-    if (packJob_.skippableStep == step)
-        setSkippableStep(std::nullopt);
 }
 
 } // namespace quillmark

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class AppStatePackTest : public test::TempHomeTest {
+class PackJobRunTest : public test::TempHomeTest {
   protected:
     // A 60-s project with a master and a few stills, a project without
     // master or song, and a second project with a master.
@@ -58,7 +58,7 @@ class AppStatePackTest : public test::TempHomeTest {
     QuillmarkProject withMaster, empty, other;
 };
 
-TEST_F(AppStatePackTest, AddVersionsFinishesWithFreshVersionsAndPosters) {
+TEST_F(PackJobRunTest, AddVersionsFinishesWithFreshVersionsAndPosters) {
     SocialVersion earlier;
     earlier.isFresh = true;
     earlier.posterPath = "/old/poster.jpg";
@@ -67,7 +67,7 @@ TEST_F(AppStatePackTest, AddVersionsFinishesWithFreshVersionsAndPosters) {
     ASSERT_EQ(model.selectedProjectID(), withMaster.id);
     AppStateTestAccess::review(model).showFreshOnly = true;
 
-    model.startPack(socialAddOnly());
+    model.packJob().startPack(socialAddOnly());
     EXPECT_EQ(stored(withMaster.id).phase, JobPhase::analyzing);
     ASSERT_TRUE(test::runEventsUntil([&] { return stored(withMaster.id).phase == JobPhase::ready; }));
 
@@ -87,14 +87,14 @@ TEST_F(AppStatePackTest, AddVersionsFinishesWithFreshVersionsAndPosters) {
     EXPECT_EQ(project.progress, 1.0);
     EXPECT_EQ(model.statusMessage(), "Added 12 new verticals.");
     EXPECT_FALSE(model.review().showFreshOnly);
-    EXPECT_FALSE(model.packJob().runningJobProjectID);
+    EXPECT_FALSE(model.packJob().state().runningJobProjectID);
 
     // The finish saved at once.
     harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects[0].socialVersions.size(), 13u);
 
     // A second pass makes new recipes only and marks the earlier ones not fresh.
-    model.startPack(socialAddOnly());
+    model.packJob().startPack(socialAddOnly());
     ASSERT_TRUE(test::runEventsUntil([&] { return stored(withMaster.id).phase == JobPhase::ready; }));
     const auto& versions = stored(withMaster.id).socialVersions;
     EXPECT_EQ(
@@ -103,7 +103,7 @@ TEST_F(AppStatePackTest, AddVersionsFinishesWithFreshVersionsAndPosters) {
     EXPECT_EQ(versions.size(), 25u);
 }
 
-TEST_F(AppStatePackTest, VersionsPerSectionShrinkWithMoreSections) {
+TEST_F(PackJobRunTest, VersionsPerSectionShrinkWithMoreSections) {
     struct Case {
         std::vector<std::string> sections;
         std::size_t perSection;
@@ -119,7 +119,7 @@ TEST_F(AppStatePackTest, VersionsPerSectionShrinkWithMoreSections) {
         });
         test::AppStateHarness local;
         AppState& model = local.startLoaded();
-        model.startPack(socialAddOnly());
+        model.packJob().startPack(socialAddOnly());
         ASSERT_TRUE(
             test::runEventsUntil([&] { return model.project(withMaster.id)->phase == JobPhase::ready; }));
         std::map<std::string, std::size_t> made;
@@ -131,31 +131,31 @@ TEST_F(AppStatePackTest, VersionsPerSectionShrinkWithMoreSections) {
     }
 }
 
-TEST_F(AppStatePackTest, StartRefusesAProjectWithNothingToAnalyse) {
+TEST_F(PackJobRunTest, StartRefusesAProjectWithNothingToAnalyse) {
     writeProjects();
     AppState& model = harness.startLoaded();
     model.setSelectedProjectID(empty.id);
     const QuillmarkProject before = stored(empty.id);
 
-    model.startPack(socialAddOnly());
+    model.packJob().startPack(socialAddOnly());
     EXPECT_EQ(model.statusMessage(), "Add a video master or a song (MP3/WAV/M4A), then Run pack.");
     EXPECT_EQ(stored(empty.id), before);
     EXPECT_FALSE(model.tasks().activeTask.isActive());
 
-    model.runPack();
+    model.packJob().runPack();
     EXPECT_EQ(model.statusMessage(), "Add a video master or a song (MP3/WAV/M4A), then Run pack.");
-    model.continuePack();
+    model.packJob().continuePack();
     EXPECT_EQ(model.statusMessage(),
               "Can't continue — this project has no master. Add a master, then Run pack.");
 }
 
-TEST_F(AppStatePackTest, StopMarksTheRunningJobsOwnProject) {
+TEST_F(PackJobRunTest, StopMarksTheRunningJobsOwnProject) {
     writeProjects();
     AppState& model = harness.startLoaded();
-    model.startPack(socialAddOnly());
+    model.packJob().startPack(socialAddOnly());
     // The user looks at another project while the job runs, then stops.
     model.setSelectedProjectID(other.id);
-    model.stopPack();
+    model.packJob().stopPack();
 
     EXPECT_EQ(model.statusMessage(), "Last job was interrupted.");
     EXPECT_EQ(model.statusNotice(), StatusNotice::interruptedJob);
@@ -172,14 +172,14 @@ TEST_F(AppStatePackTest, StopMarksTheRunningJobsOwnProject) {
     EXPECT_EQ(test::readLibrary().projects[0].phase, JobPhase::cancelled);
 }
 
-TEST_F(AppStatePackTest, StopWithNothingRunningMarksOnlyABusySelectedProject) {
+TEST_F(PackJobRunTest, StopWithNothingRunningMarksOnlyABusySelectedProject) {
     writeProjects([](QuillmarkProject& project) { project.phase = JobPhase::ready; });
     AppState& model = harness.startLoaded();
     model.setStatusMessage("Something else");
     harness.waitForWrites();
     fs::remove(libraryFileURL());
 
-    model.stopPack();
+    model.packJob().stopPack();
     EXPECT_EQ(model.statusMessage(), "Last job was interrupted.");
     EXPECT_EQ(stored(withMaster.id).phase, JobPhase::ready);
     EXPECT_FALSE(stored(withMaster.id).needsResume);
@@ -188,14 +188,14 @@ TEST_F(AppStatePackTest, StopWithNothingRunningMarksOnlyABusySelectedProject) {
     EXPECT_TRUE(fs::exists(libraryFileURL()));
 }
 
-TEST_F(AppStatePackTest, AStoppedJobsLateOutcomeNeverReachesANewerRun) {
+TEST_F(PackJobRunTest, AStoppedJobsLateOutcomeNeverReachesANewerRun) {
     writeProjects();
     AppState& model = harness.startLoaded();
     for (int round = 0; round < 10; ++round) {
-        model.startPack(socialAddOnly());
-        model.stopPack();
-        model.startPack(socialAddOnly());
-        ASSERT_TRUE(test::runEventsUntil([&] { return !model.packJob().runningJobProjectID; }));
+        model.packJob().startPack(socialAddOnly());
+        model.packJob().stopPack();
+        model.packJob().startPack(socialAddOnly());
+        ASSERT_TRUE(test::runEventsUntil([&] { return !model.packJob().state().runningJobProjectID; }));
         // Let the stopped job's hop arrive if it is still on its way.
         test::runEventsFor(5ms);
         EXPECT_EQ(stored(withMaster.id).phase, JobPhase::ready) << "round " << round;
@@ -203,13 +203,13 @@ TEST_F(AppStatePackTest, AStoppedJobsLateOutcomeNeverReachesANewerRun) {
     }
 }
 
-TEST_F(AppStatePackTest, SkipActsOnlyOnTheNamedStep) {
+TEST_F(PackJobRunTest, SkipActsOnlyOnTheNamedStep) {
     writeProjects();
     AppState& model = harness.startLoaded();
     model.setStatusMessage("Working");
 
     // Nothing skippable: nothing happens.
-    model.skipCurrentStep();
+    model.packJob().skipCurrentStep();
     EXPECT_EQ(model.statusMessage(), "Working");
 
     struct Case {
@@ -222,11 +222,11 @@ TEST_F(AppStatePackTest, SkipActsOnlyOnTheNamedStep) {
                            {PackStepSkip::scoring, "Skipped scoring. Continuing the pack."},
                            {PackStepSkip::stemSplit, "Skipped stem split. Continuing the pack."}}) {
         AppStateTestAccess::packJob(model) = {};
-        model.setSkippableStep(c.step);
-        model.skipCurrentStep();
+        model.packJob().setSkippableStep(c.step);
+        model.packJob().skipCurrentStep();
         EXPECT_EQ(model.statusMessage(), c.status);
-        EXPECT_FALSE(model.packJob().skippableStep);
-        const PackJobState& state = model.packJob();
+        EXPECT_FALSE(model.packJob().state().skippableStep);
+        const PackJobState& state = model.packJob().state();
         EXPECT_EQ(state.clipsSkipped, c.step == PackStepSkip::clips);
         EXPECT_EQ(state.lyricSkipped, c.step == PackStepSkip::lyrics);
         EXPECT_EQ(state.scoringSkipped, c.step == PackStepSkip::scoring);
@@ -235,14 +235,14 @@ TEST_F(AppStatePackTest, SkipActsOnlyOnTheNamedStep) {
 
     // A stage skip whose stage is no longer the skippable one does nothing.
     model.setStatusMessage("Working");
-    model.setSkippableStep(PackStepSkip::scoring);
-    model.skipLyrics();
-    model.skipStemSplit();
+    model.packJob().setSkippableStep(PackStepSkip::scoring);
+    model.packJob().skipLyrics();
+    model.packJob().skipStemSplit();
     EXPECT_EQ(model.statusMessage(), "Working");
-    EXPECT_EQ(model.packJob().skippableStep, PackStepSkip::scoring);
+    EXPECT_EQ(model.packJob().state().skippableStep, PackStepSkip::scoring);
 }
 
-TEST_F(AppStatePackTest, SongSectionChipsSetTheRange) {
+TEST_F(PackJobRunTest, SongSectionChipsSetTheRange) {
     writeProjects([](QuillmarkProject& project) {
         project.socialSections = SongSection::defaultSections(project.preset, 60);
         SongSection tiny;
@@ -253,18 +253,18 @@ TEST_F(AppStatePackTest, SongSectionChipsSetTheRange) {
     });
     AppState& model = harness.startLoaded();
 
-    model.selectSongSection("Tiny");
+    model.packJob().selectSongSection("Tiny");
     EXPECT_EQ(stored(withMaster.id).socialRangeStart, 12);
     EXPECT_EQ(stored(withMaster.id).socialRangeDuration, 0.5);
     const auto selected = SongSection::names(SongSection::selected(stored(withMaster.id).socialSections));
     EXPECT_EQ(selected, std::vector<std::string>{"Tiny"});
 
     const QuillmarkProject before = stored(withMaster.id);
-    model.selectSongSection("No such section");
+    model.packJob().selectSongSection("No such section");
     EXPECT_EQ(stored(withMaster.id).socialSections, before.socialSections);
     EXPECT_EQ(stored(withMaster.id).socialRangeStart, 12);
 
-    model.selectSongSection("All");
+    model.packJob().selectSongSection("All");
     EXPECT_EQ(stored(withMaster.id).socialRangeDuration, 0);
     EXPECT_EQ(SongSection::names(SongSection::selected(stored(withMaster.id).socialSections)),
               std::vector<std::string>{"All"});
@@ -272,7 +272,7 @@ TEST_F(AppStatePackTest, SongSectionChipsSetTheRange) {
 
 // --- the stem-split watch ---
 
-class StemWatchTest : public AppStatePackTest {
+class StemWatchTest : public PackJobRunTest {
   protected:
     AppState& startWatch() {
         writeProjects();
@@ -280,8 +280,8 @@ class StemWatchTest : public AppStatePackTest {
         // The watch's clock is then the only sleeper on the test's clock.
         if (model.tasks().saveTask.isActive())
             harness.runDebouncedSave();
-        generation = model.packJob().stemGeneration;
-        model.startStemClock(withMaster.id, generation);
+        generation = model.packJob().state().stemGeneration;
+        AppStateTestAccess::startStemClock(model, withMaster.id, generation);
         return model;
     }
 
@@ -300,21 +300,22 @@ TEST_F(StemWatchTest, StartShowsStatusAndProgressAtOnce) {
     AppState& model = startWatch();
     EXPECT_EQ(model.statusMessage(), "Splitting stems · Still working · 00:00");
     EXPECT_EQ(stored(withMaster.id).progress, 0.58);
-    EXPECT_EQ(model.packJob().skippableStep, PackStepSkip::stemSplit);
+    EXPECT_EQ(model.packJob().state().skippableStep, PackStepSkip::stemSplit);
 
     tick(model, 1s, "Splitting stems · Still working · 00:01");
 }
 
 TEST_F(StemWatchTest, ProgressFollowsTheSplitsFraction) {
     AppState& model = startWatch();
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitBytes{2'000'000, 8'000'000}}, withMaster.id,
-                              generation);
+    AppStateTestAccess::noteStemSplitSignal(model, StemSplitSignal{StemSplitBytes{2'000'000, 8'000'000}},
+                                            withMaster.id, generation);
     EXPECT_NEAR(stored(withMaster.id).progress, 0.6075, 1e-12);
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitBytes{9'000'000, 8'000'000}}, withMaster.id,
-                              generation);
+    AppStateTestAccess::noteStemSplitSignal(model, StemSplitSignal{StemSplitBytes{9'000'000, 8'000'000}},
+                                            withMaster.id, generation);
     EXPECT_NEAR(stored(withMaster.id).progress, 0.69, 1e-12);
     // Another project's signal changes nothing.
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitBytes{1, 8'000'000}}, other.id, generation);
+    AppStateTestAccess::noteStemSplitSignal(model, StemSplitSignal{StemSplitBytes{1, 8'000'000}}, other.id,
+                                            generation);
     EXPECT_NEAR(stored(withMaster.id).progress, 0.69, 1e-12);
 }
 
@@ -322,12 +323,13 @@ TEST_F(StemWatchTest, AWatchWithoutAdvanceForAMinuteLooksStuck) {
     AppState& model = startWatch();
     tick(model, 59s, "Splitting stems · Still working · 00:59");
     // A note alone is no advance.
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitPreparing{"Loading model"}}, withMaster.id,
-                              generation);
+    AppStateTestAccess::noteStemSplitSignal(model, StemSplitSignal{StemSplitPreparing{"Loading model"}},
+                                            withMaster.id, generation);
     EXPECT_EQ(model.statusMessage(), "Splitting stems · Still working · Loading model · 00:59");
     tick(model, 1s, "Splitting stems looks stuck · 01:00 · Skip to continue the pack.");
     // Visible progress brings the normal line back at once.
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitFraction{0.2}}, withMaster.id, generation);
+    AppStateTestAccess::noteStemSplitSignal(model, StemSplitSignal{StemSplitFraction{0.2}}, withMaster.id,
+                                            generation);
     EXPECT_EQ(model.statusMessage(), "Splitting stems · 20% · 01:00");
     tick(model, 59s, "Splitting stems · 20% · 01:59");
 }
@@ -335,29 +337,30 @@ TEST_F(StemWatchTest, AWatchWithoutAdvanceForAMinuteLooksStuck) {
 TEST_F(StemWatchTest, ASkippedSplitsLateSignalsAndTicksChangeNothing) {
     AppState& model = startWatch();
     ASSERT_TRUE(harness.clock.waitForSleepers(1));
-    model.skipCurrentStep();
+    model.packJob().skipCurrentStep();
     EXPECT_EQ(model.statusMessage(), "Skipped stem split. Continuing the pack.");
     const double progress = stored(withMaster.id).progress;
 
-    model.noteStemSplitSignal(StemSplitSignal{StemSplitFraction{0.9}}, withMaster.id, generation);
-    model.refreshStemWatch(generation);
+    AppStateTestAccess::noteStemSplitSignal(model, StemSplitSignal{StemSplitFraction{0.9}}, withMaster.id,
+                                            generation);
+    AppStateTestAccess::refreshStemWatch(model, generation);
     harness.clock.advance(5s);
     test::runEventsFor(20ms);
     EXPECT_EQ(model.statusMessage(), "Skipped stem split. Continuing the pack.");
     EXPECT_EQ(stored(withMaster.id).progress, progress);
-    EXPECT_FALSE(model.tasks().stemClock.isActive());
+    EXPECT_FALSE(AppStateTestAccess::packTasks(model).stemClock.isActive());
 }
 
 TEST_F(StemWatchTest, ASecondStartLeavesOneClock) {
     AppState& model = startWatch();
     ASSERT_TRUE(harness.clock.waitForSleepers(1));
-    model.startStemClock(withMaster.id, generation);
+    AppStateTestAccess::startStemClock(model, withMaster.id, generation);
     // Only the newer clock ticks: one update per second.
     tick(model, 1s, "Splitting stems · Still working · 00:01");
     tick(model, 1s, "Splitting stems · Still working · 00:02");
-    model.stopStemWatch(generation);
-    EXPECT_FALSE(model.packJob().skippableStep);
-    EXPECT_FALSE(model.tasks().stemClock.isActive());
+    AppStateTestAccess::stopStemWatch(model, generation);
+    EXPECT_FALSE(model.packJob().state().skippableStep);
+    EXPECT_FALSE(AppStateTestAccess::packTasks(model).stemClock.isActive());
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "analysis/audio/VocalStemSplitter.h"
-#include "app/AppStatePackStages.h"
+#include "app/ProjectStore.h"
+#include "app/pack/PackStageHops.h"
 #include "pipeline/PackAudioChanges.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/Deadline.h"
@@ -21,8 +22,8 @@ constexpr double vocalsProgress = 0.62;
 
 } // namespace
 
-void AppState::stemSplitSkipped(std::uint64_t generation, bool jobCancelled) {
-    if (generation != packJob_.stemGeneration)
+void PackJobController::stemSplitSkipped(std::uint64_t generation, bool jobCancelled) {
+    if (generation != state_.stemGeneration)
         return;
     clearSkippableStep(PackStepSkip::stemSplit);
     tasks_.stemClock.cancel();
@@ -31,11 +32,11 @@ void AppState::stemSplitSkipped(std::uint64_t generation, bool jobCancelled) {
     if (jobCancelled)
         return;
     updatePackJob([](PackJobState& state) { state.stemSplitNotice = "Stem split skipped."; });
-    setStatusMessage("Skipped stem split. Continuing the pack.");
+    store_.setStatus("Skipped stem split. Continuing the pack.");
 }
 
-void AppState::stemSplitFailed(std::uint64_t generation, std::exception_ptr error) {
-    if (generation != packJob_.stemGeneration)
+void PackJobController::stemSplitFailed(std::uint64_t generation, std::exception_ptr error) {
+    if (generation != state_.stemGeneration)
         return;
     stopStemWatch(generation);
     tasks_.stemSplitTask.cancel();
@@ -49,36 +50,37 @@ void AppState::stemSplitFailed(std::uint64_t generation, std::exception_ptr erro
     if (message.empty())
         message = "Stem split stopped. The pack is continuing without stems.";
     updatePackJob([&](PackJobState& state) { state.stemSplitNotice = message; });
-    setStatusMessage(message);
+    store_.setStatus(message);
 }
 
-void AppState::PackStageHops::stems(PackRun& run, std::stop_token stop) {
+void PackJobController::PackStageHops::stems(PackRun& run, std::stop_token stop) {
     const PackJobContext& context = run.context;
     const Uuid projectID = context.projectID;
 
     if (!context.job.forceStems) {
-        const auto project = hop(stop, [&](AppState& state) -> std::optional<QuillmarkProject> {
-            const QuillmarkProject* found = state.project(projectID);
+        const auto project = hop(stop, [&](PackJobController& pack) -> std::optional<QuillmarkProject> {
+            const QuillmarkProject* found = pack.store_.project(projectID);
             return found != nullptr ? std::optional(*found) : std::nullopt;
         });
         if (project && project->stemsAreCurrent(run.audioKey, VocalStemSplitter::fileChecks())) {
             run.vocalStem = std::filesystem::path(project->vocalStemPath);
-            hop(stop, [&](AppState& state) {
-                state.setStatusMessage(usingVocals);
-                state.setProgress(vocalsProgress, projectID);
+            hop(stop, [&](PackJobController& pack) {
+                pack.store_.setStatus(usingVocals);
+                pack.store_.setProgress(vocalsProgress, projectID);
             });
             return;
         }
         if (const auto cached = work_.cachedStems(projectID)) {
-            const bool adopted = hop(stop, [&](AppState& state) {
-                const QuillmarkProject* found = state.project(projectID);
+            const bool adopted = hop(stop, [&](PackJobController& pack) {
+                const QuillmarkProject* found = pack.store_.project(projectID);
                 if (found == nullptr || !found->audioWorkSourceKey.empty())
                     return false;
-                state.updateProject(projectID, [&](QuillmarkProject& project) {
-                    adoptCachedStems(project, *cached, run.audioKey);
-                });
-                state.setStatusMessage(usingVocals);
-                state.setProgress(vocalsProgress, projectID);
+                pack.store_.updateProject(
+                    projectID,
+                    [&](QuillmarkProject& project) { adoptCachedStems(project, *cached, run.audioKey); },
+                    ProjectSave::now);
+                pack.store_.setStatus(usingVocals);
+                pack.store_.setProgress(vocalsProgress, projectID);
                 return true;
             });
             if (adopted) {
@@ -89,19 +91,19 @@ void AppState::PackStageHops::stems(PackRun& run, std::stop_token stop) {
     }
 
     if (const auto problem = work_.stemToolProblem()) {
-        hop(stop, [&](AppState& state) {
-            state.updatePackJob([&](PackJobState& job) { job.stemSplitNotice = problem->what(); });
-            state.setStatusMessage(problem->what());
+        hop(stop, [&](PackJobController& pack) {
+            pack.updatePackJob([&](PackJobState& job) { job.stemSplitNotice = problem->what(); });
+            pack.store_.setStatus(problem->what());
         });
         return;
     }
 
     PendingResult<VocalStemSplitter::StemPair> pending;
-    const std::uint64_t generation = hop(stop, [&](AppState& state) {
-        state.updatePackJob([](PackJobState& job) { ++job.stemGeneration; });
-        const std::uint64_t g = state.packJob_.stemGeneration;
-        state.tasks_.stemSplitTask.start(
-            [split = work_.splitStems, projectID, audio = run.audio, pending, self = &state,
+    const std::uint64_t generation = hop(stop, [&](PackJobController& pack) {
+        pack.updatePackJob([](PackJobState& job) { ++job.stemGeneration; });
+        const std::uint64_t g = pack.state_.stemGeneration;
+        pack.tasks_.stemSplitTask.start(
+            [split = work_.splitStems, projectID, audio = run.audio, pending, self = &pack,
              g](const TaskTicket& ticket) {
                 const VocalStemSplitter::UpdateHandler onUpdate = [ticket, self, projectID,
                                                                    g](const StemSplitSignal& signal) {
@@ -115,7 +117,7 @@ void AppState::PackStageHops::stems(PackRun& run, std::stop_token stop) {
                 }
             },
             [] {});
-        state.startStemClock(projectID, g);
+        pack.startStemClock(projectID, g);
         return g;
     });
 
@@ -133,17 +135,18 @@ void AppState::PackStageHops::stems(PackRun& run, std::stop_token stop) {
         // A newer job or a skip may have taken over; the vocals still serve
         // this run's lyrics.
         run.vocalStem = stems->first;
-        hop(stop, [&](AppState& state) {
-            if (generation != state.packJob_.stemGeneration)
+        hop(stop, [&](PackJobController& pack) {
+            if (generation != pack.state_.stemGeneration)
                 return;
-            state.stopStemWatch(generation);
-            state.tasks_.stemSplitTask.cancel();
-            state.updateProject(
-                projectID, [&](QuillmarkProject& project) { adoptStems(project, *stems, run.audioKey); });
+            pack.stopStemWatch(generation);
+            pack.tasks_.stemSplitTask.cancel();
+            pack.store_.updateProject(
+                projectID, [&](QuillmarkProject& project) { adoptStems(project, *stems, run.audioKey); },
+                ProjectSave::now);
         });
         return;
     }
-    hop(stop, [&](AppState& state) {
+    hop(stop, [&](PackJobController& pack) {
         bool cancelled = false;
         try {
             std::rethrow_exception(failure);
@@ -152,9 +155,9 @@ void AppState::PackStageHops::stems(PackRun& run, std::stop_token stop) {
         } catch (...) {
         }
         if (cancelled)
-            state.stemSplitSkipped(generation, false);
+            pack.stemSplitSkipped(generation, false);
         else
-            state.stemSplitFailed(generation, failure);
+            pack.stemSplitFailed(generation, failure);
     });
 }
 

@@ -34,7 +34,10 @@ class Gate {
     bool wait(std::stop_token stop) {
         reached = true;
         std::unique_lock lock(mutex_);
-        return changed_.wait(lock, stop, [&] { return open_; });
+        const bool opened = changed_.wait(lock, stop, [&] { return open_; });
+        if (!opened)
+            stopped = true;
+        return opened;
     }
     void open() {
         std::lock_guard lock(mutex_);
@@ -45,9 +48,11 @@ class Gate {
         std::lock_guard lock(mutex_);
         open_ = false;
         reached = false;
+        stopped = false;
     }
 
     std::atomic<bool> reached{false}; // some work waits (or waited) here
+    std::atomic<bool> stopped{false}; // a wait ended with its stop
 
   private:
     std::mutex mutex_;
@@ -74,7 +79,7 @@ std::vector<AudioEnergySample> songEnergy() {
 
 // The model with stand-ins for the stage work: each stage's work reports
 // like the real one, and the one named by `held` waits at a gate.
-class AppStatePackDriverTest : public test::TempHomeTest {
+class PackStagesTest : public test::TempHomeTest {
   protected:
     void SetUp() override {
         const fs::path master = test::writeTextFile(temp.home() / "master.mov", "movie");
@@ -192,7 +197,7 @@ class AppStatePackDriverTest : public test::TempHomeTest {
     const QuillmarkProject& stored(const Uuid& id) { return *harness.model->project(id); }
     // The held work waits at the gate with everything it sent before applied.
     template <class Case> bool reachedStage(AppState& model, const Case& c) {
-        return gate.reached && model.packJob().skippableStep == c.step &&
+        return gate.reached && model.packJob().state().skippableStep == c.step &&
                (c.held != Held::scoring || hasStillAt(project.id, 2));
     }
     bool hasStillAt(const Uuid& id, double seconds) {
@@ -217,10 +222,10 @@ class AppStatePackDriverTest : public test::TempHomeTest {
     std::set<fs::path> clipFolders;
 };
 
-TEST_F(AppStatePackDriverTest, AWholeRunFillsTheProjectStageByStage) {
+TEST_F(PackStagesTest, AWholeRunFillsTheProjectStageByStage) {
     AppState& model = start();
     const fs::path cache = model.cacheFolder();
-    model.startPack(everything());
+    model.packJob().startPack(everything());
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready)) << model.statusMessage();
 
     const QuillmarkProject& done = stored(project.id);
@@ -236,8 +241,8 @@ TEST_F(AppStatePackDriverTest, AWholeRunFillsTheProjectStageByStage) {
                             [](const MotionCandidate& motion) { return !motion.filePath.empty(); }));
     EXPECT_EQ(done.progress, 1.0);
     EXPECT_EQ(clipFolders, std::set<fs::path>{cache});
-    EXPECT_FALSE(model.packJob().skippableStep);
-    EXPECT_FALSE(model.packJob().runningJobProjectID);
+    EXPECT_FALSE(model.packJob().state().skippableStep);
+    EXPECT_FALSE(model.packJob().state().runningJobProjectID);
 }
 
 struct StageCase {
@@ -254,7 +259,7 @@ const std::vector<StageCase> stageCases{
     {"clips", Held::clips, PackStepSkip::clips, {}},
 };
 
-TEST_F(AppStatePackDriverTest, StopInAnyStageCancelsTheJobAndRunsNothingLater) {
+TEST_F(PackStagesTest, StopInAnyStageCancelsTheJobAndRunsNothingLater) {
     for (const StageCase& c : stageCases) {
         test::TempHome home;
         SetUp();
@@ -262,10 +267,10 @@ TEST_F(AppStatePackDriverTest, StopInAnyStageCancelsTheJobAndRunsNothingLater) {
         gate.close();
         held = c.held;
         AppState& model = start();
-        model.startPack(everything());
+        model.packJob().startPack(everything());
         ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
 
-        model.stopPack();
+        model.packJob().stopPack();
         ASSERT_TRUE(waitForPhase(project.id, JobPhase::cancelled)) << c.name;
         test::runEventsFor(20ms);
         EXPECT_EQ(stored(project.id).phase, JobPhase::cancelled) << c.name;
@@ -275,14 +280,14 @@ TEST_F(AppStatePackDriverTest, StopInAnyStageCancelsTheJobAndRunsNothingLater) {
         EXPECT_FALSE(hasStillAt(project.id, 18.5)) << c.name << ": a stopped analysis's late stills";
         for (const auto& later : c.laterWork)
             EXPECT_FALSE(called(later)) << c.name << " then " << later;
-        EXPECT_FALSE(model.packJob().skippableStep) << c.name;
+        EXPECT_FALSE(model.packJob().state().skippableStep) << c.name;
         harness.waitForWrites();
         EXPECT_EQ(test::readLibrary().projects[0].phase, JobPhase::cancelled) << c.name;
         harness.model.reset();
     }
 }
 
-TEST_F(AppStatePackDriverTest, SkipInAnyStageGoesOnToTheNextAndFinishes) {
+TEST_F(PackStagesTest, SkipInAnyStageGoesOnToTheNextAndFinishes) {
     for (const StageCase& c : stageCases) {
         test::TempHome home;
         SetUp();
@@ -290,10 +295,10 @@ TEST_F(AppStatePackDriverTest, SkipInAnyStageGoesOnToTheNextAndFinishes) {
         gate.close();
         held = c.held;
         AppState& model = start();
-        model.startPack(everything());
+        model.packJob().startPack(everything());
         ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
 
-        model.skipCurrentStep();
+        model.packJob().skipCurrentStep();
         if (c.held == Held::clips)
             gate.open(); // the clip being cut finishes; the next ones are not cut
         ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready)) << c.name << ": " << model.statusMessage();
@@ -330,26 +335,72 @@ TEST_F(AppStatePackDriverTest, SkipInAnyStageGoesOnToTheNextAndFinishes) {
     }
 }
 
-TEST_F(AppStatePackDriverTest, ANewRunAfterStopKeepsAnalysingWithItsOwnStills) {
+TEST_F(PackStagesTest, QuittingInAnyStageAppliesTheCancelledEndBeforeTheLastSave) {
+    for (const StageCase& c : stageCases) {
+        test::TempHome home;
+        SetUp();
+        calls.clear();
+        gate.close();
+        held = c.held;
+        AppState& model = start();
+        model.packJob().startPack(everything());
+        ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
+
+        // The quit's first step, with no event loop turn after it.
+        model.stopAndJoinJobs();
+        EXPECT_TRUE(gate.stopped) << c.name;
+        EXPECT_EQ(stored(project.id).phase, JobPhase::cancelled) << c.name;
+        EXPECT_EQ(stored(project.id).progress, 0) << c.name;
+        EXPECT_FALSE(model.packJob().state().runningJobProjectID) << c.name;
+        EXPECT_FALSE(model.packJob().state().skippableStep) << c.name;
+        EXPECT_FALSE(model.tasks().activeTask.isActive()) << c.name;
+        for (const auto& later : c.laterWork)
+            EXPECT_FALSE(called(later)) << c.name << " then " << later;
+        harness.waitForWrites();
+        EXPECT_EQ(test::readLibrary().projects[0].phase, JobPhase::cancelled) << c.name;
+        harness.model.reset();
+    }
+}
+
+TEST_F(PackStagesTest, TheModelGoingInAnyStageStopsAndJoinsTheJob) {
+    for (const StageCase& c : stageCases) {
+        test::TempHome home;
+        SetUp();
+        calls.clear();
+        gate.close();
+        held = c.held;
+        AppState& model = start();
+        model.packJob().startPack(everything());
+        ASSERT_TRUE(test::runEventsUntil([&] { return reachedStage(model, c); })) << c.name;
+
+        harness.model.reset();
+        // Joined: the held work has seen its stop and returned.
+        EXPECT_TRUE(gate.stopped) << c.name;
+        for (const auto& later : c.laterWork)
+            EXPECT_FALSE(called(later)) << c.name << " then " << later;
+    }
+}
+
+TEST_F(PackStagesTest, ANewRunAfterStopKeepsAnalysingWithItsOwnStills) {
     held = Held::scoring;
     AppState& model = start();
-    model.startPack(everything());
+    model.packJob().startPack(everything());
     ASSERT_TRUE(test::runEventsUntil([&] { return hasStillAt(project.id, 2); }));
-    model.stopPack();
-    model.startPack(everything());
+    model.packJob().stopPack();
+    model.packJob().startPack(everything());
     ASSERT_TRUE(test::runEventsUntil([&] { return hasStillAt(project.id, 3); }));
     test::runEventsFor(30ms);
 
     EXPECT_EQ(stored(project.id).phase, JobPhase::analyzing);
     EXPECT_FALSE(hasStillAt(project.id, 18.5));
-    EXPECT_EQ(model.packJob().skippableStep, PackStepSkip::scoring);
+    EXPECT_EQ(model.packJob().state().skippableStep, PackStepSkip::scoring);
 
     gate.open();
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready));
     EXPECT_FALSE(stored(project.id).needsResume);
 }
 
-TEST_F(AppStatePackDriverTest, ContinueAfterStopResumesScoringAtTheLastStill) {
+TEST_F(PackStagesTest, ContinueAfterStopResumesScoringAtTheLastStill) {
     // A minute of master whose stills stop at 12 s.
     project.sourceDuration = 60;
     PersistedState library;
@@ -357,13 +408,13 @@ TEST_F(AppStatePackDriverTest, ContinueAfterStopResumesScoringAtTheLastStill) {
     test::writeLibrary(library);
     held = Held::scoring;
     AppState& model = start();
-    model.startPack(everything());
+    model.packJob().startPack(everything());
     ASSERT_TRUE(test::runEventsUntil([&] { return gate.reached && hasStillAt(project.id, 2); }));
-    model.stopPack();
+    model.packJob().stopPack();
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::cancelled));
 
     gate.close();
-    model.continuePack();
+    model.packJob().continuePack();
     EXPECT_EQ(model.statusMessage(), "Generating hero stills  00:12 / 01:00");
     ASSERT_TRUE(test::runEventsUntil([&] { return gate.reached && analyses == 2; }));
     {
@@ -376,12 +427,13 @@ TEST_F(AppStatePackDriverTest, ContinueAfterStopResumesScoringAtTheLastStill) {
     EXPECT_TRUE(hasStillAt(project.id, 16)) << "the resumed run's stills";
 }
 
-TEST_F(AppStatePackDriverTest, TheJobStaysWithItsProjectWhenTheSelectionMoves) {
+TEST_F(PackStagesTest, TheJobStaysWithItsProjectWhenTheSelectionMoves) {
     held = Held::scoring;
     AppState& model = start();
     const fs::path cache = model.cacheFolder();
-    model.startPack(everything());
-    ASSERT_TRUE(test::runEventsUntil([&] { return model.packJob().skippableStep == PackStepSkip::scoring; }));
+    model.packJob().startPack(everything());
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return model.packJob().state().skippableStep == PackStepSkip::scoring; }));
     model.setSelectedProjectID(other.id);
     gate.open();
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready)) << model.statusMessage();
@@ -393,24 +445,25 @@ TEST_F(AppStatePackDriverTest, TheJobStaysWithItsProjectWhenTheSelectionMoves) {
     EXPECT_EQ(clipFolders, std::set<fs::path>{cache}) << "clips go to the job project's cache folder";
 }
 
-TEST_F(AppStatePackDriverTest, DeletingTheJobsProjectEndsTheJobAndItsStage) {
+TEST_F(PackStagesTest, DeletingTheJobsProjectEndsTheJobAndItsStage) {
     held = Held::scoring;
     AppState& model = start();
-    model.startPack(everything());
-    ASSERT_TRUE(test::runEventsUntil([&] { return model.packJob().skippableStep == PackStepSkip::scoring; }));
+    model.packJob().startPack(everything());
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return model.packJob().state().skippableStep == PackStepSkip::scoring; }));
     model.deleteSelectedProject();
-    ASSERT_TRUE(test::runEventsUntil([&] { return !model.packJob().runningJobProjectID; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !model.packJob().state().runningJobProjectID; }));
     test::runEventsFor(20ms);
 
     EXPECT_EQ(model.project(project.id), nullptr);
     EXPECT_EQ(stored(other.id).phase, JobPhase::idle);
-    EXPECT_FALSE(model.packJob().skippableStep);
-    EXPECT_FALSE(model.packJob().scoringLive);
-    EXPECT_FALSE(model.tasks().scoringTask.isActive());
+    EXPECT_FALSE(model.packJob().state().skippableStep);
+    EXPECT_FALSE(model.packJob().state().scoringLive);
+    EXPECT_FALSE(AppStateTestAccess::packTasks(model).scoringTask.isActive());
     EXPECT_FALSE(called("split"));
 }
 
-TEST_F(AppStatePackDriverTest, APersonSearchThatFindsNoFrameKeepsBeatsAndEnergy) {
+TEST_F(PackStagesTest, APersonSearchThatFindsNoFrameKeepsBeatsAndEnergy) {
     ActionBeat beat;
     beat.start = 3;
     project.actionBeats = {beat};
@@ -424,7 +477,7 @@ TEST_F(AppStatePackDriverTest, APersonSearchThatFindsNoFrameKeepsBeatsAndEnergy)
     PackJob search;
     search.picture = search.refreshPicture = search.findMore = true;
     search.personPrint = std::vector<std::uint8_t>{1, 2, 3};
-    model.startPack(search);
+    model.packJob().startPack(search);
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::ready)) << model.statusMessage();
     EXPECT_EQ(this->stored(project.id).actionBeats.size(), 1u);
     EXPECT_EQ(this->stored(project.id).audioEnergy, songEnergy());
@@ -432,7 +485,7 @@ TEST_F(AppStatePackDriverTest, APersonSearchThatFindsNoFrameKeepsBeatsAndEnergy)
 
     // Any other analysis failure ends the job with its sentence.
     analysisError = std::make_exception_ptr(MediaAnalyzerError::noVideoTrack());
-    model.startPack(search);
+    model.packJob().startPack(search);
     ASSERT_TRUE(waitForPhase(project.id, JobPhase::failed));
     EXPECT_EQ(this->stored(project.id).lastError, std::string(MediaAnalyzerError::noVideoTrack().what()));
 }

@@ -1,13 +1,14 @@
 // The review actions that build a pack job request from the selected project
 // and start it, the pack settings they read, and the song-section chips.
 
-#include "app/AppState.h"
-
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "analysis/audio/MotionCandidates.h"
+#include "app/ProjectStore.h"
+#include "app/pack/PackJobController.h"
+#include "model/ExportOptions.h"
 #include "model/FrameMotionLists.h"
 #include "model/PeopleAndTags.h"
 
@@ -20,31 +21,31 @@ constexpr const char* noMasterToContinue =
 
 } // namespace
 
-void AppState::runPack() {
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::runPack() {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr)
         return;
     syncExportOptions(effectivePackConfig(*project), false);
-    project = selectedProject();
+    project = store_.selectedProject();
     const auto job = project != nullptr ? PackRequests::runPack(*project) : std::nullopt;
     if (!job) {
-        setStatusMessage("Add a video master or a song (MP3/WAV/M4A), then Run pack.");
+        store_.setStatus("Add a video master or a song (MP3/WAV/M4A), then Run pack.");
         return;
     }
     startPack(*job);
 }
 
-void AppState::continuePack() {
-    if (const auto resumable = resumableProject(); resumable && resumable->id != selectedProjectID_)
-        setSelectedProjectID(resumable->id);
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::continuePack() {
+    if (const auto resumable = resumableProject(); resumable && resumable->id != store_.selectedProjectID())
+        bridges_.selectProject(resumable->id);
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr || !project->sourceBookmark) {
-        setStatusMessage(noMasterToContinue);
+        store_.setStatus(noMasterToContinue);
         return;
     }
     if (!project->needsResume)
         updateSelectedProject([](QuillmarkProject& selected) { selected.needsResume = true; });
-    project = selectedProject();
+    project = store_.selectedProject();
     if (project->frames.empty() && project->motions.empty() && project->socialVersions.empty()) {
         runPack();
         return;
@@ -52,64 +53,64 @@ void AppState::continuePack() {
     startPack(PackRequests::continuePack(*project));
 }
 
-void AppState::analyzeBestMoments() {
-    startPack(PackRequests::analyzeBestMoments(selectedProject()));
+void PackJobController::analyzeBestMoments() {
+    startPack(PackRequests::analyzeBestMoments(store_.selectedProject()));
 }
 
-void AppState::selectHeroes() {
-    startPack(PackRequests::selectHeroes(selectedProject()));
+void PackJobController::selectHeroes() {
+    startPack(PackRequests::selectHeroes(store_.selectedProject()));
 }
 
-void AppState::scoreStills() {
-    startPack(PackRequests::scoreStills(selectedProject()));
+void PackJobController::scoreStills() {
+    startPack(PackRequests::scoreStills(store_.selectedProject()));
 }
 
-void AppState::buildLyricTimeline() {
-    startPack(PackRequests::buildLyricTimeline(selectedProject()));
+void PackJobController::buildLyricTimeline() {
+    startPack(PackRequests::buildLyricTimeline(store_.selectedProject()));
 }
 
-void AppState::analyzeTimeline() {
-    startPack(PackRequests::analyzeTimeline(selectedProject()));
+void PackJobController::analyzeTimeline() {
+    startPack(PackRequests::analyzeTimeline(store_.selectedProject()));
 }
 
-void AppState::runBatch() {
-    startPack(PackRequests::runBatch(selectedProject()));
+void PackJobController::runBatch() {
+    startPack(PackRequests::runBatch(store_.selectedProject()));
 }
 
-void AppState::findClips() {
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::findClips() {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr) {
-        setStatusMessage("Add a master first.");
+        store_.setStatus("Add a master first.");
         return;
     }
     if (!project->sourceBookmark) {
-        setStatusMessage("Add a master or clip collection for picture.");
+        store_.setStatus("Add a master or clip collection for picture.");
         return;
     }
-    updateReview([](ReviewState& review) { review.showFreshOnly = false; });
+    bridges_.showAllItems();
     PackJob job;
     job.writeMotionFiles = true;
     if (project->frames.empty()) {
-        setStatusMessage("Finding clips");
+        store_.setStatus("Finding clips");
         job.picture = true;
     } else {
         const int limit = static_cast<int>(project->motions.size()) +
                           std::max(effectivePackConfig(*project).motionCount, 6);
         const int added = planMotionsFromStills(limit);
         if (added == 0) {
-            setStatusMessage("Finding clips");
+            store_.setStatus("Finding clips");
             job.picture = job.refreshPicture = job.findMore = true;
         } else {
-            updateReview([](ReviewState& review) { review.showFreshOnly = false; });
-            setStatusMessage(added == 1 ? std::string("Added 1 clip. Writing preview…")
+            bridges_.showAllItems();
+            store_.setStatus(added == 1 ? std::string("Added 1 clip. Writing preview…")
                                         : fmt::format("Added {} clips. Writing preview…", added));
         }
     }
     startPack(job);
 }
 
-int AppState::planMotionsFromStills(int limit) {
-    const QuillmarkProject* project = selectedProject();
+int PackJobController::planMotionsFromStills(int limit) {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr || project->frames.empty())
         return 0;
     double latest = 0;
@@ -124,12 +125,12 @@ int AppState::planMotionsFromStills(int limit) {
     const auto before = project->motions.size();
     updateSelectedProject(
         [&](QuillmarkProject& selected) { selected.motions = mergeMotions(selected.motions, planned); });
-    const auto after = selectedProject()->motions.size();
+    const auto after = store_.selectedProject()->motions.size();
     return after > before ? static_cast<int>(after - before) : 0;
 }
 
-void AppState::applyPreset(PackPreset preset) {
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::applyPreset(PackPreset preset) {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr)
         return;
     const bool weddingSideChanged =
@@ -141,35 +142,35 @@ void AppState::applyPreset(PackPreset preset) {
             selected.socialSections =
                 SongSection::defaultSections(preset, std::max(selected.sourceDuration, 1.0));
     });
-    syncExportOptions(effectivePackConfig(*selectedProject()), weddingSideChanged);
+    syncExportOptions(effectivePackConfig(*store_.selectedProject()), weddingSideChanged);
 }
 
-void AppState::setPackConfig(const PackConfig& config) {
-    setPack(config);
-    const QuillmarkProject* project = selectedProject();
+void PackJobController::setPackConfig(const PackConfig& config) {
+    updateSelectedProject([&](QuillmarkProject& project) { project.setPack(config); });
+    const QuillmarkProject* project = store_.selectedProject();
     syncExportOptions(project != nullptr ? std::optional(effectivePackConfig(*project)) : std::nullopt,
                       false);
 }
 
-void AppState::syncExportOptions(const std::optional<PackConfig>& config, bool resetFormats) {
+void PackJobController::syncExportOptions(const std::optional<PackConfig>& config, bool resetFormats) {
     if (!config)
         return;
     // Three separate changes, as each switch is its own published value.
-    ExportOptions options = exportOptions_;
+    ExportOptions options = store_.exportOptions();
     options.includeProofs = config->includesProofs;
-    setExportOptions(options);
+    bridges_.setExportOptions(options);
     options.includePrint = config->includesPrint;
-    setExportOptions(options);
+    bridges_.setExportOptions(options);
     options.includeTranscript = config->includesLyrics;
-    setExportOptions(options);
+    bridges_.setExportOptions(options);
     if (resetFormats) {
         options.includeGIF = config->preset != PackPreset::wedding;
         options.socialFormats = defaultSocialFormats(config->preset);
-        setExportOptions(options);
+        bridges_.setExportOptions(options);
     }
 }
 
-void AppState::selectSongSection(const std::string& name) {
+void PackJobController::selectSongSection(const std::string& name) {
     updateSelectedProject([&](QuillmarkProject& project) { project.selectSongSection(name); });
 }
 

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/AppStatePackStages.h"
+#include "app/ProjectStore.h"
+#include "app/pack/PackStageHops.h"
 #include "model/Transcript.h"
 #include "pipeline/PackAnalysis.h"
 #include "pipeline/PackAudioChanges.h"
@@ -24,13 +25,13 @@ constexpr double settledProgress = 0.82;
 constexpr double transcriptionStart = 0.70;
 constexpr double transcriptionSpan = 0.15;
 
-void applyLyricSkip(AppState& state, std::string_view message) {
+void applyLyricSkip(PackJobController& pack, std::string_view message) {
     switch (lyricSkipChange(message)) {
     case SkipChange::clear:
-        state.clearSkippableStep(PackStepSkip::lyrics);
+        pack.clearSkippableStep(PackStepSkip::lyrics);
         break;
     case SkipChange::set:
-        state.setSkippableStep(PackStepSkip::lyrics);
+        pack.setSkippableStep(PackStepSkip::lyrics);
         break;
     case SkipChange::keep:
         break;
@@ -39,15 +40,15 @@ void applyLyricSkip(AppState& state, std::string_view message) {
 
 } // namespace
 
-void AppState::lyricProgress(const Uuid& projectID, const std::string& message, double fraction) {
-    if (!packJob_.lyricLive)
+void PackJobController::lyricProgress(const Uuid& projectID, const std::string& message, double fraction) {
+    if (!state_.lyricLive)
         return;
-    setProgress(transcriptionStart + transcriptionSpan * fraction, projectID);
-    setStatusMessage(message);
+    store_.setProgress(transcriptionStart + transcriptionSpan * fraction, projectID);
+    store_.setStatus(message);
     applyLyricSkip(*this, message);
 }
 
-void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
+void PackJobController::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
     const PackJobContext& context = run.context;
     const PackJob& job = context.job;
     const Uuid projectID = context.projectID;
@@ -56,16 +57,14 @@ void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
         std::optional<QuillmarkProject> project;
         std::optional<std::filesystem::path> preview;
     };
-    const Look look = hop(stop, [&](AppState& state) {
+    const Look look = hop(stop, [&](PackJobController& pack) {
         Look seen;
-        if (const QuillmarkProject* found = state.project(projectID))
+        if (const QuillmarkProject* found = pack.store_.project(projectID))
             seen.project = *found;
         // The open preview is a way to this job's master only while that
         // master is the open one; a project with a song never uses it.
-        const MasterAccessState& access = state.masterAccess_;
-        if (!context.songGrant && context.masterGrant && access.resolvedPreviewURL &&
-            access.sourceAccessBookmark == context.masterGrant)
-            seen.preview = access.resolvedPreviewURL;
+        if (!context.songGrant && context.masterGrant)
+            seen.preview = pack.bridges_.readablePreview(*context.masterGrant);
         return seen;
     });
     const bool transcriptionNeeded = job.transcribe && (job.forceTranscribe || !look.project ||
@@ -73,9 +72,9 @@ void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
     const bool energyMissing = !look.project || look.project->audioEnergy.empty();
 
     if (job.transcribe && !transcriptionNeeded && !energyMissing) {
-        hop(stop, [&](AppState& state) {
-            state.setStatusMessage("Using existing transcript");
-            state.setProgress(settledProgress, projectID);
+        hop(stop, [&](PackJobController& pack) {
+            pack.store_.setStatus("Using existing transcript");
+            pack.store_.setProgress(settledProgress, projectID);
         });
         return;
     }
@@ -92,36 +91,39 @@ void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
         return;
     }
     if (transcriptionNeeded && picked.audible == false) {
-        hop(stop, [&](AppState& state) {
-            state.updateProject(projectID, [](QuillmarkProject& project) {
-                project.transcript.clear();
-                project.transcriptStatus = TranscriptStatus::noAudio;
-            });
-            state.setStatusMessage(noAudioText);
-            state.setProgress(settledProgress, projectID);
+        hop(stop, [&](PackJobController& pack) {
+            pack.store_.updateProject(
+                projectID,
+                [](QuillmarkProject& project) {
+                    project.transcript.clear();
+                    project.transcriptStatus = TranscriptStatus::noAudio;
+                },
+                ProjectSave::now);
+            pack.store_.setStatus(noAudioText);
+            pack.store_.setProgress(settledProgress, projectID);
         });
         return;
     }
 
     const std::string text = transcriptionNeeded ? transcribingText : cuttingText;
-    hop(stop, [&](AppState& state) {
-        state.setStatusMessage(text);
-        state.setProgress(transcriptionStart, projectID);
-        applyLyricSkip(state, text);
+    hop(stop, [&](PackJobController& pack) {
+        pack.store_.setStatus(text);
+        pack.store_.setProgress(transcriptionStart, projectID);
+        applyLyricSkip(pack, text);
     });
     if (transcriptionNeeded && work_.requestAuthorization)
         work_.requestAuthorization();
 
     PendingResult<AudioAnalysis> pending;
-    hop(stop, [&](AppState& state) {
-        if (state.packJob_.lyricSkipped) {
+    hop(stop, [&](PackJobController& pack) {
+        if (pack.state_.lyricSkipped) {
             pending.deliver(AudioAnalysis{{}, {}, TranscriptStatus::failed});
             return;
         }
-        state.updatePackJob([](PackJobState& job) { job.lyricLive = true; });
-        state.tasks_.lyricPackTask.start(
+        pack.updatePackJob([](PackJobState& job) { job.lyricLive = true; });
+        pack.tasks_.lyricPackTask.start(
             [transcribe = work_.transcribe, url = picked.url, duration = std::max(duration, 1.0), pending,
-             self = &state, projectID](const TaskTicket& ticket) {
+             self = &pack, projectID](const TaskTicket& ticket) {
                 const AudioActionAnalyzer::Progress progress =
                     [ticket, self, projectID](const std::string& message, double fraction) {
                         ticket.post([self, projectID, message, fraction] {
@@ -140,33 +142,40 @@ void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
     });
 
     const AudioAnalysis result = pending.wait(stop);
-    hop(stop, [&](AppState& state) {
-        state.tasks_.lyricPackTask.cancel(); // it has ended; let go of its worker
-        const bool skipped = state.packJob_.lyricSkipped;
-        state.updatePackJob([](PackJobState& job) {
+    hop(stop, [&](PackJobController& pack) {
+        pack.tasks_.lyricPackTask.cancel(); // it has ended; let go of its worker
+        const bool skipped = pack.state_.lyricSkipped;
+        pack.updatePackJob([](PackJobState& job) {
             job.lyricSkipped = false;
             job.lyricLive = false;
         });
-        state.clearSkippableStep(PackStepSkip::lyrics);
+        pack.clearSkippableStep(PackStepSkip::lyrics);
         const int segments = static_cast<int>(result.segments.size());
         const bool settled = isSettled(result.status, skipped, segments);
-        state.updateProject(projectID, [&](QuillmarkProject& project) {
-            applyLyricResult(project, result, transcriptionNeeded, settled, skipped, run.audioKey, duration);
-        });
+        pack.store_.updateProject(
+            projectID,
+            [&](QuillmarkProject& project) {
+                applyLyricResult(project, result, transcriptionNeeded, settled, skipped, run.audioKey,
+                                 duration);
+            },
+            ProjectSave::now);
         if (skipped && !settled)
-            state.setStatusMessage("Skipped lyrics. Continuing the pack.");
+            pack.store_.setStatus("Skipped lyrics. Continuing the pack.");
     });
 }
 
-void AppState::PackStageHops::energyStep(PackRun& run, double duration, std::stop_token stop) {
+void PackJobController::PackStageHops::energyStep(PackRun& run, double duration, std::stop_token stop) {
     const std::vector<AudioEnergySample> energy = work_.energyMap(run.audio, std::max(duration, 1.0), stop);
-    hop(stop, [&](AppState& state) {
-        state.updateProject(run.context.projectID, [&](QuillmarkProject& project) {
-            if (!energy.empty())
-                project.audioEnergy = energy;
-            if (project.sourceDuration <= 0)
-                project.sourceDuration = duration;
-        });
+    hop(stop, [&](PackJobController& pack) {
+        pack.store_.updateProject(
+            run.context.projectID,
+            [&](QuillmarkProject& project) {
+                if (!energy.empty())
+                    project.audioEnergy = energy;
+                if (project.sourceDuration <= 0)
+                    project.sourceDuration = duration;
+            },
+            ProjectSave::now);
     });
 }
 

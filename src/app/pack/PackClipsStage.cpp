@@ -2,23 +2,24 @@
 // (topped up from the stills), then, with a master, each clip file cut into
 // the job project's cache folder; Skip stops between two clips.
 
-#include "app/AppStatePackStages.h"
-#include "app/intake/ClipFileRuns.h"
+#include "app/ProjectStore.h"
+#include "app/pack/PackStageHops.h"
 #include "pipeline/PackAudioChanges.h"
 
 namespace quillmark {
 
-void AppState::PackStageHops::clips(PackRun& run, std::stop_token stop) {
+void PackJobController::PackStageHops::clips(PackRun& run, std::stop_token stop) {
     const PackJobContext& context = run.context;
-    hop(stop, [&](AppState& state) {
-        state.updateProject(context.projectID,
-                            [](QuillmarkProject& project) { planClipMotions(project, true); });
+    hop(stop, [&](PackJobController& pack) {
+        pack.store_.updateProject(
+            context.projectID, [](QuillmarkProject& project) { planClipMotions(project, true); },
+            ProjectSave::now);
     });
     if (!run.master)
         return;
     const std::filesystem::path readable = work_.readableMaster(*run.master, context.cacheFolder, {}, stop);
     // Ends quietly on a stop; the driver checks the stop before the finish.
-    buildClipFiles(model_, context.projectID, readable, true, makeClip_, stop, context.cacheFolder);
+    cutClipFiles_(context.projectID, readable, context.cacheFolder, stop);
 }
 
 } // namespace quillmark

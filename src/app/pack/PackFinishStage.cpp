@@ -2,15 +2,15 @@
 // finish (which applies the job, writes the summary note and clears the stem
 // notice), then the end of the run.
 
-#include "app/AppStatePackStages.h"
+#include "app/pack/PackStageHops.h"
 
 namespace quillmark {
 
-void AppState::PackStageHops::finish(PackRun& run, std::stop_token stop) {
+void PackJobController::PackStageHops::finish(PackRun& run, std::stop_token stop) {
     const PackJobContext& context = run.context;
-    hop(stop, [&](AppState& state) {
-        state.finishPackJob(context.job, context.projectID, context.songOnly);
-        state.endPackJob(context.serial);
+    hop(stop, [&](PackJobController& pack) {
+        pack.finishPackJob(context.job, context.projectID, context.songOnly);
+        pack.endPackJob(context.serial);
     });
 }
 

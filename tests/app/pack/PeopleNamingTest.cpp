@@ -44,7 +44,7 @@ struct FakeNamingPanel {
     }
 };
 
-class AppStatePackPeopleTest : public test::TempHomeTest {
+class PeopleNamingTest : public test::TempHomeTest {
   protected:
     void SetUp() override {
         if (!vision::landmarkModelAvailable())
@@ -94,7 +94,7 @@ class AppStatePackPeopleTest : public test::TempHomeTest {
     const Uuid& stillID() const { return first.frames[0].id; }
 
     bool namingEnded(AppState& model) {
-        return test::runEventsUntil([&] { return !model.packJob().isNamingPerson; },
+        return test::runEventsUntil([&] { return !model.packJob().state().isNamingPerson; },
                                     std::chrono::seconds(30));
     }
 
@@ -104,16 +104,16 @@ class AppStatePackPeopleTest : public test::TempHomeTest {
     std::vector<std::string> statuses;
 };
 
-TEST_F(AppStatePackPeopleTest, NamingLabelsTheProjectItStartedOnWhateverIsSelected) {
+TEST_F(PeopleNamingTest, NamingLabelsTheProjectItStartedOnWhateverIsSelected) {
     panel.answer = [](const NamingPicture& picture) -> std::optional<NamePersonChoice> {
         return NamePersonChoice{" Ana\n", picture.faces.at(0).printData};
     };
     AppState& model = start();
-    model.findFaces(stillID(), "Suggested");
-    EXPECT_TRUE(model.packJob().isNamingPerson);
+    model.packJob().findFaces(stillID(), "Suggested");
+    EXPECT_TRUE(model.packJob().state().isNamingPerson);
     EXPECT_EQ(model.statusMessage(), "Finding faces in this still…");
     // A second naming cannot start while one is open.
-    model.findFaces(stillID(), "Other");
+    model.packJob().findFaces(stillID(), "Other");
     model.setSelectedProjectID(second.id);
 
     ASSERT_TRUE(namingEnded(model));
@@ -135,7 +135,7 @@ TEST_F(AppStatePackPeopleTest, NamingLabelsTheProjectItStartedOnWhateverIsSelect
     EXPECT_EQ(test::readLibrary().projects.at(0).people.size(), 1u);
 }
 
-TEST_F(AppStatePackPeopleTest, NamingTheSameFaceAgainRenamesThePerson) {
+TEST_F(PeopleNamingTest, NamingTheSameFaceAgainRenamesThePerson) {
     const Uuid known = Uuid::random();
     panel.answer = [](const NamingPicture& picture) -> std::optional<NamePersonChoice> {
         return NamePersonChoice{"Ana Maria", picture.faces.at(0).printData};
@@ -153,7 +153,7 @@ TEST_F(AppStatePackPeopleTest, NamingTheSameFaceAgainRenamesThePerson) {
         stranger.facePrints = {printOf("smiling-man")};
         project.frames.push_back(stranger);
     });
-    model.findFaces(stillID(), "");
+    model.packJob().findFaces(stillID(), "");
     ASSERT_TRUE(namingEnded(model));
     const QuillmarkProject& labelled = *model.project(first.id);
     ASSERT_EQ(labelled.people.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(AppStatePackPeopleTest, NamingTheSameFaceAgainRenamesThePerson) {
     EXPECT_TRUE(labelled.frames[1].personIDs.empty());
 }
 
-TEST_F(AppStatePackPeopleTest, CancelBlankNamesAndAVanishedStillChangeNothingAndSayNothing) {
+TEST_F(PeopleNamingTest, CancelBlankNamesAndAVanishedStillChangeNothingAndSayNothing) {
     AppState& model = start();
     const QuillmarkProject before = *model.project(first.id);
     struct Case {
@@ -190,29 +190,29 @@ TEST_F(AppStatePackPeopleTest, CancelBlankNamesAndAVanishedStillChangeNothingAnd
     for (const Case& c : cases) {
         model.updateProject(first.id, [&](QuillmarkProject& project) { project.frames = before.frames; });
         panel.answer = c.answer;
-        model.findFaces(stillID(), "");
+        model.packJob().findFaces(stillID(), "");
         ASSERT_TRUE(namingEnded(model)) << c.name;
         EXPECT_EQ(model.statusMessage(), "") << c.name;
         EXPECT_TRUE(model.project(first.id)->people.empty()) << c.name;
     }
 }
 
-TEST_F(AppStatePackPeopleTest, AStillThatCannotBeLoadedEndsTheNamingAtOnce) {
+TEST_F(PeopleNamingTest, AStillThatCannotBeLoadedEndsTheNamingAtOnce) {
     AppState& model =
         start([](QuillmarkProject& project) { project.frames[0].thumbnailPath = "/no/such.png"; });
-    model.findFaces(stillID(), "");
+    model.packJob().findFaces(stillID(), "");
     ASSERT_TRUE(namingEnded(model));
     EXPECT_EQ(model.statusMessage(), "Could not load this still.");
     EXPECT_TRUE(panel.shown.empty());
     // A new naming can start right away; an unknown still starts none.
-    model.findFaces(Uuid::random(), "");
-    EXPECT_FALSE(model.packJob().isNamingPerson);
-    model.findFaces(stillID(), "");
-    EXPECT_TRUE(model.packJob().isNamingPerson);
+    model.packJob().findFaces(Uuid::random(), "");
+    EXPECT_FALSE(model.packJob().state().isNamingPerson);
+    model.packJob().findFaces(stillID(), "");
+    EXPECT_TRUE(model.packJob().state().isNamingPerson);
     ASSERT_TRUE(namingEnded(model));
 }
 
-TEST_F(AppStatePackPeopleTest, FindMoreNamesThePersonItLooksFor) {
+TEST_F(PeopleNamingTest, FindMoreNamesThePersonItLooksFor) {
     const Uuid ana = Uuid::random();
     AppState& model = start([&](QuillmarkProject& project) {
         NamedPerson person;
@@ -222,13 +222,13 @@ TEST_F(AppStatePackPeopleTest, FindMoreNamesThePersonItLooksFor) {
         project.people = {person};
     });
 
-    model.findMore(Uuid::random());
+    model.packJob().findMore(Uuid::random());
     EXPECT_EQ(model.statusMessage(), "Keep a still first.");
 
     // The print comes from the still's picture and is stored on it; the
     // nearest named person is the one looked for.
     statuses.clear();
-    model.findMore(stillID());
+    model.packJob().findMore(stillID());
     EXPECT_EQ(model.project(first.id)->frames[0].facePrints.size(), 1u);
     ASSERT_GE(statuses.size(), 1u);
     EXPECT_EQ(statuses[0], "Finding more of Ana");
@@ -239,12 +239,12 @@ TEST_F(AppStatePackPeopleTest, FindMoreNamesThePersonItLooksFor) {
     // Nobody named near the face: "this person".
     model.updateProject(first.id, [](QuillmarkProject& project) { project.people.clear(); });
     statuses.clear();
-    model.findMore(stillID());
+    model.packJob().findMore(stillID());
     ASSERT_GE(statuses.size(), 1u);
     EXPECT_EQ(statuses[0], "Finding more of this person");
 }
 
-TEST_F(AppStatePackPeopleTest, FindMoreWithoutAFaceOpensTheNaming) {
+TEST_F(PeopleNamingTest, FindMoreWithoutAFaceOpensTheNaming) {
     AppState& model = start([&](QuillmarkProject& project) {
         QImage blank(120, 90, QImage::Format_RGB32);
         blank.fill(Qt::gray);
@@ -252,11 +252,11 @@ TEST_F(AppStatePackPeopleTest, FindMoreWithoutAFaceOpensTheNaming) {
         blank.save(QString::fromStdString(path.string()));
         project.frames[0].thumbnailPath = path.string();
     });
-    model.findMore(stillID());
+    model.packJob().findMore(stillID());
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses[0], "No face print on this still. Name the person so Quillmark can find them.");
     EXPECT_EQ(statuses[1], "Finding faces in this still…");
-    EXPECT_TRUE(model.packJob().isNamingPerson);
+    EXPECT_TRUE(model.packJob().state().isNamingPerson);
     ASSERT_TRUE(namingEnded(model));
     ASSERT_EQ(panel.shown.size(), 1u);
     EXPECT_EQ(panel.shown[0].name, "");

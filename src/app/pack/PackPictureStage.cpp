@@ -7,7 +7,8 @@
 #include <optional>
 
 #include "analysis/frames/MediaAnalyzerError.h"
-#include "app/AppStatePackStages.h"
+#include "app/ProjectStore.h"
+#include "app/pack/PackStageHops.h"
 #include "model/DisplayTexts.h"
 #include "model/FrameMotionLists.h"
 #include "pipeline/PackAnalysis.h"
@@ -57,11 +58,11 @@ bool isNoFrames(const std::exception_ptr& error) {
 
 } // namespace
 
-void AppState::scoringProgress(const Uuid& projectID, const std::string& message, double fraction) {
-    if (!packJob_.scoringLive)
+void PackJobController::scoringProgress(const Uuid& projectID, const std::string& message, double fraction) {
+    if (!state_.scoringLive)
         return;
-    setProgress(std::min(0.55 * fraction, 0.55), projectID);
-    setStatusMessage(message);
+    store_.setProgress(std::min(0.55 * fraction, 0.55), projectID);
+    store_.setStatus(message);
     switch (scoringSkipChange(message)) {
     case SkipChange::clear:
         clearSkippableStep(PackStepSkip::scoring);
@@ -74,43 +75,48 @@ void AppState::scoringProgress(const Uuid& projectID, const std::string& message
     }
 }
 
-void AppState::mergeStreamedFrames(const std::vector<CandidateFrame>& batch, const Uuid& projectID,
-                                   std::uint64_t generation, const std::vector<CandidateFrame>& startFrames) {
-    if (generation != packJob_.scoringGeneration)
+void PackJobController::mergeStreamedFrames(const std::vector<CandidateFrame>& batch, const Uuid& projectID,
+                                            std::uint64_t generation,
+                                            const std::vector<CandidateFrame>& startFrames) {
+    if (generation != state_.scoringGeneration)
         return;
-    QuillmarkProject* project = findProject(projectID);
+    const QuillmarkProject* project = store_.project(projectID);
     if (project == nullptr || project->phase != JobPhase::analyzing)
         return;
     // Saved with the result, not per batch.
-    project->frames = mergeFrames(project->frames, batch, startFrames);
-    emit projectChanged(projectID);
+    store_.updateProject(
+        projectID,
+        [&](QuillmarkProject& analysing) {
+            analysing.frames = mergeFrames(analysing.frames, batch, startFrames);
+        },
+        ProjectSave::unsaved);
 }
 
-void AppState::PackStageHops::picture(PackRun& run, std::stop_token stop) {
+void PackJobController::PackStageHops::picture(PackRun& run, std::stop_token stop) {
     const PackJobContext& context = run.context;
     const Uuid projectID = context.projectID;
 
     const std::filesystem::path readable = work_.readableMaster(
         *run.master, context.cacheFolder,
         [this, stop, projectID](const PreparationStage& stage, double fraction) {
-            post(stop, [stage, fraction, projectID](AppState& state) {
-                state.setStatusMessage(MasterOpen::preparationMessage(stage));
-                state.setProgress(std::min(0.2 * fraction, 0.2), projectID);
+            post(stop, [stage, fraction, projectID](PackJobController& pack) {
+                pack.store_.setStatus(MasterOpen::preparationMessage(stage));
+                pack.store_.setProgress(std::min(0.2 * fraction, 0.2), projectID);
             });
         },
         stop);
 
     PendingResult<MediaAnalysisResult> pending;
-    hop(stop, [&](AppState& state) {
+    hop(stop, [&](PackJobController& pack) {
         const PackStartPoint& start = context.start;
-        state.setStatusMessage(
+        pack.store_.setStatus(
             progressDetail(context.job.markHeroes ? "Generating hero stills" : "Scoring stills", std::nullopt,
                            std::nullopt, start.resumeTime.value_or(start.windowStart), start.windowEnd));
-        state.setProgress(0.08, projectID);
-        state.updatePackJob([](PackJobState& job) { job.scoringLive = true; });
-        state.tasks_.scoringTask.start(
+        pack.store_.setProgress(0.08, projectID);
+        pack.updatePackJob([](PackJobState& job) { job.scoringLive = true; });
+        pack.tasks_.scoringTask.start(
             [analyze = work_.analyzeFrames, readable, options = analysisOptions(context), pending,
-             self = &state, projectID, generation = context.scoringGeneration,
+             self = &pack, projectID, generation = context.scoringGeneration,
              startFrames = context.startFrames,
              streams = !context.job.personPrint](const TaskTicket& ticket) mutable {
                 const AnalysisProgress progress = [ticket, self, projectID](const std::string& message,
@@ -158,22 +164,25 @@ void AppState::PackStageHops::picture(PackRun& run, std::stop_token stop) {
     if (result && person)
         fillFacePrints(result->frames);
 
-    hop(stop, [&](AppState& state) {
-        state.tasks_.scoringTask.cancel(); // it has ended; let go of its worker
-        const bool skipped = state.packJob_.scoringSkipped;
-        state.updatePackJob([](PackJobState& job) {
+    hop(stop, [&](PackJobController& pack) {
+        pack.tasks_.scoringTask.cancel(); // it has ended; let go of its worker
+        const bool skipped = pack.state_.scoringSkipped;
+        pack.updatePackJob([](PackJobState& job) {
             job.scoringLive = false;
             job.scoringSkipped = false;
         });
-        state.clearSkippableStep(PackStepSkip::scoring);
+        pack.clearSkippableStep(PackStepSkip::scoring);
         if (result) {
-            state.updateProject(projectID, [&](QuillmarkProject& project) {
-                applyAnalysis(project, *result, person, context.startFrames, emptyResult);
-            });
+            pack.store_.updateProject(
+                projectID,
+                [&](QuillmarkProject& project) {
+                    applyAnalysis(project, *result, person, context.startFrames, emptyResult);
+                },
+                ProjectSave::now);
             return;
         }
         if (isCancellation(failure) && skipped) {
-            state.setStatusMessage(skippedScoring);
+            pack.store_.setStatus(skippedScoring);
             return;
         }
         std::rethrow_exception(failure);

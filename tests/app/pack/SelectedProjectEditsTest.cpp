@@ -15,7 +15,7 @@
 namespace quillmark {
 namespace {
 
-class AppStatePackEditsTest : public test::TempHomeTest {
+class SelectedProjectEditsTest : public test::TempHomeTest {
   protected:
     // A 60-s project with a still at 11 s under the line "hello" (10 to 15 s)
     // and a clip; a second project to select away to.
@@ -45,29 +45,29 @@ class AppStatePackEditsTest : public test::TempHomeTest {
     QuillmarkProject project;
 };
 
-TEST_F(AppStatePackEditsTest, LyricEditsRebuildTheStillsLyricsAndTheTimeline) {
+TEST_F(SelectedProjectEditsTest, LyricEditsRebuildTheStillsLyricsAndTheTimeline) {
     AppState& model = start();
     const Uuid hello = project.transcript[0].id;
     const auto stamp = current(model).updatedAt;
 
-    model.setLyricText(hello, "hey there");
+    model.packJob().setLyricText(hello, "hey there");
     EXPECT_EQ(current(model).transcript[0].text, "hey there");
     EXPECT_EQ(current(model).frames[0].lyric, "hey there");
     EXPECT_FALSE(current(model).actionBeats.empty());
     EXPECT_GT(current(model).updatedAt, stamp);
 
     // Moving the line away from the still takes its lyric off the still.
-    model.retimeLyricLine(hello, 40, 1);
+    model.packJob().retimeLyricLine(hello, 40, 1);
     EXPECT_EQ(current(model).transcript.back().id, hello);
     EXPECT_EQ(current(model).frames[0].lyric, "");
 
     AppStateTestAccess::review(model).playheadSeconds = 10.5;
-    model.addLyricLine();
+    model.packJob().addLyricLine();
     ASSERT_EQ(current(model).transcript.size(), 3u);
     EXPECT_EQ(current(model).transcript[0].start, 10.5);
 
     for (const auto& line : std::vector<TranscriptSegment>(current(model).transcript))
-        model.deleteLyricLine(line.id);
+        model.packJob().deleteLyricLine(line.id);
     EXPECT_TRUE(current(model).transcript.empty());
     EXPECT_EQ(current(model).frames[0].lyric, "");
 
@@ -76,7 +76,7 @@ TEST_F(AppStatePackEditsTest, LyricEditsRebuildTheStillsLyricsAndTheTimeline) {
     EXPECT_TRUE(test::readLibrary().projects.at(0).transcript.empty());
 }
 
-TEST_F(AppStatePackEditsTest, SlippingSaysHowFarInTheStatusLine) {
+TEST_F(SelectedProjectEditsTest, SlippingSaysHowFarInTheStatusLine) {
     AppState& model = start();
     struct Case {
         double by;
@@ -86,7 +86,7 @@ TEST_F(AppStatePackEditsTest, SlippingSaysHowFarInTheStatusLine) {
     for (const Case& c : std::vector<Case>{{-0.25, "Slipped lyrics by -0.25s.", 9.75},
                                            {0.5, "Slipped lyrics by +0.50s.", 10.25},
                                            {-30, "Slipped lyrics by -30.00s.", 0}}) {
-        model.slipLyrics(c.by);
+        model.packJob().slipLyrics(c.by);
         EXPECT_EQ(model.statusMessage(), c.status);
         EXPECT_DOUBLE_EQ(current(model).transcript[0].start, c.firstStart) << c.by;
     }
@@ -95,52 +95,52 @@ TEST_F(AppStatePackEditsTest, SlippingSaysHowFarInTheStatusLine) {
     // No shift: nothing changes and nothing is said.
     model.setStatusMessage("Before");
     const QuillmarkProject before = current(model);
-    model.slipLyrics(0);
-    model.slipLyrics(std::numeric_limits<double>::quiet_NaN());
+    model.packJob().slipLyrics(0);
+    model.packJob().slipLyrics(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(model.statusMessage(), "Before");
     EXPECT_EQ(current(model), before);
 
     // Without a selected project the line is said all the same.
     model.setSelectedProjectID(std::nullopt);
-    model.slipLyrics(1);
+    model.packJob().slipLyrics(1);
     EXPECT_EQ(model.statusMessage(), "Slipped lyrics by +1.00s.");
     EXPECT_EQ(current(model), before);
 }
 
-TEST_F(AppStatePackEditsTest, DraggingTheMarksIsStampedAndSavedOnlyWhenTheDragEnds) {
+TEST_F(SelectedProjectEditsTest, DraggingTheMarksIsStampedAndSavedOnlyWhenTheDragEnds) {
     AppState& model = start();
     const auto stamp = current(model).updatedAt;
     // The load's own save first, so that only the drag could start one.
     if (model.tasks().saveTask.isActive())
         harness.runDebouncedSave();
-    model.setSocialRange(10, 20, false);
+    model.packJob().setSocialRange(10, 20, false);
     EXPECT_EQ(current(model).socialRangeStart, 10);
     EXPECT_EQ(current(model).updatedAt, stamp);
     EXPECT_FALSE(model.tasks().saveTask.isActive());
 
-    model.setSocialRange(12, 30, true);
+    model.packJob().setSocialRange(12, 30, true);
     EXPECT_EQ(current(model).socialRangeDuration, 18);
     EXPECT_GT(current(model).updatedAt, stamp);
     harness.runDebouncedSave();
     EXPECT_EQ(test::readLibrary().projects.at(0).socialRangeStart, 12);
 
-    model.setSocialRangeStart(40);
+    model.packJob().setSocialRangeStart(40);
     EXPECT_EQ(current(model).socialRangeStart, 40);
     EXPECT_EQ(current(model).socialRangeDuration, 0.5);
-    model.setSocialRangeEnd(50);
+    model.packJob().setSocialRangeEnd(50);
     EXPECT_EQ(current(model).socialRangeDuration, 10);
-    model.clearSocialRange();
+    model.packJob().clearSocialRange();
     EXPECT_FALSE(current(model).hasSocialRange());
     // Only "Custom" was there, and it is no longer selected.
     EXPECT_TRUE(SongSection::selected(current(model).socialSections).empty());
 
-    model.setArtist("  Nova ");
-    model.setSong("");
+    model.packJob().setArtist("  Nova ");
+    model.packJob().setSong("");
     EXPECT_EQ(current(model).artist, "  Nova ");
     EXPECT_EQ(current(model).song, "");
 }
 
-TEST_F(AppStatePackEditsTest, KeywordsComeFromThePromptTrimmed) {
+TEST_F(SelectedProjectEditsTest, KeywordsComeFromThePromptTrimmed) {
     std::vector<std::pair<std::string, std::string>> asked;
     std::optional<std::string> typed;
     AppServices services;
@@ -162,11 +162,11 @@ TEST_F(AppStatePackEditsTest, KeywordsComeFromThePromptTrimmed) {
                                            {"encore night", {"Encore Night"}},
                                            {"Crowd", {"Encore Night", "Crowd"}}}) {
         typed = c.typed;
-        model.addKeywordToFrame(still);
+        model.packJob().addKeywordToFrame(still);
         EXPECT_EQ(current(model).frames[0].tags, c.tags) << c.typed.value_or("(cancelled)");
     }
     typed = "Wide";
-    model.addKeywordToMotion(clip);
+    model.packJob().addKeywordToMotion(clip);
     EXPECT_EQ(current(model).motions[0].tags, std::vector<std::string>{"Wide"});
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked[0].first, "Add keyword");

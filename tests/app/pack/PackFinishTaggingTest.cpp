@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AppStatePackFinishTest : public test::TempHomeTest {
+class PackFinishTaggingTest : public test::TempHomeTest {
   protected:
     // A project of a 10-s song with one still whose thumbnail is a real picture.
     QuillmarkProject projectWithStill(const std::string& name) {
@@ -49,61 +49,62 @@ class AppStatePackFinishTest : public test::TempHomeTest {
     }
 
     bool passesEnded(AppState& model) {
-        return test::runEventsUntil([&] { return model.attachTasks().runningCount() == 0; });
+        return test::runEventsUntil(
+            [&] { return AppStateTestAccess::packWorkers(model).runningCount() == 0; });
     }
 
     test::ManualClock tagClock;
     test::AppStateHarness harness;
 };
 
-TEST_F(AppStatePackFinishTest, TheFinishSavesTheJobWritesTheNoteAndTagsTheProjectAfterwards) {
+TEST_F(PackFinishTaggingTest, TheFinishSavesTheJobWritesTheNoteAndTagsTheProjectAfterwards) {
     const QuillmarkProject song = projectWithStill("Song");
     AppState& model = start({song});
     AppStateTestAccess::packJob(model).stemSplitNotice = "Stem split skipped.";
     PackJob job;
     job.stems = true;
 
-    model.finishPackJob(job, song.id, false);
+    AppStateTestAccess::finishPackJob(model, job, song.id, false);
     const QuillmarkProject& finished = *model.project(song.id);
     EXPECT_EQ(finished.phase, JobPhase::ready);
     EXPECT_EQ(finished.progress, 1.0);
     EXPECT_EQ(model.statusMessage(), "Could not split stems from this file. Stem split skipped.");
-    EXPECT_FALSE(model.packJob().stemSplitNotice);
+    EXPECT_FALSE(model.packJob().state().stemSplitNotice);
     // The tagging pass starts once the finish has returned.
-    EXPECT_EQ(model.packJob().taggingGeneration, 0u);
+    EXPECT_EQ(model.packJob().state().taggingGeneration, 0u);
     harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects.at(0).phase, JobPhase::ready);
 
     ASSERT_TRUE(test::runEventsUntil([&] { return !model.project(song.id)->frames[0].tags.empty(); }));
-    EXPECT_EQ(model.packJob().taggingGeneration, 1u);
+    EXPECT_EQ(model.packJob().state().taggingGeneration, 1u);
     const auto& tags = model.project(song.id)->frames[0].tags;
     EXPECT_NE(std::find(tags.begin(), tags.end(), "white"), tags.end());
     harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects.at(0).frames.at(0).tags, tags);
 }
 
-TEST_F(AppStatePackFinishTest, AFinishForADeletedProjectOnlyWritesTheNote) {
+TEST_F(PackFinishTaggingTest, AFinishForADeletedProjectOnlyWritesTheNote) {
     const QuillmarkProject song = projectWithStill("Song");
     AppState& model = start({song});
     const QuillmarkProject before = *model.project(song.id);
 
-    model.finishPackJob(PackJob{}, Uuid::random(), false);
+    AppStateTestAccess::finishPackJob(model, PackJob{}, Uuid::random(), false);
     EXPECT_EQ(model.statusMessage(), "Ready: 0 heroes, 0 stills, 0 clips.");
     EXPECT_EQ(*model.project(song.id), before);
-    ASSERT_TRUE(test::runEventsUntil([&] { return model.packJob().taggingGeneration == 1; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return model.packJob().state().taggingGeneration == 1; }));
     EXPECT_TRUE(passesEnded(model));
     test::runPendingEvents();
     EXPECT_EQ(*model.project(song.id), before);
 }
 
-TEST_F(AppStatePackFinishTest, OnlyTheNewestTaggingPassMerges) {
+TEST_F(PackFinishTaggingTest, OnlyTheNewestTaggingPassMerges) {
     const QuillmarkProject first = projectWithStill("First");
     const QuillmarkProject second = projectWithStill("Second");
     AppState& model = start({first, second});
 
-    model.startTaggingPass(first.id);
-    model.startTaggingPass(second.id);
-    EXPECT_EQ(model.packJob().taggingGeneration, 2u);
+    model.packJob().startTaggingPass(first.id);
+    model.packJob().startTaggingPass(second.id);
+    EXPECT_EQ(model.packJob().state().taggingGeneration, 2u);
     ASSERT_TRUE(passesEnded(model));
     test::runPendingEvents();
     EXPECT_TRUE(model.project(first.id)->frames[0].tags.empty());
@@ -111,14 +112,14 @@ TEST_F(AppStatePackFinishTest, OnlyTheNewestTaggingPassMerges) {
 
     // A pass whose project is deleted meanwhile changes nothing either.
     ASSERT_EQ(model.selectedProjectID(), first.id);
-    model.startTaggingPass(first.id);
+    model.packJob().startTaggingPass(first.id);
     model.deleteSelectedProject();
     ASSERT_TRUE(passesEnded(model));
     test::runPendingEvents();
     EXPECT_EQ(model.project(first.id), nullptr);
 }
 
-TEST_F(AppStatePackFinishTest, TheExpressionScanMeasuresOnlyStillsWithoutAMeasure) {
+TEST_F(PackFinishTaggingTest, TheExpressionScanMeasuresOnlyStillsWithoutAMeasure) {
     if (!vision::landmarkModelAvailable())
         GTEST_SKIP() << "the landmark model of libdlib-data is not installed";
     if (!test::realFace("smiling-man"))
@@ -138,22 +139,23 @@ TEST_F(AppStatePackFinishTest, TheExpressionScanMeasuresOnlyStillsWithoutAMeasur
     faces.frames = {measured, kept, missing};
     const QuillmarkProject other = test::namedProject("Other");
     AppServices services;
-    services.engines.expressionScan = [](AppState& model, const Uuid& projectID) {
-        model.runExpressionScan(projectID);
+    services.engines.expressionScan = [](PackJobController& packJob, const Uuid& projectID) {
+        packJob.runExpressionScan(projectID);
     };
     AppState& model = start({other, faces}, std::move(services));
     ASSERT_EQ(model.selectedProjectID(), other.id);
 
     // A scan replaced by a newer one stores nothing.
-    model.startExpressionTask(faces.id);
-    model.startExpressionTask(other.id);
-    AppStateTestAccess::tasks(model).expressionTask.stopAndJoin();
+    model.packJob().startExpressionTask(faces.id);
+    model.packJob().startExpressionTask(other.id);
+    AppStateTestAccess::packTasks(model).expressionTask.stopAndJoin();
     test::runPendingEvents();
     EXPECT_FALSE(model.project(faces.id)->frames[0].scores.smileLift);
 
-    model.startExpressionTask(faces.id);
-    ASSERT_TRUE(test::runEventsUntil([&] { return !model.tasks().expressionTask.isActive(); },
-                                     std::chrono::seconds(30)));
+    model.packJob().startExpressionTask(faces.id);
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return !AppStateTestAccess::packTasks(model).expressionTask.isActive(); },
+                             std::chrono::seconds(30)));
     const auto& frames = model.project(faces.id)->frames;
     EXPECT_TRUE(frames[0].scores.smileLift);
     EXPECT_EQ(frames[1].scores.smileLift, 0.3);
