@@ -4,6 +4,8 @@
 
 #include "app/exports/ExportController.h"
 #include "app/folders/FolderActions.h"
+#include "app/intake/ClipFileRuns.h"
+#include "app/intake/ModelHop.h"
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
@@ -17,7 +19,27 @@ AppState::AppState(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), saver_([this](const std::string& reason) {
           postToMain(this, [this, reason] { reportSaveFailure(reason); });
       }) {
-    master_ = std::make_unique<MasterSession>(*this);
+    MasterSession::Links masterLinks;
+    masterLinks.selectProject = [this](const std::optional<Uuid>& id) { setSelectedProjectID(id); };
+    masterLinks.ensureSelectedProject = [this] { ensureSelectedProject(); };
+    masterLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    masterLinks.focusedStillID = [this] { return review_.reviewFocusID; };
+    masterLinks.resetPlayhead = [this] {
+        updateReview([](ReviewState& review) { review.playheadSeconds = 0; });
+    };
+    masterLinks.rebindDesk = [this] { updateReview([](ReviewState& review) { ++review.deskBindingToken; }); };
+    masterLinks.deskNoticesChanged = [this] {
+        updateReview([](ReviewState& review) { ++review.deskNoticeRevision; });
+    };
+    masterLinks.cacheRoot = [this](const QuillmarkProject& project) { return cacheRoot(project); };
+    // Runs on the master session's worker; every look at the model is a hop.
+    masterLinks.cutClipsForSong =
+        [model = QPointer<AppState>(this), makeClip = services_.engines.cachedMotionClip](
+            const Uuid& projectID, const std::filesystem::path& master, std::stop_token stop) {
+            buildClipFiles(model, projectID, master, false, makeClip, stop);
+            onModel(model, stop, [&](AppState& state) { state.announceClipCount(projectID); });
+        };
+    master_ = std::make_unique<MasterSession>(*this, std::move(masterLinks));
     exports_ = std::make_unique<ExportController>(*this);
     folders_ = std::make_unique<FolderActions>(*this);
     packJobController_ = std::make_unique<PackJobController>(*this);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/actions/DownloadNames.h"
+#include "app/master/MasterSession.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
@@ -32,7 +33,7 @@ void AppState::exportAllVideos(bool includePhotos) {
     job.photoSettings.engine = exportOptions_.stillUpscale;
     job.photoSettings.strength = std::clamp(exportOptions_.upscaleIntensity, 0.0, 1.0);
     job.photoSettings.cacheFolder = cacheFolder();
-    job.master = masterFrameSource(*project);
+    job.master = master_->masterFrameSource(*project);
     postToMain(this, [this, job = std::move(job)]() mutable { runAllVideosExport(std::move(job)); });
 }
 

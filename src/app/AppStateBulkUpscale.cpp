@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Cancelled.h"
 #include "stills/FinishedExports.h"
@@ -154,7 +155,7 @@ void AppState::startBulkUpscale(const BulkUpscaleChoice& choice) {
     run->strength = clampedStrength(exportOptions_.upscaleIntensity);
     run->project = *selected;
     run->cacheFolder = cacheRoot(*selected);
-    run->master = masterFrameSource(*selected);
+    run->master = master_->masterFrameSource(*selected);
     const auto width = static_cast<int>(selected->sourceWidth);
     const auto height = static_cast<int>(selected->sourceHeight);
     std::copy_if(stills.begin(), stills.end(), std::back_inserter(run->stills),

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/actions/DownloadNames.h"
+#include "app/master/MasterSession.h"
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 
@@ -53,7 +54,7 @@ void AppState::downloadView(ViewDownloadSection section, const ViewDownloadQuali
     job.studioName = studio_.name;
     job.logoBookmark = studio_.logoBookmark;
     job.cacheFolder = cacheFolder();
-    job.master = masterFrameSource(*project);
+    job.master = master_->masterFrameSource(*project);
     postToMain(this, [this, job = std::move(job)]() mutable { startViewDownload(std::move(job)); });
 }
 

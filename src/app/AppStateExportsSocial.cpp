@@ -9,6 +9,7 @@
 #include "app/actions/ExportSources.h"
 #include "app/actions/SocialSizesExport.h"
 #include "app/actions/StillExport.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 
 namespace quillmark {
@@ -25,7 +26,7 @@ std::shared_ptr<SocialSizesJob> AppState::newSocialSizesJob(const QuillmarkProje
                                                             const std::vector<SocialFormat>& formats) const {
     auto job = std::make_shared<SocialSizesJob>();
     job->project = project;
-    job->master = masterFrameSource(project);
+    job->master = master_->masterFrameSource(project);
     job->cacheFolder = exportCacheFolder(project, library_);
     job->stillFormats = formats;
     job->engine = exportOptions_.stillUpscale;

@@ -6,6 +6,7 @@
 #include "app/actions/ExportPanels.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/StillExport.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "model/FileNames.h"
 
@@ -33,7 +34,7 @@ void AppState::exportStill(double seconds, FrameCropMode crop, std::optional<Sti
     }
     auto job = std::make_shared<StillExportJob>();
     job->project = *selected;
-    job->master = masterFrameSource(*selected);
+    job->master = master_->masterFrameSource(*selected);
     job->focusID = review_.reviewFocusID;
     job->cacheFolder = exportCacheFolder(*selected, library_);
     job->engine = upscale.value_or(exportOptions_.stillUpscale);

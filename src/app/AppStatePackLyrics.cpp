@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/AppStatePackStages.h"
+#include "app/master/MasterSession.h"
 #include "model/Transcript.h"
 #include "pipeline/PackAnalysis.h"
 #include "pipeline/PackAudioChanges.h"
@@ -62,7 +63,7 @@ void AppState::PackStageHops::lyrics(PackRun& run, std::stop_token stop) {
             seen.project = *found;
         // The open preview is a way to this job's master only while that
         // master is the open one; a project with a song never uses it.
-        const MasterAccessState& access = state.masterAccess_;
+        const MasterAccessState& access = state.master().state();
         if (!context.songGrant && context.masterGrant && access.resolvedPreviewURL &&
             access.sourceAccessBookmark == context.masterGrant)
             seen.preview = access.resolvedPreviewURL;

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "analysis/frames/LocalMediaTagger.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "log/StudioLog.h"
 #include "model/PeopleAndTags.h"
@@ -77,7 +78,7 @@ void AppState::findFaces(const Uuid& stillID, const std::string& name) {
     // The grab and the face search run on a worker; the flow stays with the
     // project it started on whatever is selected meanwhile.
     attachTasks_.start([this, projectID = project->id, stillID, name, time = still->timestamp,
-                        source = masterFrameSource(*project)](std::stop_token stop) {
+                        source = master_->masterFrameSource(*project)](std::stop_token stop) {
         try {
             const QImage grabbed =
                 quillmark::masterFrame(source, time, stop, [&](const std::filesystem::path& url, double at) {

@@ -8,6 +8,7 @@
 
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppStatePackStages.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "pipeline/PackDriver.h"
 #include "platform/foundation/Cancelled.h"
@@ -33,7 +34,7 @@ std::vector<double> frameTimes(const std::vector<CandidateFrame>& frames) {
 } // namespace
 
 void AppState::startPack(const PackJob& request) {
-    tasks_.motionRebuildTask.cancel();
+    master_->stopMotionRebuild();
     const QuillmarkProject* project = selectedProject();
     if (project == nullptr)
         return;
@@ -53,7 +54,7 @@ void AppState::startPack(const PackJob& request) {
     });
     resetStemWatch();
     setSkippableStep(std::nullopt);
-    tasks_.lyricAudioTask.cancel();
+    master_->stopLyricAudioCheck();
     tasks_.activeTask.cancel();
 
     PackJobContext context;

@@ -4,6 +4,8 @@
 
 #include "app/AppState.h"
 
+#include "app/master/MasterSession.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -15,6 +17,7 @@ void AppState::stopAndJoinJobs() {
     tasks_.cancelAll();
     if (bulkUpscaleStop_)
         bulkUpscaleStop_->request_stop();
+    master_->stopAndJoinTasks();
     attachTasks_.stopAll();
     exportTasks_.stopAll();
     rescueTasks_.stopAll();

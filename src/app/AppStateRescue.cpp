@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/AppState.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "model/Preferences.h"
 #include "platform/foundation/Cancelled.h"
@@ -175,7 +176,7 @@ void AppState::startRescueRun(const Uuid& frameID, const Uuid& projectID, Rescue
         return;
     }
     job.target = std::move(*target);
-    job.master = masterFrameSource(*owner);
+    job.master = master_->masterFrameSource(*owner);
 
     const std::string running(job.engine == RescueJob::Engine::localModel ? Rescue::runningLocalModel
                                                                           : Rescue::upscalingWithService);

@@ -17,6 +17,7 @@
 #include "app/folders/CacheLocation.h"
 #include "app/folders/FolderReveal.h"
 #include "app/grants/BookmarkedFileStatus.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "ingest/CacheKey.h"
 #include "platform/system/FileRevealer.h"
@@ -199,8 +200,9 @@ void AppState::revealSong(const QuillmarkProject* given) {
         if (const auto file = VocalStemSplitter::existingFile(proxy->string()))
             proxyPath = file->string();
     std::optional<std::string> previewPath;
-    if (selectedProjectID_ == project.id && masterAccess_.resolvedPreviewURL)
-        previewPath = masterAccess_.resolvedPreviewURL->string();
+    if (const auto& preview = master_->state().resolvedPreviewURL;
+        selectedProjectID_ == project.id && preview)
+        previewPath = preview->string();
 
     VocalStemSplitter::SongFileCandidates candidates;
     candidates.storedPath = project.lastTranscriptPath;

@@ -5,6 +5,7 @@
 
 #include "RescueFixture.h"
 #include "app/actions/BulkUpscaleRun.h"
+#include "app/master/MasterSession.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/FinishedExports.h"
 #include "stills/RescuedFile.h"
@@ -63,7 +64,7 @@ TEST_F(AppStateBulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
     AppState& model = start({owner});
     for (const std::size_t done : {1, 4, 8})
         upscaleOneStill(owner.frames[done], StillUpscale::lanczos, 320, 180, model.cacheRoot(owner),
-                        model.masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
+                        model.master().masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
     follow(model);
 
     model.startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));

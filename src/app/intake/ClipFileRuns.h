@@ -17,6 +17,7 @@
 namespace quillmark {
 
 class AppState;
+class ProjectStore;
 
 // Cuts every motion clip of the project into its cached clip file, with
 // progress in the status line; `announce` when run as the pack's skippable
@@ -29,8 +30,9 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID,
                     const std::optional<std::filesystem::path>& cacheFolder = std::nullopt);
 
 // Writes every clip again at the master's picture size, with audio, while
-// the project stays selected and idle.
-void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& projectID,
+// the project stays selected and idle. Its looks at the store hop to the
+// main thread while `context` (the store's owner of this worker) is there.
+void rebuildClipsAtFullSize(const QPointer<QObject>& context, ProjectStore& store, const Uuid& projectID,
                             const std::filesystem::path& master, const CachedMotionClip& makeClip,
                             std::stop_token stop);
 

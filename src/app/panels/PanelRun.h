@@ -3,7 +3,8 @@
 #include <exception>
 #include <optional>
 
-#include "app/AppState.h"
+#include "app/AppServices.h"
+#include "app/ProjectStore.h"
 #include "app/panels/FilePanels.h"
 #include "platform/system/grants/BookmarkError.h"
 
@@ -11,7 +12,7 @@ namespace quillmark {
 
 // Runs one open panel: a dismissed panel ends silently, any other failure goes
 // to the common failure sink. None in both cases, and without panels.
-template <class Result> std::optional<Result> runPanel(AppState& model, Result (FilePanels::*choose)()) {
+template <class Result> std::optional<Result> runPanel(ProjectStore& model, Result (FilePanels::*choose)()) {
     if (model.services().seams.dialogs == nullptr)
         return std::nullopt;
     FilePanels panels(*model.services().seams.dialogs);

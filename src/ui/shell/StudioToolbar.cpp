@@ -5,6 +5,7 @@
 
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/AppState.h"
+#include "app/master/MasterSession.h"
 #include "pipeline/PackJob.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobCardRules.h"
@@ -61,7 +62,7 @@ StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
     connect(&state_, &AppState::projectsChanged, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::selectionChanged, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::packJobChanged, this, &StudioToolbar::refresh);
-    connect(&state_, &AppState::masterAccessChanged, this, &StudioToolbar::refresh);
+    connect(&state_.master(), &MasterSession::changed, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::appearanceChanged, this, [this] {
         refresh();
         // Parts that read the palette when they draw only need drawing again.

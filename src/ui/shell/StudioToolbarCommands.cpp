@@ -1,6 +1,7 @@
 #include "ui/shell/StudioToolbarCommands.h"
 
 #include "app/AppState.h"
+#include "app/master/MasterSession.h"
 
 namespace quillmark {
 namespace {
@@ -25,7 +26,7 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     using C = ToolbarCommand;
     switch (item.command) {
     case C::chooseMaster:
-        return state.chooseMaster();
+        return state.master().chooseMaster();
     case C::chooseSong:
         return state.chooseSong();
     case C::newProjectsFromVideos:

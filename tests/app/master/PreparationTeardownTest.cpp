@@ -40,7 +40,7 @@ TEST_F(IntakeTest, DestroyingTheModelMidPreparationStopsItAndLeavesNoProxy) {
     AppState& state = start();
     const fs::path proxies = state.cacheFolder() / "Proxies";
     state.addEmptyProject();
-    state.attachMaster(master, makeBookmark(master));
+    state.master().attachMaster(master, makeBookmark(master));
     ASSERT_TRUE(test::runEventsUntil([&] { return hasPartialProxy(proxies); }, 60s));
 
     harness.model.reset();
