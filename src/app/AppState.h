@@ -6,7 +6,6 @@
 // file. Every change of a project goes through it; views follow it through
 // its signals. All members are used on the main thread only.
 
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -20,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include <QImage>
 #include <QObject>
 #include <QUndoStack>
 
@@ -39,7 +37,6 @@
 #include "app/library/LibrarySaver.h"
 #include "app/panels/FilePanels.h"
 #include "app/tasks/TaskHandle.h"
-#include "ingest/PreparationStage.h"
 #include "model/CaptionFont.h"
 #include "model/ClipExportPlan.h"
 #include "model/ExportOptions.h"
@@ -50,8 +47,6 @@
 #include "model/QuillmarkProject.h"
 #include "model/StillUpscale.h"
 #include "model/StudioProfile.h"
-#include "pipeline/MasterFrame.h"
-#include "pipeline/MediaAccess.h"
 #include "pipeline/PackJob.h"
 #include "pipeline/PackJobContext.h"
 #include "pipeline/PackStageWorkHandle.h"
@@ -62,7 +57,6 @@
 #include "stills/FinishedExports.h"
 #include "stills/PendingRescueDisclosure.h"
 #include "stills/RescueSize.h"
-#include "stills/StillGlance.h"
 #include "stills/VideoSizeTable.h"
 
 namespace quillmark {
