@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 
+#include <QPointer>
+
 #include "app/exports/ExportController.h"
 #include "app/folders/FolderActions.h"
 #include "app/intake/ClipFileRuns.h"

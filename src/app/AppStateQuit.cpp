@@ -4,10 +4,10 @@
 
 #include "app/AppState.h"
 
-#include "app/master/MasterSession.h"
-
 #include <QCoreApplication>
 #include <QEvent>
+
+#include "app/master/MasterSession.h"
 
 namespace quillmark {
 
