@@ -24,6 +24,7 @@ class Clock;
 class FileDialogs;
 class FileRevealer;
 class PackJobController;
+class MasterSession;
 
 namespace secrets {
 class SecretBackend;
@@ -110,7 +111,7 @@ struct AppEngines {
 
     // Starts the thumbnail pass of a project's stills in the background; it
     // applies its results on the main thread itself and is never cancelled.
-    std::function<void(AppState& model, const Uuid& projectID, std::vector<ThumbnailPassEntry> entries)>
+    std::function<void(MasterSession& master, const Uuid& projectID, std::vector<ThumbnailPassEntry> entries)>
         thumbnailPass;
 
     // Starts the expression scan of a project's stills, keeping it in the
@@ -118,8 +119,8 @@ struct AppEngines {
     std::function<void(PackJobController& packJob, const Uuid& projectID)> expressionScan;
 
     // Starts restoring access to the selected master from its grant, keeping
-    // it in the model's preview resolution task.
-    std::function<void(AppState& model, const std::vector<std::uint8_t>& grant)> restorePreview;
+    // it in the master session's preview resolution task.
+    std::function<void(MasterSession& master, const std::vector<std::uint8_t>& grant)> restorePreview;
 
     // The masked stored image-edit key, none when no key is stored.
     std::function<std::optional<std::string>()> maskedImageEditKey;

@@ -2,10 +2,13 @@
 
 #include "app/AppState.h"
 
+#include <QPointer>
+
 #include "app/exports/ExportController.h"
 #include "app/folders/CacheLocation.h"
 #include "app/folders/FolderActions.h"
 #include "app/intake/ClipFileRuns.h"
+#include "app/intake/ModelHop.h"
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
@@ -20,14 +23,34 @@ AppState::AppState(AppServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), saver_([this](const std::string& reason) {
           postToMain(this, [this, reason] { reportSaveFailure(reason); });
       }) {
-    master_ = std::make_unique<MasterSession>(*this);
+    MasterSession::Links masterLinks;
+    masterLinks.selectProject = [this](const std::optional<Uuid>& id) { setSelectedProjectID(id); };
+    masterLinks.ensureSelectedProject = [this] { ensureSelectedProject(); };
+    masterLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
+    masterLinks.focusedStillID = [this] { return review_.reviewFocusID; };
+    masterLinks.resetPlayhead = [this] {
+        updateReview([](ReviewState& review) { review.playheadSeconds = 0; });
+    };
+    masterLinks.rebindDesk = [this] { updateReview([](ReviewState& review) { ++review.deskBindingToken; }); };
+    masterLinks.deskNoticesChanged = [this] {
+        updateReview([](ReviewState& review) { ++review.deskNoticeRevision; });
+    };
+    masterLinks.cacheRoot = [this](const QuillmarkProject& project) { return folders_->cacheRoot(project); };
+    // Runs on the master session's worker; every look at the model is a hop.
+    masterLinks.cutClipsForSong =
+        [model = QPointer<AppState>(this), makeClip = services_.engines.cachedMotionClip](
+            const Uuid& projectID, const std::filesystem::path& master, std::stop_token stop) {
+            buildClipFiles(model, projectID, master, false, makeClip, stop);
+            onModel(model, stop, [&](AppState& state) { state.packJob().announceClipCount(projectID); });
+        };
+    master_ = std::make_unique<MasterSession>(*this, std::move(masterLinks));
     FolderActionBridges folderBridges;
     folderBridges.setLibrary = [this](const LibraryLocations& library) { setLibrary(library); };
     folderBridges.saveLibrary = [this] { saveLibrary(); };
     folderBridges.setStudio = [this](const StudioProfile& studio) { setStudio(studio); };
     folderBridges.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
     folderBridges.ensureSelectedProject = [this] { ensureSelectedProject(); };
-    folderBridges.selectedPreviewURL = [this] { return masterAccess_.resolvedPreviewURL; };
+    folderBridges.selectedPreviewURL = [this] { return master_->state().resolvedPreviewURL; };
     folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
     packJobController_ = std::make_unique<PackJobController>(*this, packJobBridges());
     ExportLinks exportLinks;
@@ -45,14 +68,14 @@ AppState::AppState(AppServices services, QObject* parent)
     };
     exportLinks.reveal = [this](const std::vector<std::filesystem::path>& urls) { folders_->reveal(urls); };
     exportLinks.masterFrameSource = [this](const QuillmarkProject& project) {
-        return masterFrameSource(project);
+        return master_->masterFrameSource(project);
     };
     exports_ = std::make_unique<ExportController>(*this, std::move(exportLinks));
     // Bridges to what still lives elsewhere: the cache folder and the
     // master's frame source.
     rescueController_ = std::make_unique<RescueController>(
         *this, [this](const QuillmarkProject& project) { return folders_->cacheRoot(project); },
-        [this](const QuillmarkProject& project) { return masterFrameSource(project); });
+        [this](const QuillmarkProject& project) { return master_->masterFrameSource(project); });
     shareController_ = std::make_unique<ShareController>(*this, *folders_);
     appearance_ = savedAppearance();
     applyAppearance();
@@ -80,16 +103,17 @@ AppState::~AppState() {
 // that concern in the model today.
 PackJobBridges AppState::packJobBridges() {
     PackJobBridges bridges;
-    bridges.cancelMotionRebuild = [this] { tasks_.motionRebuildTask.cancel(); };
-    bridges.cancelLyricAudioCheck = [this] { tasks_.lyricAudioTask.cancel(); };
+    bridges.cancelMotionRebuild = [this] { master_->stopMotionRebuild(); };
+    bridges.cancelLyricAudioCheck = [this] { master_->stopLyricAudioCheck(); };
     bridges.readablePreview =
         [this](const std::vector<std::uint8_t>& grant) -> std::optional<std::filesystem::path> {
-        if (masterAccess_.resolvedPreviewURL && masterAccess_.sourceAccessBookmark == grant)
-            return masterAccess_.resolvedPreviewURL;
+        const MasterAccessState& access = master_->state();
+        if (access.resolvedPreviewURL && access.sourceAccessBookmark == grant)
+            return access.resolvedPreviewURL;
         return std::nullopt;
     };
     bridges.masterFrameSource = [this](const QuillmarkProject& project) {
-        return masterFrameSource(project);
+        return master_->masterFrameSource(project);
     };
     // Runs on the job's worker; the clip run hops back to the model itself.
     bridges.cutClipFiles = [model = QPointer<AppState>(this), makeClip = services_.engines.cachedMotionClip](

@@ -7,7 +7,6 @@
 // its signals. All members are used on the main thread only.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -21,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include <QImage>
 #include <QObject>
 #include <QUndoStack>
 
@@ -34,7 +32,6 @@
 #include "app/library/LibrarySaver.h"
 #include "app/panels/FilePanels.h"
 #include "app/tasks/TaskHandle.h"
-#include "ingest/PreparationStage.h"
 #include "model/CaptionFont.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
@@ -43,12 +40,9 @@
 #include "model/QuillmarkProject.h"
 #include "model/StillUpscale.h"
 #include "model/StudioProfile.h"
-#include "pipeline/MasterFrame.h"
-#include "pipeline/MediaAccess.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
-#include "stills/StillGlance.h"
 
 namespace quillmark {
 
@@ -75,19 +69,6 @@ struct SheetState {
     bool operator==(const SheetState&) const = default;
 };
 
-// The open access to the selected master and its preparation.
-struct MasterAccessState {
-    std::shared_ptr<const PersistentBookmarkAccess> sourceAccess;
-    std::optional<std::vector<std::uint8_t>> sourceAccessBookmark;
-    std::optional<std::filesystem::path> resolvedPreviewURL;
-    std::string masterPrepareMessage;
-    double masterPrepareProgress = 0; // 0…1
-    bool masterPrepareActive = false;
-    std::optional<std::vector<std::uint8_t>> failedPreviewBookmark;
-    bool previewRestoreFailed = false;
-    std::string lastPreviewRestoreMessage;
-};
-
 // The state of the library file in this run. (Whether this run has made its
 // backup yet is known only to the library saver's worker.)
 struct LibraryFileState {
@@ -98,9 +79,7 @@ struct LibraryFileState {
 
 // The background task slots; each holds at most one task.
 struct AppTasks {
-    explicit AppTasks(QObject* context)
-        : activeTask(context), lyricAudioTask(context), saveTask(context), previewResolutionTask(context),
-          readablePreviewTask(context), motionRebuildTask(context), libraryLoadTask(context) {}
+    explicit AppTasks(QObject* context) : activeTask(context), saveTask(context), libraryLoadTask(context) {}
 
     // Asks every task to stop without waiting for it.
     void cancelAll() {
@@ -116,18 +95,11 @@ struct AppTasks {
     }
 
     TaskHandle activeTask; // the pack job or an export
-    TaskHandle lyricAudioTask;
     TaskHandle saveTask;
-    TaskHandle previewResolutionTask;
-    TaskHandle readablePreviewTask;
-    TaskHandle motionRebuildTask;
     TaskHandle libraryLoadTask;
 
   private:
-    std::array<TaskHandle*, 7> all() {
-        return {&activeTask,          &lyricAudioTask,    &saveTask,       &previewResolutionTask,
-                &readablePreviewTask, &motionRebuildTask, &libraryLoadTask};
-    }
+    std::array<TaskHandle*, 3> all() { return {&activeTask, &saveTask, &libraryLoadTask}; }
 };
 
 class AppState : public QObject, public ProjectStore {
@@ -215,9 +187,7 @@ class AppState : public QObject, public ProjectStore {
     void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
     std::string diagnosticsText() const;
 
-    // --- Selection follow-ups ---
-    void restorePreviewAccess();
-    void startStillThumbnailPass();
+    // --- Selection follow-ups (the master's are the master session's) ---
 
     // --- Library file ---
     // Reading happens off the main thread; `libraryLoaded` tells when the
@@ -274,116 +244,34 @@ class AppState : public QObject, public ProjectStore {
     void importDroppedClips(const std::vector<std::filesystem::path>& urls);
 
     // --- intake ---
-    // Bringing files into projects. Main thread; the follow-up work of a new
-    // master or song runs in the background and applies itself there.
+    // Bringing files into projects (a master: see MasterSession). Main
+    // thread; the follow-up work of a new song runs in the background and
+    // applies itself there.
     void createProject(const std::string& name, const std::string& subtitle,
                        const std::optional<PickedItem>& master, const std::optional<PickedItem>& song,
                        const std::optional<PickedItem>& exportFolder);
-    // No project id: the selected project.
-    void attachMaster(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark,
-                      const std::optional<Uuid>& projectID = std::nullopt);
     void attachSong(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
-    void chooseMaster();
     void chooseSong();
     void addClips();
     void newProjectsFromVideos();
     void importClips(const std::vector<PickedItem>& clips);
     void importVideos(const std::vector<PickedItem>& videos);
-    void stageMaster(const Uuid& projectID, const std::filesystem::path& url,
-                     const std::vector<std::uint8_t>& bookmark);
     void setSelectedProjectTitle(const std::string& artist, const std::string& song);
     void addExtraClips(const std::vector<PickedItem>& clips);
-
-    // The hand-off of a master: opening its grant, making it readable with
-    // progress, and restoring its access after a selection change (the
-    // measuring runs on a worker, see app/intake/MasterAttach.h). Results are
-    // applied only while the selected project's master grant is still the
-    // one the work started with.
-    void openMasterAccess(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark,
-                          bool resetPreview);
-    void makeMasterReadable(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
-    void reportMasterPreparation(const PreparationStage& stage, double fraction,
-                                 const std::vector<std::uint8_t>& bookmark);
-    void applyReadableMaster(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
-    void masterPreparationFailed(const std::exception& error, const std::filesystem::path& url,
-                                 const std::vector<std::uint8_t>& bookmark);
-    void startMotionRebuild(const std::filesystem::path& master, const Uuid& projectID);
-    // Starts the restore in the preview resolution task; it gives up after
-    // eight seconds and drops a resolution that comes later.
-    void resolvePreviewAccess(const std::vector<std::uint8_t>& bookmark);
-    void recordPreviewRestoreFailure(const std::exception& error, const std::vector<std::uint8_t>& bookmark);
-    bool masterFailedToOpen() const;
-    void dismissUpscaleNotice(const QuillmarkProject& project);
-    // Turns a 2× still upscale off for a master of 4K or more.
-    void keepUpscaleOffForLargeMaster();
-    static constexpr std::chrono::seconds previewRestoreLimit{8};
-
-    // Whether the selected project's audio can be heard before lyrics exist.
-    void refreshLyricAudioCheck();
     // --- end intake ---
 
-    // --- Still cards, crops and the thumbnail pass (main thread; the file
-    // work of the asynchronous ones runs on workers, and their handlers run
-    // back here; a handler is dropped when the model goes first) ---
-    using PictureHandler = std::function<void(std::optional<QImage>)>;
-    using FrameHandler = std::function<void(QImage)>;
-    using FailureHandler = std::function<void(std::exception_ptr)>;
-
-    // The saved picture of the selected project's still at the time (within
-    // 0.08 s), else of the focused still; none when neither decodes.
-    std::optional<QImage> frame(double atSeconds) const;
-    // The picture of a still card: the version asked for, else the rescued
-    // file, else loadStillThumbnail's.
-    void loadThumbnail(const CandidateFrame& still, const std::optional<std::string>& versionPath,
-                       PictureHandler done);
-    // The thumbnail (or its full copy), else a grab from the master that is
-    // kept as the still's on-demand thumbnail.
-    void loadStillThumbnail(const CandidateFrame& still, PictureHandler done);
-    // Writes the grab as the still's on-demand thumbnail, caches the grab
-    // under it and points the still at it; nothing for a still whose
-    // thumbnail reads, and nothing at all when the write fails.
-    void storeOnDemandThumbnail(const QImage& picture, const Uuid& stillID);
-    // Starts the stale-thumbnail pass on a worker; the re-scores it finds
-    // come back through applyDarkFrameRescores.
-    void refreshStaleThumbnails(std::vector<ThumbnailPassEntry> entries, const Uuid& projectID);
-    void applyDarkFrameRescores(const std::map<Uuid, WallPreview::Glance>& glances, const Uuid& projectID);
+    // --- Crops of stills ---
     void setCropMode(FrameCropMode mode, const Uuid& frameID);
     void setManualCrop(const FrameCropWindow& rectangle, FrameCropMode mode, const Uuid& frameID);
 
-    // --- Frame grabs and upscale files ---
-    // What masterFrame reads for a project: its grant and stills, the
-    // readable preview while it is the selected project, the focused still.
-    // Empty for an unknown project.
-    MasterFrameSource masterFrameSource(const Uuid& projectID) const;
-    // The same for a snapshot of a project.
-    MasterFrameSource masterFrameSource(const QuillmarkProject& project) const;
-    // The picture of that project's master at the time (see
-    // pipeline/MasterFrame.h), grabbed on a worker.
-    void masterFrame(const Uuid& projectID, double seconds, FrameHandler done, FailureHandler failed);
-    // One frame of a readable movie, decoded on a worker.
-    void frameImage(const std::filesystem::path& url, double seconds, FrameHandler done,
-                    FailureHandler failed);
-    // Runs `body` with the project's master and song held open (see
-    // pipeline/MediaAccess.h); blocks while it runs.
-    void withMediaAccess(const std::optional<std::vector<std::uint8_t>>& master,
-                         const std::optional<std::vector<std::uint8_t>>& song, const MediaAccessBody& body);
-    // The still's full-size picture from disk, else from its own project's
-    // master (kept as its full-resolution copy); on a worker.
-    void sourceImage(const CandidateFrame& still, const QuillmarkProject& project,
-                     const std::filesystem::path& cacheFolder, FrameHandler done, FailureHandler failed);
-    // Stores a checked local upscale under the still's upscale file name.
-    std::filesystem::path writeUpscaledStill(const QImage& upscaled, const QImage& source,
-                                             const CandidateFrame& frame, StillUpscale engine,
-                                             const std::filesystem::path& cacheFolder, double strength);
 
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const ReviewState& review() const { return review_; }
-    const MasterAccessState& masterAccess() const { return masterAccess_; }
     // The background task slots (each holds at most one task) and the
-    // unstored tasks nobody cancels: follow-ups of attached masters and songs,
-    // the stale-thumbnail pass and frame grabs; all joined when the model goes.
+    // unstored tasks nobody cancels: follow-ups of attached songs, the
+    // tagging pass and the naming grabs; all joined when the model goes.
     const AppTasks& tasks() const { return tasks_; }
     TaskHandle& activeTask() override { return tasks_.activeTask; }
     const BackgroundTasks& attachTasks() const { return attachTasks_; }
@@ -404,7 +292,6 @@ class AppState : public QObject, public ProjectStore {
     void undoTokenChanged();
     void sheetsChanged();
     void reviewChanged();
-    void masterAccessChanged();
     void libraryFileChanged();
     // Once per run, when the saved library (or its absence) has been applied.
     void libraryLoaded();
@@ -437,9 +324,6 @@ class AppState : public QObject, public ProjectStore {
     template <class Mutation> void updateReview(Mutation&& m) {
         change(review_, &AppState::reviewChanged, std::forward<Mutation>(m));
     }
-    template <class Mutation> void updateMasterAccess(Mutation&& m) {
-        change(masterAccess_, &AppState::masterAccessChanged, std::forward<Mutation>(m));
-    }
     template <class Mutation> void updateLibraryFile(Mutation&& m) {
         change(libraryFile_, &AppState::libraryFileChanged, std::forward<Mutation>(m));
     }
@@ -456,7 +340,6 @@ class AppState : public QObject, public ProjectStore {
 
     SheetState sheets_;
     ReviewState review_;
-    MasterAccessState masterAccess_;
     LibraryFileState libraryFile_;
     QUndoStack undoManager_;
     LibrarySaver saver_;

@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/drops/DroppedFileKind.h"
 #include "app/folders/FolderActions.h"
+#include "app/master/MasterSession.h"
 #include "app/panels/FilePanels.h"
 #include "platform/system/grants/Bookmarks.h"
 
@@ -117,7 +118,7 @@ void AppState::attachDroppedMaster(const fs::path& url) {
         showError(error);
         return;
     }
-    attachMaster(url, bookmark, std::nullopt);
+    master_->attachMaster(url, bookmark, std::nullopt);
 }
 
 void AppState::importDroppedClips(const std::vector<fs::path>& urls) {

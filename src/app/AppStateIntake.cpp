@@ -1,5 +1,6 @@
-// Bringing the user's files into projects: the new-project sheet, masters,
-// songs, extra clips and videos that become projects of their own.
+// Bringing the user's files into projects: the new-project sheet, songs,
+// extra clips and videos that become projects of their own. Their masters
+// go to the master session.
 
 #include "app/AppState.h"
 
@@ -8,13 +9,11 @@
 
 #include <fmt/format.h>
 
-#include <QPointer>
-
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/folders/FolderActions.h"
 #include "app/intake/ExtraClips.h"
-#include "app/intake/MasterAttach.h"
 #include "app/intake/SongTitle.h"
+#include "app/master/MasterSession.h"
 #include "app/panels/FilePanels.h"
 #include "app/panels/PanelRun.h"
 #include "app/tasks/MainThread.h"
@@ -33,41 +32,6 @@ constexpr const char* songWithMasterMessage =
 constexpr const char* songWithoutMasterMessage =
     "Song loaded. Run pack for lyrics, stems, and audio moments. Add a video master to cut those moments "
     "into clips.";
-constexpr const char* masterWithSongMessage =
-    "Master added. Cutting clips at the audio moments already found.";
-
-// A new master replaces everything learnt from the old one; its audio moments
-// stay when the project has a song of its own, and are cut again.
-void resetForNewMaster(QuillmarkProject& project, const fs::path& url, const std::vector<std::uint8_t>& grant,
-                       bool hasSong) {
-    project.sourceBookmark = grant;
-    project.sourceDisplayName = lastPathComponent(url);
-    project.sourceDuration = 0;
-    project.sourceWidth = 0;
-    project.sourceHeight = 0;
-    project.sourceFrameRate = 0;
-    project.sourceIsAV1 = false;
-    project.frames.clear();
-    project.socialVersions.clear();
-    project.phase = JobPhase::idle;
-    project.lastError.reset();
-    if (hasSong) {
-        for (auto& motion : project.motions)
-            motion.filePath.clear();
-    } else {
-        project.motions.clear();
-        project.transcript.clear();
-        project.actionBeats.clear();
-        project.audioEnergy.clear();
-        project.vocalStemPath.clear();
-        project.instrumentalStemPath.clear();
-        project.lastTranscriptPath.clear();
-        project.audioWorkSourceKey.clear();
-        project.transcriptStatus = TranscriptStatus::none;
-        project.socialSections = SongSection::defaultSections(project.preset, 180);
-    }
-    applyTitle(project, url);
-}
 
 } // namespace
 
@@ -92,7 +56,7 @@ void AppState::createProject(const std::string& name, const std::string& subtitl
     emit projectListChanged();
     setSelectedProjectID(id);
     if (master)
-        attachMaster(master->url, master->bookmark);
+        master_->attachMaster(master->url, master->bookmark);
     if (song)
         attachSong(song->url, song->bookmark);
     setSelectedProjectTitle(artist, songTitle);
@@ -105,36 +69,6 @@ void AppState::setSelectedProjectTitle(const std::string& artist, const std::str
         project.artist = artist;
         project.song = song;
     });
-}
-
-void AppState::attachMaster(const fs::path& url, const std::vector<std::uint8_t>& bookmark,
-                            const std::optional<Uuid>& projectID) {
-    const std::optional<Uuid> target = projectID ? projectID : selectedProjectID_;
-    if (!target)
-        return;
-    const QuillmarkProject* project = findProject(*target);
-    const bool hasSong = project != nullptr && project->audioBookmark.has_value();
-    if (!hasSong)
-        VocalStemSplitter::removeCachedStems(*target);
-    updateProject(*target,
-                  [&](QuillmarkProject& changed) { resetForNewMaster(changed, url, bookmark, hasSong); });
-    if (selectedProjectID_ == target)
-        stageMaster(*target, url, bookmark);
-    if (hasSong)
-        setStatusMessage(masterWithSongMessage);
-    attachTasks_.start([model = QPointer<AppState>(this), url, id = *target, hasSong,
-                        makeClip = services_.engines.cachedMotionClip](std::stop_token stop) {
-        completeMasterAttach(model, url, id, hasSong, makeClip, std::move(stop));
-    });
-}
-
-void AppState::stageMaster(const Uuid& projectID, const fs::path& url,
-                           const std::vector<std::uint8_t>& bookmark) {
-    updateReview([](ReviewState& review) { review.playheadSeconds = 0; });
-    setSelectedProjectID(projectID);
-    openMasterAccess(url, bookmark, true);
-    setStatusMessage("");
-    updateReview([](ReviewState& review) { ++review.deskBindingToken; });
 }
 
 void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& bookmark) {
@@ -177,14 +111,6 @@ void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& 
                                                                      : songWithoutMasterMessage);
 }
 
-void AppState::chooseMaster() {
-    const auto picked = runPanel(*this, &FilePanels::chooseMasterVideo);
-    if (!picked)
-        return;
-    ensureSelectedProject();
-    attachMaster(picked->url, picked->bookmark);
-}
-
 void AppState::chooseSong() {
     const auto picked = runPanel(*this, &FilePanels::chooseSong);
     if (!picked)
@@ -203,7 +129,7 @@ void AppState::addClips() {
         importClips(*picked);
         return;
     }
-    attachMaster(picked->front().url, picked->front().bookmark);
+    master_->attachMaster(picked->front().url, picked->front().bookmark);
     importClips(std::vector<PickedItem>(picked->begin() + 1, picked->end()));
 }
 
@@ -242,8 +168,8 @@ void AppState::importVideos(const std::vector<PickedItem>& videos) {
     emit projectListChanged();
 
     for (std::size_t index = 0; index < videos.size(); ++index)
-        attachMaster(videos[index].url, videos[index].bookmark, targets[index]);
-    stageMaster(targets.front(), videos.front().url, videos.front().bookmark);
+        master_->attachMaster(videos[index].url, videos[index].bookmark, targets[index]);
+    master_->stageMaster(targets.front(), videos.front().url, videos.front().bookmark);
     if (videos.size() > 1)
         setStatusMessage(fmt::format("Imported {} videos as separate projects.", videos.size()));
     saveLibrary();

@@ -8,6 +8,7 @@
 
 #include "app/folders/FolderActions.h"
 #include "app/log/DiagnosticsText.h"
+#include "app/master/MasterSession.h"
 #include "log/StudioLog.h"
 #include "model/DisplayTexts.h"
 #include "platform/foundation/JsonCoding.h"
@@ -145,8 +146,8 @@ void AppState::setStatusMessage(const std::string& message, StatusNotice notice)
 void AppState::showError(const std::exception& error, const std::optional<Uuid>& projectID) {
     if (dynamic_cast<const StudioLog::Failure*>(&error) == nullptr) {
         std::optional<std::filesystem::path> url;
-        if (masterAccess_.sourceAccess)
-            url = masterAccess_.sourceAccess->url;
+        if (const auto& access = master_->state().sourceAccess)
+            url = access->url;
         StudioLog::record("job", url, error);
     }
     const std::string message = error.what();
@@ -187,8 +188,8 @@ std::string AppState::diagnosticsText() const {
         facts.masterName = project->sourceDisplayName;
         facts.lastError = project->lastError.value_or("");
     }
-    if (masterAccess_.sourceAccess)
-        facts.masterPath = tildePath(masterAccess_.sourceAccess->url, homeFolder());
+    if (const auto& access = master_->state().sourceAccess)
+        facts.masterPath = tildePath(access->url, homeFolder());
     return quillmark::diagnosticsText(facts);
 }
 

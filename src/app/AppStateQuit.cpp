@@ -10,6 +10,7 @@
 #include "app/exports/ExportController.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
+#include "app/master/MasterSession.h"
 
 namespace quillmark {
 
@@ -20,6 +21,7 @@ void AppState::stopAndJoinJobs() {
     packJobController_->cancelTasks();
     rescue().cancelTasks();
     exports_->cancelJobs();
+    master_->stopAndJoinTasks();
     attachTasks_.stopAll();
     exports_->stopAndJoinJobs();
     rescue().stopAndJoinTasks();

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "app/share/ShareController.h"
+#include "app/master/MasterSession.h"
 #include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -30,11 +31,11 @@ struct SeamCalls {
 
     AppServices services() {
         AppServices services;
-        services.engines.restorePreview = [this](AppState&, const std::vector<std::uint8_t>& grant) {
+        services.engines.restorePreview = [this](MasterSession&, const std::vector<std::uint8_t>& grant) {
             restores.push_back(grant);
         };
         services.engines.expressionScan = [this](PackJobController&, const Uuid& id) { scans.push_back(id); };
-        services.engines.thumbnailPass = [this](AppState&, const Uuid& id,
+        services.engines.thumbnailPass = [this](MasterSession&, const Uuid& id,
                                                 std::vector<ThumbnailPassEntry> entries) {
             thumbnailPasses.emplace_back(id, std::move(entries));
         };
@@ -106,8 +107,8 @@ TEST_F(AppStateTest, SelectingAProjectResetsThePlayheadAndStartsItsFollowUps) {
     AppStateTestAccess::master(model).sourceAccessBookmark = withMaster.sourceBookmark;
     model.setSelectedProjectID(plain.id);
     EXPECT_EQ(model.review().playheadSeconds, 0);
-    EXPECT_FALSE(model.masterAccess().resolvedPreviewURL);
-    EXPECT_FALSE(model.masterAccess().sourceAccessBookmark);
+    EXPECT_FALSE(model.master().state().resolvedPreviewURL);
+    EXPECT_FALSE(model.master().state().sourceAccessBookmark);
     EXPECT_EQ(calls.restores.size(), 1u);
     EXPECT_EQ(calls.thumbnailPasses.size(), 1u);
     EXPECT_EQ(calls.scans.size(), 2u);
@@ -125,12 +126,12 @@ TEST_F(AppStateTest, AMasterWhoseRestoreFailedIsNotTriedAgainAndItsMessageComesB
     model.setSelectedProjectID(withMaster.id);
     EXPECT_EQ(calls.restores.size(), 1u) << "only the restore at start-up";
     EXPECT_EQ(model.statusMessage(), "The master file is no longer at the saved location.");
-    EXPECT_TRUE(model.masterAccess().previewRestoreFailed);
+    EXPECT_TRUE(model.master().state().previewRestoreFailed);
 
     model.setSelectedProjectID(std::nullopt);
     EXPECT_EQ(model.statusMessage(), "");
-    EXPECT_FALSE(model.masterAccess().previewRestoreFailed);
-    EXPECT_FALSE(model.masterAccess().failedPreviewBookmark);
+    EXPECT_FALSE(model.master().state().previewRestoreFailed);
+    EXPECT_FALSE(model.master().state().failedPreviewBookmark);
 }
 
 TEST_F(AppStateTest, NewAndDeletedProjectsAreSavedAtOnce) {

@@ -8,6 +8,7 @@
 #include "app/rescue/RescueController.h"
 #include "app/exports/ExportController.h"
 #include "app/pack/PackJobController.h"
+#include "app/master/MasterSession.h"
 
 namespace quillmark {
 
@@ -19,7 +20,16 @@ struct AppStateTestAccess {
     static ShareState& share(AppState& model) { return model.share().state_; }
     static ReviewState& review(AppState& model) { return model.review_; }
     static PackJobState& packJob(AppState& model) { return model.packJob().state_; }
-    static MasterAccessState& master(AppState& model) { return model.masterAccess_; }
+    static MasterAccessState& master(AppState& model) { return model.master().state_; }
+    static MasterTasks& masterTasks(AppState& model) { return model.master().tasks_; }
+    // The master session's landing points of its workers.
+    static void storeOnDemandThumbnail(AppState& model, const QImage& picture, const Uuid& stillID) {
+        model.master().storeOnDemandThumbnail(picture, stillID);
+    }
+    static void applyDarkFrameRescores(AppState& model, const std::map<Uuid, WallPreview::Glance>& glances,
+                                       const Uuid& projectID) {
+        model.master().applyDarkFrameRescores(glances, projectID);
+    }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
     static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }
     // The download slot of the exports.

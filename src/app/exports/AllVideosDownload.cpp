@@ -9,6 +9,7 @@
 #include "app/actions/DownloadNames.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
+#include "app/master/MasterSession.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {

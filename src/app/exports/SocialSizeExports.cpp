@@ -12,6 +12,7 @@
 #include "app/actions/SocialSizesExport.h"
 #include "app/actions/StillExport.h"
 #include "app/folders/FolderActions.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"

@@ -13,6 +13,7 @@
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
 #include "model/StudioProfile.h"
+#include "app/master/MasterSession.h"
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 

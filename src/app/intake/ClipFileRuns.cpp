@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/AppState.h"
+#include "app/ProjectStore.h"
 #include "app/drops/ProjectClipFiles.h"
 #include "app/intake/ModelHop.h"
 #include "app/pack/PackJobController.h"
@@ -108,12 +109,13 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
     }
 }
 
-void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& projectID, const fs::path& master,
-                            const CachedMotionClip& makeClip, std::stop_token stop) {
-    const auto stillSelectedAndIdle = [&](AppState& state) {
-        if (state.selectedProjectID() != projectID)
+void rebuildClipsAtFullSize(const QPointer<QObject>& context, ProjectStore& store, const Uuid& projectID,
+                            const fs::path& master, const CachedMotionClip& makeClip, std::stop_token stop) {
+    const auto onStore = [&](auto look) { return onModel(context, stop, [&](QObject&) { return look(); }); };
+    const auto stillSelectedAndIdle = [&] {
+        if (store.selectedProjectID() != projectID)
             return false;
-        const auto* project = state.project(projectID);
+        const auto* project = store.project(projectID);
         return project && !project->isBusy();
     };
 
@@ -122,11 +124,11 @@ void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& project
             std::vector<MotionCandidate> clips;
             fs::path folder;
         };
-        const auto start = onModel(model, stop, [&](AppState& state) -> std::optional<Start> {
-            const auto* project = state.project(projectID);
+        const auto start = onStore([&]() -> std::optional<Start> {
+            const auto* project = store.project(projectID);
             if (!project || project->isBusy() || project->motions.empty())
                 return std::nullopt;
-            return Start{project->motions, state.cacheFolder()};
+            return Start{project->motions, store.cacheFolder()};
         });
         if (!start)
             return;
@@ -135,7 +137,7 @@ void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& project
         for (const auto& clip : start->clips) {
             if (stop.stop_requested())
                 return;
-            if (!onModel(model, stop, stillSelectedAndIdle))
+            if (!onStore(stillSelectedAndIdle))
                 return;
             const auto oldSize = fileSize(clip.filePath);
             std::optional<std::string> path;
@@ -148,18 +150,19 @@ void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& project
             if (!moved && !(oldSize > 0 && oldSize != newSize))
                 continue;
             ++rebuilt;
-            onModel(model, stop, [&](AppState& state) {
-                state.setStatusMessage(rebuildingClipText(rebuilt));
+            onStore([&] {
+                store.setStatus(rebuildingClipText(rebuilt));
                 if (moved)
-                    state.updateProject(
-                        projectID, [&](QuillmarkProject& project) { setClipFile(project, *path, clip.id); });
+                    store.updateProject(
+                        projectID, [&](QuillmarkProject& project) { setClipFile(project, *path, clip.id); },
+                        ProjectSave::now);
             });
         }
 
-        onModel(model, stop, [&](AppState& state) {
-            if (rebuilt == 0 || state.selectedProjectID() != projectID || !state.project(projectID))
+        onStore([&] {
+            if (rebuilt == 0 || store.selectedProjectID() != projectID || !store.project(projectID))
                 return;
-            state.setStatusMessage(
+            store.setStatus(
                 rebuilt == 1
                     ? std::string("Rebuilt 1 clip at the master's picture size, with audio.")
                     : fmt::format("Rebuilt {} clips at the master's picture size, with audio.", rebuilt));

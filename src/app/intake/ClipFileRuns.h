@@ -18,6 +18,7 @@
 namespace quillmark {
 
 class AppState;
+class ProjectStore;
 
 // Cuts every motion clip of the project into its cached clip file, with
 // progress in the status line; `announce` when run as the pack's skippable
@@ -32,8 +33,10 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID,
 // Writes every clip again at the master's picture size, with audio, while
 // the project stays selected and idle. Its progress line
 // (rebuildingClipText) opens with PreparationTexts::rebuildingClip, so the
-// status line counts as a preparation message meanwhile.
-void rebuildClipsAtFullSize(const QPointer<AppState>& model, const Uuid& projectID,
+// status line counts as a preparation message meanwhile. Its looks at the
+// store hop to the main thread while `context` (the store's owner of this
+// worker) is there.
+void rebuildClipsAtFullSize(const QPointer<QObject>& context, ProjectStore& store, const Uuid& projectID,
                             const std::filesystem::path& master, const CachedMotionClip& makeClip,
                             std::stop_token stop);
 

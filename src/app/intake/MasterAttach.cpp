@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "analysis/audio/AudioActionAnalyzer.h"
-#include "app/AppState.h"
-#include "app/intake/ClipFileRuns.h"
+#include "app/ProjectStore.h"
 #include "app/intake/ModelHop.h"
 #include "app/pack/PackJobController.h"
 #include "ingest/MasterPreparation.h"
@@ -35,15 +34,17 @@ std::optional<fs::path> readableCopy(const fs::path& url, const fs::path& folder
 
 } // namespace
 
-void completeMasterAttach(const QPointer<AppState>& model, const fs::path& url, const Uuid& projectID,
-                          bool hasSong, const CachedMotionClip& makeClip, std::stop_token stop) {
+void completeMasterAttach(const QPointer<QObject>& context, ProjectStore& store, const fs::path& url,
+                          const Uuid& projectID, bool hasSong, const std::function<void()>& keepUpscaleOff,
+                          const SongClipCut& cutClips, std::stop_token stop) {
+    const auto onStore = [&](auto look) { return onModel(context, stop, [&](QObject&) { return look(); }); };
     try {
         MasterProbe probe = probeMaster(url, stop);
         fs::path soundSource = url;
         if (probe.width <= 0 || probe.height <= 0) {
             // The media stack lists no picture in a Matroska or WebM master, so it
             // is measured (and its sound read) through the copy that makes it readable.
-            const fs::path folder = onModel(model, stop, [](AppState& state) { return state.cacheFolder(); });
+            const fs::path folder = onStore([&] { return store.cacheFolder(); });
             if (const std::optional<fs::path> readable = readableCopy(url, folder, stop);
                 readable && *readable != url) {
                 const MasterProbe copy = probeMaster(*readable, stop);
@@ -58,25 +59,28 @@ void completeMasterAttach(const QPointer<AppState>& model, const fs::path& url, 
             }
         }
 
-        onModel(model, stop, [&](AppState& state) {
-            state.updateProject(projectID, [&](QuillmarkProject& project) {
-                project.sourceDuration = probe.duration;
-                project.sourceWidth = probe.width;
-                project.sourceHeight = probe.height;
-                project.sourceFrameRate = probe.frameRate;
-                project.sourceIsAV1 = probe.isAV1;
-                project.socialSections =
-                    SongSection::detectSections(project.audioEnergy, project.transcript,
-                                                project.socialSections, project.preset, probe.duration);
-            });
+        onStore([&] {
+            store.updateProject(
+                projectID,
+                [&](QuillmarkProject& project) {
+                    project.sourceDuration = probe.duration;
+                    project.sourceWidth = probe.width;
+                    project.sourceHeight = probe.height;
+                    project.sourceFrameRate = probe.frameRate;
+                    project.sourceIsAV1 = probe.isAV1;
+                    project.socialSections =
+                        SongSection::detectSections(project.audioEnergy, project.transcript,
+                                                    project.socialSections, project.preset, probe.duration);
+                },
+                ProjectSave::now);
         });
 
         if (std::max(probe.width, probe.height) >= 3840)
-            onModel(model, stop, [](AppState& state) { state.keepUpscaleOffForLargeMaster(); });
+            onStore([&] { keepUpscaleOff(); });
 
         if (hasSong) {
-            buildClipFiles(model, projectID, url, false, makeClip, stop);
-            onModel(model, stop, [&](AppState& state) { state.packJob().announceClipCount(projectID); });
+            if (cutClips)
+                cutClips(projectID, url, stop);
             return;
         }
 
@@ -84,13 +88,16 @@ void completeMasterAttach(const QPointer<AppState>& model, const fs::path& url, 
             AudioActionAnalyzer::soundEnergy(soundSource, probe.duration, stop);
         if (energy.empty() || stop.stop_requested())
             return;
-        onModel(model, stop, [&](AppState& state) {
-            state.updateProject(projectID, [&](QuillmarkProject& project) {
-                project.audioEnergy = energy;
-                project.socialSections = SongSection::detectSections(
-                    energy, project.transcript, project.socialSections, project.preset,
-                    std::max({probe.duration, project.sourceDuration, 1.0}));
-            });
+        onStore([&] {
+            store.updateProject(
+                projectID,
+                [&](QuillmarkProject& project) {
+                    project.audioEnergy = energy;
+                    project.socialSections = SongSection::detectSections(
+                        energy, project.transcript, project.socialSections, project.preset,
+                        std::max({probe.duration, project.sourceDuration, 1.0}));
+                },
+                ProjectSave::now);
         });
     } catch (const Cancelled&) {
     }

@@ -7,6 +7,7 @@
 // sound into the energy map.
 
 #include <filesystem>
+#include <functional>
 #include <stop_token>
 
 #include <QPointer>
@@ -16,13 +17,20 @@
 
 namespace quillmark {
 
-class AppState;
+class ProjectStore;
 
-// Runs on a worker thread; every look at the model hops to the main thread
-// and waits for it. Returns when done, or early when stopped or when the
-// model goes away.
-void completeMasterAttach(const QPointer<AppState>& model, const std::filesystem::path& url,
-                          const Uuid& projectID, bool hasSong, const CachedMotionClip& makeClip,
+// Cuts a project's clips at the audio moments its song already gave and
+// announces their count; runs on the worker and returns when done or stopped.
+using SongClipCut =
+    std::function<void(const Uuid& projectID, const std::filesystem::path& master, std::stop_token stop)>;
+
+// Runs on a worker thread; every look at the store, and `keepUpscaleOff`
+// (the rule for a master of 4K or more), hop to the main thread and wait for
+// it, while `context` (the store's owner of this worker) is there. Returns
+// when done, or early when stopped or when the context goes away.
+void completeMasterAttach(const QPointer<QObject>& context, ProjectStore& store,
+                          const std::filesystem::path& url, const Uuid& projectID, bool hasSong,
+                          const std::function<void()>& keepUpscaleOff, const SongClipCut& cutClips,
                           std::stop_token stop);
 
 } // namespace quillmark

@@ -1,7 +1,7 @@
 #pragma once
 
-// The main-thread hop of a worker that runs for the application model (or
-// one of its controllers): the call runs on the main thread while the model
+// The main-thread hop of a worker that runs for the application model or one
+// of its controllers: the call runs on the main thread while that object
 // exists and the worker was not asked to stop; otherwise the worker's run
 // ends with Cancelled.
 
@@ -18,7 +18,7 @@ namespace quillmark {
 // Runs `function(model)` on the main thread and returns its result.
 template <class Model, class Function>
 auto onModel(const QPointer<Model>& model, std::stop_token stop, Function function) {
-    // The model stops and joins these workers before it goes, so it is
+    // The owner stops and joins these workers before it goes, so it is
     // still there when the hop is posted; the check inside runs on the main
     // thread, where the pointer may be read.
     Model* context = model.data();

@@ -170,6 +170,8 @@ class PackJobController : public QObject {
 
   private:
     friend struct AppStateTestAccess;
+    // The composition root wires the master's song clips to the clip count.
+    friend class AppState;
     // The clip runs hand their results back here.
     friend void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID,
                                const std::filesystem::path& master, bool announce,

@@ -8,6 +8,7 @@
 
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
+#include "app/master/MasterSession.h"
 #include "model/PeopleAndTags.h"
 #include "ui/shell/StudioPalette.h"
 
@@ -49,7 +50,7 @@ SocialWall::SocialWall(AppState& state, SocialViewActions actions, PosterLoader 
     });
     followSelectedProject(state_, this, [this] { rebuild(); });
     connect(&state_, &AppState::selectionChanged, this, &SocialWall::rebuild);
-    connect(&state_, &AppState::masterAccessChanged, this, &SocialWall::rebuild);
+    connect(&state_.master(), &MasterSession::changed, this, &SocialWall::rebuild);
     connect(&state_, &AppState::reviewChanged, this, &SocialWall::followReview);
     lastFocusID_ = state_.review().reviewFocusID;
     rebuild();
@@ -88,7 +89,7 @@ PhoneCard::Inputs SocialWall::inputsFor(const SocialVersion& version, const Quil
     const Uuid id = version.id;
     PhoneCard::Inputs inputs;
     inputs.preview.version = version;
-    inputs.preview.sourceURL = state_.masterAccess().resolvedPreviewURL;
+    inputs.preview.sourceURL = state_.master().state().resolvedPreviewURL;
     inputs.preview.transcript = project.transcript;
     inputs.preview.posterPath = posterImagePath(version, project.frames);
     inputs.preview.isLive = playingID_ == id;

@@ -8,6 +8,7 @@
 #include "analysis/frames/StillRanking.h"
 #include "app/AppState.h"
 #include "app/pack/PackJobController.h"
+#include "app/master/MasterSession.h"
 #include "export/MediaExporter.h"
 #include "log/StudioLog.h"
 #include "social/SocialVersionWriter.h"
@@ -30,9 +31,9 @@ AppServices desktopAppServices(FileDialogs& dialogs, FileRevealer& revealer, QWi
     services.engines.rankFrames = [](std::vector<CandidateFrame> frames) {
         return rankFrames(std::move(frames));
     };
-    services.engines.thumbnailPass = [](AppState& state, const Uuid& projectID,
+    services.engines.thumbnailPass = [](MasterSession& master, const Uuid& projectID,
                                         std::vector<ThumbnailPassEntry> entries) {
-        state.refreshStaleThumbnails(std::move(entries), projectID);
+        master.refreshStaleThumbnails(std::move(entries), projectID);
     };
     services.engines.cachedMotionClip = [](const std::filesystem::path& master, const Uuid& motionID,
                                            double start, double duration,
@@ -44,8 +45,8 @@ AppServices desktopAppServices(FileDialogs& dialogs, FileRevealer& revealer, QWi
     services.engines.expressionScan = [](PackJobController& packJob, const Uuid& projectID) {
         packJob.runExpressionScan(projectID);
     };
-    services.engines.restorePreview = [](AppState& state, const std::vector<std::uint8_t>& grant) {
-        state.resolvePreviewAccess(grant);
+    services.engines.restorePreview = [](MasterSession& master, const std::vector<std::uint8_t>& grant) {
+        master.resolvePreviewAccess(grant);
     };
     // The diagnostics show the stored key masked; a keyring that refuses the
     // read (already in the failure log) shows as no key.

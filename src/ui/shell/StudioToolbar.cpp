@@ -8,6 +8,7 @@
 #include "app/SelectedProjectFollow.h"
 #include "app/exports/ExportController.h"
 #include "app/pack/PackJobController.h"
+#include "app/master/MasterSession.h"
 #include "pipeline/PackJob.h"
 #include "ui/shell/AppearanceToggle.h"
 #include "ui/shell/JobCardRules.h"
@@ -64,7 +65,7 @@ StudioToolbar::StudioToolbar(AppState& state, QWidget* parent)
     followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &StudioToolbar::refresh);
     connect(&state_.packJob(), &PackJobController::changed, this, &StudioToolbar::refresh);
-    connect(&state_, &AppState::masterAccessChanged, this, &StudioToolbar::refresh);
+    connect(&state_.master(), &MasterSession::changed, this, &StudioToolbar::refresh);
     connect(&state_, &AppState::appearanceChanged, this, [this] {
         refresh();
         // Parts that read the palette when they draw only need drawing again.

@@ -5,6 +5,7 @@
 #include "app/share/ShareController.h"
 #include "app/exports/ExportController.h"
 #include "app/pack/PackJobController.h"
+#include "app/master/MasterSession.h"
 
 namespace quillmark {
 namespace {
@@ -29,7 +30,7 @@ void runToolbarCommand(AppState& state, const QuillmarkProject& shown, const Too
     using C = ToolbarCommand;
     switch (item.command) {
     case C::chooseMaster:
-        return state.chooseMaster();
+        return state.master().chooseMaster();
     case C::chooseSong:
         return state.chooseSong();
     case C::newProjectsFromVideos:

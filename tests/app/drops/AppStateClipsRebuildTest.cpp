@@ -25,7 +25,7 @@ class AppStateClipsRebuildTest : public test::ClipFilesFixture {
     void rebuild(AppState& model) {
         ASSERT_TRUE(test::runOnWorker(
             [&](std::stop_token token) {
-                rebuildClipsAtFullSize(&model, projectID, "/m/master.mp4",
+                rebuildClipsAtFullSize(&model, model, projectID, "/m/master.mp4",
                                        model.services().engines.cachedMotionClip, token);
             },
             stop));

@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "app/drops/FakeClipWriter.h"
+#include "app/master/MasterSession.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"
@@ -35,8 +36,8 @@ class IntakeTest : public TempHomeTest {
     // Restores go through the model's own restore; clips through the fake writer.
     AppServices services() {
         AppServices services;
-        services.engines.restorePreview = [](AppState& model, const std::vector<std::uint8_t>& grant) {
-            model.resolvePreviewAccess(grant);
+        services.engines.restorePreview = [](MasterSession& master, const std::vector<std::uint8_t>& grant) {
+            master.resolvePreviewAccess(grant);
         };
         clips.install(services);
         return services;
@@ -50,9 +51,11 @@ class IntakeTest : public TempHomeTest {
     // What a finished task posted to the main thread is applied too.
     bool settle() {
         AppState& state = *harness.model;
+        const MasterTasks& master = AppStateTestAccess::masterTasks(state);
         auto idle = [&] {
-            return state.attachTasks().runningCount() == 0 && !state.tasks().readablePreviewTask.isActive() &&
-                   !state.tasks().motionRebuildTask.isActive() && !state.tasks().lyricAudioTask.isActive();
+            return state.attachTasks().runningCount() == 0 && master.attachTasks.runningCount() == 0 &&
+                   !master.readablePreviewTask.isActive() && !master.motionRebuildTask.isActive() &&
+                   !master.lyricAudioTask.isActive();
         };
         do {
             if (!runEventsUntil(idle, std::chrono::seconds(60)))

@@ -51,9 +51,9 @@ TEST_F(IntakeTest, SheetWithAMasterKeepsTheSheetTitlesAndEndsMeasuredAndReadable
     EXPECT_EQ(project.sourceHeight, 120);
     EXPECT_NEAR(project.sourceFrameRate, 25.0, 0.01);
     EXPECT_FALSE(project.audioEnergy.empty()); // measured from the master's own sound
-    ASSERT_TRUE(state.masterAccess().resolvedPreviewURL.has_value());
-    EXPECT_EQ(*state.masterAccess().resolvedPreviewURL, master);
-    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
+    ASSERT_TRUE(state.master().state().resolvedPreviewURL.has_value());
+    EXPECT_EQ(*state.master().state().resolvedPreviewURL, master);
+    EXPECT_FALSE(state.master().state().masterPrepareActive);
     EXPECT_EQ(state.statusMessage(), "");
 
     // The saved library holds the measured master.
@@ -111,7 +111,7 @@ TEST_F(IntakeTest, NewMasterInAProjectWithASongKeepsItsMomentsAndCutsThemAgain) 
     QObject::connect(&state, &AppState::statusMessageChanged,
                      [&] { shown.push_back(state.statusMessage()); });
     const fs::path master = masterWithAudio();
-    state.attachMaster(master, makeBookmark(master));
+    state.master().attachMaster(master, makeBookmark(master));
     EXPECT_EQ(state.statusMessage(), "Master added. Cutting clips at the audio moments already found.");
     const QuillmarkProject* project = state.selectedProject();
     ASSERT_EQ(project->motions.size(), 2u);
@@ -144,7 +144,7 @@ TEST_F(IntakeTest, NewMasterWithoutASongEmptiesWhatTheOldAudioGave) {
     });
 
     const fs::path master = masterWithoutAudio();
-    state.attachMaster(master, makeBookmark(master));
+    state.master().attachMaster(master, makeBookmark(master));
     const QuillmarkProject* project = state.selectedProject();
     EXPECT_TRUE(project->motions.empty());
     EXPECT_TRUE(project->audioEnergy.empty());
@@ -243,13 +243,13 @@ TEST_F(IntakeTest, VideosBecomeProjectsOfTheirOwn) {
     EXPECT_EQ(state.selectedProjectID(), state.projects().front().id);
     EXPECT_EQ(state.statusMessage(), "");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(state.masterAccess().resolvedPreviewURL, c);
+    EXPECT_EQ(state.master().state().resolvedPreviewURL, c);
 }
 
 TEST_F(IntakeTest, PanelsThatAreDismissedOrFailChangeNothing) {
     AppState& state = start();
     harness.dialogs.openAnswers.push_back(std::nullopt);
-    state.chooseMaster();
+    state.master().chooseMaster();
     EXPECT_TRUE(state.projects().empty());
     EXPECT_EQ(state.statusMessage(), "");
 

@@ -6,6 +6,7 @@
 #include "RescueFixture.h"
 #include "app/actions/BulkUpscaleRun.h"
 #include "app/folders/FolderActions.h"
+#include "app/master/MasterSession.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/FinishedExports.h"
 #include "stills/RescuedFile.h"
@@ -65,7 +66,7 @@ TEST_F(BulkUpscaleTest, TenStillsWithThreeDoneWriteSevenAndSaySo) {
     AppState& model = start({owner});
     for (const std::size_t done : {1, 4, 8})
         upscaleOneStill(owner.frames[done], StillUpscale::lanczos, 320, 180, model.folders().cacheRoot(owner),
-                        model.masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
+                        model.master().masterFrameSource(owner), model.exportOptions().upscaleIntensity, {});
     follow(model);
 
     model.rescue().startBulkUpscale(BulkUpscaleChoice::local(StillUpscale::lanczos));

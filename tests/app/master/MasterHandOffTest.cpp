@@ -30,26 +30,26 @@ TEST_F(IntakeTest, WebMMasterIsReadThroughItsProxyWithProgress) {
     const fs::path master = webmMaster();
     state.addEmptyProject();
 
-    state.attachMaster(master, makeBookmark(master));
-    EXPECT_TRUE(state.masterAccess().masterPrepareActive);
+    state.master().attachMaster(master, makeBookmark(master));
+    EXPECT_TRUE(state.master().state().masterPrepareActive);
     std::set<std::string> messages;
     double largestFraction = 0;
     ASSERT_TRUE(test::runEventsUntil(
         [&] {
-            if (!state.masterAccess().masterPrepareMessage.empty())
-                messages.insert(state.masterAccess().masterPrepareMessage);
-            largestFraction = std::max(largestFraction, state.masterAccess().masterPrepareProgress);
-            return !state.masterAccess().masterPrepareActive;
+            if (!state.master().state().masterPrepareMessage.empty())
+                messages.insert(state.master().state().masterPrepareMessage);
+            largestFraction = std::max(largestFraction, state.master().state().masterPrepareProgress);
+            return !state.master().state().masterPrepareActive;
         },
         60s));
-    ASSERT_TRUE(state.masterAccess().resolvedPreviewURL.has_value()) << state.statusMessage();
+    ASSERT_TRUE(state.master().state().resolvedPreviewURL.has_value()) << state.statusMessage();
     EXPECT_EQ(messages, std::set<std::string>{convertingText});
     EXPECT_GT(largestFraction, 0.0);
-    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
-    EXPECT_EQ(state.masterAccess().masterPrepareMessage, "");
-    EXPECT_EQ(state.masterAccess().masterPrepareProgress, 0.0);
+    EXPECT_FALSE(state.master().state().masterPrepareActive);
+    EXPECT_EQ(state.master().state().masterPrepareMessage, "");
+    EXPECT_EQ(state.master().state().masterPrepareProgress, 0.0);
 
-    const fs::path proxy = *state.masterAccess().resolvedPreviewURL;
+    const fs::path proxy = *state.master().state().resolvedPreviewURL;
     EXPECT_EQ(proxy.parent_path(), state.cacheFolder() / "Proxies");
     const MasterProbe readable = probeMaster(proxy);
     EXPECT_EQ(readable.width, 160);
@@ -77,17 +77,17 @@ TEST_F(IntakeTest, SelectionChangeMidwayDropsTheRestOfThePreparation) {
     state.addEmptyProject();
     const Uuid first = *state.selectedProjectID();
 
-    state.attachMaster(master, makeBookmark(master));
+    state.master().attachMaster(master, makeBookmark(master));
     ASSERT_TRUE(
-        test::runEventsUntil([&] { return !state.masterAccess().masterPrepareMessage.empty(); }, 60s));
+        test::runEventsUntil([&] { return !state.master().state().masterPrepareMessage.empty(); }, 60s));
     state.setSelectedProjectID(other);
-    const std::string message = state.masterAccess().masterPrepareMessage;
-    const double fraction = state.masterAccess().masterPrepareProgress;
+    const std::string message = state.master().state().masterPrepareMessage;
+    const double fraction = state.master().state().masterPrepareProgress;
 
     ASSERT_TRUE(settle());
-    EXPECT_FALSE(state.masterAccess().resolvedPreviewURL.has_value());
-    EXPECT_EQ(state.masterAccess().masterPrepareMessage, message);
-    EXPECT_EQ(state.masterAccess().masterPrepareProgress, fraction);
+    EXPECT_FALSE(state.master().state().resolvedPreviewURL.has_value());
+    EXPECT_EQ(state.master().state().masterPrepareMessage, message);
+    EXPECT_EQ(state.master().state().masterPrepareProgress, fraction);
     EXPECT_EQ(state.statusMessage(), "");
     // The probe still measured the project it was started for.
     for (const auto& project : state.projects()) {
@@ -103,27 +103,27 @@ TEST_F(IntakeTest, PreparationFailureIsShownAndClearedWhenTheMasterIsPreparedAga
     const fs::path broken = test::writeTextFile(media / "broken.mp4", "not a movie at all");
     state.addEmptyProject();
 
-    state.attachMaster(broken, makeBookmark(broken));
+    state.master().attachMaster(broken, makeBookmark(broken));
     ASSERT_TRUE(settle());
     const std::string failure = state.statusMessage();
     ASSERT_NE(failure, "");
     EXPECT_EQ(state.selectedProject()->lastError, failure);
-    EXPECT_TRUE(state.masterFailedToOpen());
-    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
+    EXPECT_TRUE(state.master().masterFailedToOpen());
+    EXPECT_FALSE(state.master().state().masterPrepareActive);
     EXPECT_NE(StudioLog::logFileTail(5).find("broken.mp4"), std::string::npos);
     ASSERT_TRUE(StudioLog::isOpenFailureMessage(failure));
 
     // The next preparation starts clean: open-failure sentence and repair text go.
     state.setStatusMessage(repairedText, StatusNotice::audioRepair);
     const fs::path master = masterWithAudio();
-    state.makeMasterReadable(master, *state.selectedProject()->sourceBookmark);
+    state.master().makeMasterReadable(master, *state.selectedProject()->sourceBookmark);
     EXPECT_EQ(state.statusMessage(), "");
     EXPECT_FALSE(state.selectedProject()->lastError.has_value());
-    EXPECT_FALSE(state.masterFailedToOpen());
+    EXPECT_FALSE(state.master().masterFailedToOpen());
 
     // Any other failure stays.
     state.updateSelectedProject([](QuillmarkProject& project) { project.lastError = "Disk full."; });
-    state.makeMasterReadable(master, *state.selectedProject()->sourceBookmark);
+    state.master().makeMasterReadable(master, *state.selectedProject()->sourceBookmark);
     EXPECT_EQ(state.selectedProject()->lastError, "Disk full.");
 }
 
@@ -155,7 +155,7 @@ TEST_F(IntakeTest, FourKMasterTurnsTheTwoTimesUpscaleOff) {
         state.setStatusMessage(std::string("2× upscale stays off on a 4K master until you turn it on."),
                                StatusNotice::fourKUpscale);
         state.addEmptyProject();
-        state.attachMaster(master, makeBookmark(master));
+        state.master().attachMaster(master, makeBookmark(master));
         ASSERT_TRUE(settle());
         EXPECT_EQ(state.selectedProject()->sourceWidth, c.width);
         EXPECT_EQ(state.exportOptions().stillUpscale, c.after);
@@ -208,41 +208,41 @@ TEST_F(IntakeTest, RestoreGivesUpWhenItsTimeLimitPassesAndDropsALateResolution) 
     resolver.install(seams);
     AppState& state = harness.startLoaded(std::move(seams));
     ASSERT_EQ(state.selectedProjectID(), hung.id);
-    ASSERT_TRUE(state.tasks().previewResolutionTask.isActive());
+    ASSERT_TRUE(AppStateTestAccess::masterTasks(state).previewResolutionTask.isActive());
 
     // The limit passes while the resolution still hangs: the outcome is shown now.
     ASSERT_TRUE(test::runEventsUntil([&] {
-        harness.clock.advance(AppState::previewRestoreLimit);
+        harness.clock.advance(MasterSession::previewRestoreLimit);
         return state.statusMessage() == tooLongText;
     }));
-    EXPECT_TRUE(state.masterAccess().previewRestoreFailed);
-    EXPECT_EQ(state.masterAccess().lastPreviewRestoreMessage, tooLongText);
-    EXPECT_EQ(state.masterAccess().failedPreviewBookmark, hung.sourceBookmark);
-    EXPECT_FALSE(state.masterAccess().sourceAccess);
+    EXPECT_TRUE(state.master().state().previewRestoreFailed);
+    EXPECT_EQ(state.master().state().lastPreviewRestoreMessage, tooLongText);
+    EXPECT_EQ(state.master().state().failedPreviewBookmark, hung.sourceBookmark);
+    EXPECT_FALSE(state.master().state().sourceAccess);
 
     // The late resolution changes nothing.
     resolver.release.set_value();
     test::runEventsFor(300ms);
-    EXPECT_FALSE(state.masterAccess().sourceAccess);
-    EXPECT_FALSE(state.masterAccess().resolvedPreviewURL.has_value());
-    EXPECT_FALSE(state.masterAccess().masterPrepareActive);
+    EXPECT_FALSE(state.master().state().sourceAccess);
+    EXPECT_FALSE(state.master().state().resolvedPreviewURL.has_value());
+    EXPECT_FALSE(state.master().state().masterPrepareActive);
     EXPECT_EQ(state.statusMessage(), tooLongText);
 
     // Restoring the same grant again shows the failure without a retry.
     const int callsBefore = resolver.callCount();
     state.setStatusMessage("");
-    state.restorePreviewAccess();
+    state.master().restorePreviewAccess();
     EXPECT_EQ(resolver.callCount(), callsBefore);
     EXPECT_EQ(state.statusMessage(), tooLongText);
 
     // Another master restores and becomes readable.
     state.setSelectedProjectID(fine.id);
     ASSERT_TRUE(
-        test::runEventsUntil([&] { return state.masterAccess().resolvedPreviewURL.has_value(); }, 30s));
-    EXPECT_EQ(*state.masterAccess().resolvedPreviewURL, fineFile);
-    ASSERT_TRUE(state.masterAccess().sourceAccess);
-    EXPECT_EQ(state.masterAccess().sourceAccess->url, fineFile);
-    EXPECT_FALSE(state.masterAccess().previewRestoreFailed);
+        test::runEventsUntil([&] { return state.master().state().resolvedPreviewURL.has_value(); }, 30s));
+    EXPECT_EQ(*state.master().state().resolvedPreviewURL, fineFile);
+    ASSERT_TRUE(state.master().state().sourceAccess);
+    EXPECT_EQ(state.master().state().sourceAccess->url, fineFile);
+    EXPECT_FALSE(state.master().state().previewRestoreFailed);
 }
 
 TEST_F(IntakeTest, RestoreOfAFolderOrAGoneFileFails) {
@@ -255,9 +255,9 @@ TEST_F(IntakeTest, RestoreOfAFolderOrAGoneFileFails) {
     test::writeLibrary(library);
 
     AppState& state = harness.startLoaded(services());
-    ASSERT_TRUE(test::runEventsUntil([&] { return state.masterAccess().previewRestoreFailed; }));
+    ASSERT_TRUE(test::runEventsUntil([&] { return state.master().state().previewRestoreFailed; }));
     EXPECT_EQ(state.statusMessage(), "Quillmark could not access the selected item.");
-    EXPECT_FALSE(state.masterAccess().sourceAccessBookmark.has_value());
+    EXPECT_FALSE(state.master().state().sourceAccessBookmark.has_value());
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // Whether a project's audio can be heard at all before any lyrics exist, so
 // the studio can say that none can be transcribed.
 
-#include "app/AppState.h"
+#include <memory>
 
-#include <algorithm>
-
+#include "app/ProjectStore.h"
 #include "app/intake/AudibleAudio.h"
 #include "app/intake/StatusTexts.h"
+#include "app/master/MasterSession.h"
 
 namespace quillmark {
 
@@ -21,14 +21,15 @@ struct LyricHeard {
 
 } // namespace
 
-void AppState::refreshLyricAudioCheck() {
-    const QuillmarkProject* project = selectedProject();
+void MasterSession::refreshLyricAudioCheck() {
+    const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr)
         return;
-    if (statusNotice_ == StatusNotice::noAudio && project->transcriptStatus != TranscriptStatus::noAudio)
-        setStatusMessage("");
+    if (store_.statusNotice() == StatusNotice::noAudio &&
+        project->transcriptStatus != TranscriptStatus::noAudio)
+        store_.setStatus("");
     if (!project->transcript.empty() || project->phase == JobPhase::analyzing ||
-        project->phase == JobPhase::exporting || masterAccess_.masterPrepareActive ||
+        project->phase == JobPhase::exporting || state_.masterPrepareActive ||
         (!project->sourceBookmark && !project->audioBookmark))
         return;
 
@@ -36,7 +37,7 @@ void AppState::refreshLyricAudioCheck() {
     const auto masterGrant = project->sourceBookmark;
     const auto songGrant = project->audioBookmark;
     const std::string vocalStemPath = project->vocalStemPath;
-    const std::optional<fs::path> preview = songGrant ? std::nullopt : masterAccess_.resolvedPreviewURL;
+    const std::optional<fs::path> preview = songGrant ? std::nullopt : state_.resolvedPreviewURL;
 
     tasks_.lyricAudioTask.start(
         [masterGrant, songGrant, vocalStemPath, preview](const TaskTicket& ticket) {
@@ -54,27 +55,33 @@ void AppState::refreshLyricAudioCheck() {
             return heard->canHear;
         },
         [this, projectID](std::optional<bool> canHear) {
-            const QuillmarkProject* selected = selectedProject();
+            const QuillmarkProject* selected = store_.selectedProject();
             if (selected == nullptr || selected->id != projectID || !selected->transcript.empty() ||
                 selected->phase == JobPhase::analyzing || !canHear)
                 return;
             if (!*canHear) {
-                updateProject(projectID, [](QuillmarkProject& project) {
-                    if (project.transcript.empty())
-                        project.transcriptStatus = TranscriptStatus::noAudio;
-                });
-                if (statusNotice_ != StatusNotice::audioRepair)
-                    setStatusMessage(std::string(noAudioNotice), StatusNotice::noAudio);
+                store_.updateProject(
+                    projectID,
+                    [](QuillmarkProject& project) {
+                        if (project.transcript.empty())
+                            project.transcriptStatus = TranscriptStatus::noAudio;
+                    },
+                    ProjectSave::now);
+                if (store_.statusNotice() != StatusNotice::audioRepair)
+                    store_.setStatus(std::string(noAudioNotice), StatusNotice::noAudio);
                 return;
             }
             if (selected->transcriptStatus != TranscriptStatus::noAudio)
                 return;
-            updateProject(projectID, [](QuillmarkProject& project) {
-                if (project.transcript.empty() && project.transcriptStatus == TranscriptStatus::noAudio)
-                    project.transcriptStatus = TranscriptStatus::none;
-            });
-            if (statusNotice_ == StatusNotice::noAudio)
-                setStatusMessage("");
+            store_.updateProject(
+                projectID,
+                [](QuillmarkProject& project) {
+                    if (project.transcript.empty() && project.transcriptStatus == TranscriptStatus::noAudio)
+                        project.transcriptStatus = TranscriptStatus::none;
+                },
+                ProjectSave::now);
+            if (store_.statusNotice() == StatusNotice::noAudio)
+                store_.setStatus("");
         });
 }
 

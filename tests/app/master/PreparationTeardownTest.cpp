@@ -40,7 +40,7 @@ TEST_F(IntakeTest, DestroyingTheModelMidPreparationStopsItAndLeavesNoProxy) {
     AppState& state = start();
     const fs::path proxies = state.cacheFolder() / "Proxies";
     state.addEmptyProject();
-    state.attachMaster(master, makeBookmark(master));
+    state.master().attachMaster(master, makeBookmark(master));
     ASSERT_TRUE(test::runEventsUntil([&] { return hasPartialProxy(proxies); }, 60s));
 
     harness.model.reset();
@@ -49,6 +49,30 @@ TEST_F(IntakeTest, DestroyingTheModelMidPreparationStopsItAndLeavesNoProxy) {
     // either it removed the partial file, or it finished it as a proxy.
     ASSERT_TRUE(test::runEventsUntil([&] { return !hasPartialProxy(proxies); }, 60s));
     EXPECT_FALSE(hasProxy(proxies));
+}
+
+// The first quit step stops the master's work as well: when it returns, the
+// preview task and the attach follow-up have ended, and the preparation
+// they waited for stops without leaving a proxy.
+TEST_F(IntakeTest, QuittingMidPreparationStopsTheMastersWork) {
+    QM_REQUIRE_FFMPEG();
+    const fs::path master = test::makeMedia(media, "long.webm",
+                                            test::args({test::testPicture(30, 320, 240, 25),
+                                                        {"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p",
+                                                         "-deadline", "realtime", "-cpu-used", "8"}}));
+    AppState& state = start();
+    const fs::path proxies = state.cacheFolder() / "Proxies";
+    state.addEmptyProject();
+    state.master().attachMaster(master, makeBookmark(master));
+    ASSERT_TRUE(test::runEventsUntil([&] { return hasPartialProxy(proxies); }, 60s));
+
+    state.stopAndJoinJobs();
+    const MasterTasks& tasks = AppStateTestAccess::masterTasks(state);
+    EXPECT_FALSE(tasks.readablePreviewTask.isActive());
+    EXPECT_EQ(tasks.attachTasks.runningCount(), 0u);
+    ASSERT_TRUE(test::runEventsUntil([&] { return !hasPartialProxy(proxies); }, 60s));
+    EXPECT_FALSE(hasProxy(proxies));
+    EXPECT_FALSE(state.master().state().resolvedPreviewURL.has_value());
 }
 
 } // namespace

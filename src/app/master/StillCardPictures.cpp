@@ -1,0 +1,177 @@
+// The pictures of the still cards that come from the master: card pictures
+// with their on-demand thumbnails, and the stale-thumbnail pass with the
+// re-scores of stills it finds were not black after all.
+
+#include <algorithm>
+#include <utility>
+
+#include <QPointer>
+
+#include "app/ProjectStore.h"
+#include "app/intake/ModelHop.h"
+#include "app/intake/StaleThumbnails.h"
+#include "app/intake/StillCardPicture.h"
+#include "app/master/MasterSession.h"
+#include "app/tasks/MainThread.h"
+#include "platform/foundation/Cancelled.h"
+#include "platform/foundation/Text.h"
+#include "stills/StillImages.h"
+#include "stills/StillVersions.h"
+#include "stills/ThumbnailCache.h"
+
+namespace quillmark {
+
+namespace {
+
+constexpr int onDemandThumbnailPixels = 480;
+
+const CandidateFrame* findStill(const QuillmarkProject* project, const Uuid& stillID) {
+    if (project == nullptr)
+        return nullptr;
+    const auto found = std::find_if(project->frames.begin(), project->frames.end(),
+                                    [&](const CandidateFrame& frame) { return frame.id == stillID; });
+    return found != project->frames.end() ? &*found : nullptr;
+}
+
+// A still whose thumbnail would show mostly black.
+bool looksDark(const FrameScores& scores) {
+    return scores.lumaMean < 0.08 ||
+           (scores.lumaMean < 0.14 && scores.sharpness < 0.2 && scores.aesthetic < 0.35);
+}
+
+} // namespace
+
+void MasterSession::loadCardPicture(const CandidateFrame& still, PictureHandler done, CardPictureLoad load) {
+    MasterFrameSource master;
+    if (const QuillmarkProject* selected = store_.selectedProject())
+        master = masterFrameSource(*selected);
+    // Runs on the main thread, through the worker's hop.
+    auto keep = [this, stillID = still.id](const QImage& grabbed) -> std::optional<std::string> {
+        storeOnDemandThumbnail(grabbed, stillID);
+        if (const CandidateFrame* stored = findStill(store_.selectedProject(), stillID))
+            return stored->thumbnailPath;
+        return std::nullopt;
+    };
+    tasks_.attachTasks.start([self = this, session = QPointer<MasterSession>(this), still,
+                              master = std::move(master), keep = std::move(keep), done = std::move(done),
+                              load = std::move(load)](std::stop_token stop) mutable {
+        const OnDemandThumbnailStore storeOnDemand = [&](const QImage& grabbed) {
+            return onModel(session, stop, [&](MasterSession&) { return keep(grabbed); });
+        };
+        std::optional<QImage> picture;
+        try {
+            picture = load(still, master, storeOnDemand, stop);
+        } catch (const Cancelled&) {
+            return; // the session is going
+        }
+        // The session joins this worker before it goes, so it is there to post to.
+        postToMain(self, [done = std::move(done), picture = std::move(picture)]() mutable {
+            if (done)
+                done(std::move(picture));
+        });
+    });
+}
+
+std::optional<QImage> MasterSession::frame(double atSeconds) const {
+    const QuillmarkProject* selected = store_.selectedProject();
+    if (selected == nullptr)
+        return std::nullopt;
+    return savedStillFrame(quillmark::masterFrameSource(*selected).stills, links_.focusedStillID(),
+                           atSeconds);
+}
+
+void MasterSession::loadThumbnail(const CandidateFrame& still, const std::optional<std::string>& versionPath,
+                                  PictureHandler done) {
+    loadCardPicture(still, std::move(done),
+                    [versionPath](const CandidateFrame& frame, const MasterFrameSource& master,
+                                  const OnDemandThumbnailStore& store, std::stop_token stop) {
+                        return cardPicture(frame, versionPath, master, store, stop);
+                    });
+}
+
+void MasterSession::loadStillThumbnail(const CandidateFrame& still, PictureHandler done) {
+    loadCardPicture(still, std::move(done), stillThumbnailPicture);
+}
+
+void MasterSession::storeOnDemandThumbnail(const QImage& picture, const Uuid& stillID) {
+    if (const CandidateFrame* still = findStill(store_.selectedProject(), stillID);
+        still != nullptr && StillPixels::isReadableImage(still->thumbnailPath))
+        return;
+    const std::filesystem::path file = StillPixels::onDemandThumbnailURL(stillID, store_.cacheFolder());
+    try {
+        StillPixels::writeThumbnail(picture, file, onDemandThumbnailPixels);
+    } catch (const std::exception&) {
+        // The next card load tries again.
+        return;
+    }
+    // The grab itself serves every later card request for this file.
+    thumbnailImageCache().insert(file.string(), picture, thumbnailCacheCost(picture));
+    if (const std::optional<Uuid> selected = store_.selectedProjectID())
+        store_.updateProject(
+            *selected, [&](QuillmarkProject& project) { project.setThumbnailPath(file, stillID); },
+            ProjectSave::debounced);
+}
+
+void MasterSession::startStillThumbnailPass() {
+    const QuillmarkProject* project = store_.selectedProject();
+    if (project == nullptr)
+        return;
+    std::vector<ThumbnailPassEntry> entries;
+    for (const auto& frame : project->frames) {
+        std::string path = trimmed(frame.thumbnailPath);
+        if (path.empty())
+            continue;
+        entries.push_back({frame.id, std::move(path), looksDark(frame.scores)});
+    }
+    const auto& thumbnailPass = store_.services().engines.thumbnailPass;
+    if (entries.empty() || !thumbnailPass)
+        return;
+    thumbnailPass(*this, project->id, std::move(entries));
+}
+
+void MasterSession::refreshStaleThumbnails(std::vector<ThumbnailPassEntry> entries, const Uuid& projectID) {
+    if (entries.empty())
+        return;
+    tasks_.attachTasks.start([this, entries = std::move(entries), projectID](std::stop_token stop) {
+        std::map<Uuid, WallPreview::Glance> glances;
+        try {
+            glances = quillmark::refreshStaleThumbnails(entries, stop);
+        } catch (const Cancelled&) {
+            return; // nothing is applied
+        }
+        if (!glances.empty())
+            postToMain(this, [this, glances = std::move(glances), projectID] {
+                applyDarkFrameRescores(glances, projectID);
+            });
+    });
+}
+
+void MasterSession::applyDarkFrameRescores(const std::map<Uuid, WallPreview::Glance>& glances,
+                                           const Uuid& projectID) {
+    const QuillmarkProject* owner = glances.empty() ? nullptr : store_.project(projectID);
+    if (owner == nullptr)
+        return;
+    // Only a score that changes stamps and saves the project.
+    std::vector<std::pair<std::size_t, FrameScores>> rescored;
+    for (std::size_t index = 0; index < owner->frames.size(); ++index) {
+        const CandidateFrame& still = owner->frames[index];
+        const auto glance = glances.find(still.id);
+        if (glance == glances.end())
+            continue;
+        const FrameScores scores = still.scores.rescoringDarkFrame(
+            glance->second.lumaMean, glance->second.sharpness, glance->second.aesthetic);
+        if (scores != still.scores)
+            rescored.emplace_back(index, scores);
+    }
+    if (rescored.empty())
+        return;
+    store_.updateProject(
+        projectID,
+        [&](QuillmarkProject& project) {
+            for (const auto& [index, scores] : rescored)
+                project.frames[index].scores = scores;
+        },
+        ProjectSave::debounced);
+}
+
+} // namespace quillmark
