@@ -172,19 +172,14 @@ class AppState : public QObject, public ProjectStore {
     QuillmarkAppearance appearance() const { return appearance_; }
     // Runs the appearance change rule.
     void setAppearance(QuillmarkAppearance appearance);
-    void applyAppearance();
 
     // --- Status line and failures ---
     // The text, and which of the model's own notices it is (none for any
     // other text). Decisions look at the notice, never at the text.
     const std::string& statusMessage() const override { return statusMessage_; }
     StatusNotice statusNotice() const override { return statusNotice_; }
-    void setStatusMessage(const std::string& message, StatusNotice notice = StatusNotice::none);
-    void setStatus(const std::string& text, StatusNotice notice = StatusNotice::none) override {
-        setStatusMessage(text, notice);
-    }
+    void setStatus(const std::string& text, StatusNotice notice = StatusNotice::none) override;
     void showError(const std::exception& error, const std::optional<Uuid>& projectID = std::nullopt) override;
-    void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
     std::string diagnosticsText() const;
 
     // --- Selection follow-ups (the master's are the master session's) ---
@@ -193,8 +188,6 @@ class AppState : public QObject, public ProjectStore {
     // Reading happens off the main thread; `libraryLoaded` tells when the
     // result has been applied.
     const LibraryFileState& libraryFile() const { return libraryFile_; }
-    void loadLibrary();
-    void applyLoadedLibrary(std::optional<LoadedLibrary> loaded);
     // Saves now: encodes the library here and hands the text to the save
     // worker, which writes and flushes it. A failure reaches the status line.
     void saveLibrary();
@@ -239,9 +232,6 @@ class AppState : public QObject, public ProjectStore {
     // Sorts dropped or opened files into videos, songs and folders and routes
     // them into the intake or the export folder; reports what it cannot use.
     void handleDrop(const std::vector<std::filesystem::path>& urls);
-    void importDroppedVideos(const std::vector<std::filesystem::path>& urls);
-    void attachDroppedMaster(const std::filesystem::path& url);
-    void importDroppedClips(const std::vector<std::filesystem::path>& urls);
 
     // --- intake ---
     // Bringing files into projects (a master: see MasterSession). Main
@@ -263,7 +253,6 @@ class AppState : public QObject, public ProjectStore {
     // --- Crops of stills ---
     void setCropMode(FrameCropMode mode, const Uuid& frameID);
     void setManualCrop(const FrameCropWindow& rectangle, FrameCropMode mode, const Uuid& frameID);
-
 
     // --- State of the other subsystems; each group has one change signal ---
     const SheetState& sheets() const { return sheets_; }
@@ -302,6 +291,16 @@ class AppState : public QObject, public ProjectStore {
     friend struct AppStateTestAccess;
 
     QuillmarkProject* findProject(const Uuid& id);
+    void applyAppearance();
+    void markProjectFailed(QuillmarkProject* project, const std::string& message, bool saveNow);
+    // Reads the library off the main thread; its result lands in
+    // applyLoadedLibrary.
+    void loadLibrary();
+    void applyLoadedLibrary(std::optional<LoadedLibrary> loaded);
+    // The routes of handleDrop.
+    void importDroppedVideos(const std::vector<std::filesystem::path>& urls);
+    void attachDroppedMaster(const std::filesystem::path& url);
+    void importDroppedClips(const std::vector<std::filesystem::path>& urls);
     // What the pack job reaches beyond the store (AppState.cpp).
     PackJobBridges packJobBridges();
     QuillmarkProject* currentProject();

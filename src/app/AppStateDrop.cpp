@@ -56,7 +56,7 @@ void AppState::handleDrop(const std::vector<fs::path>& urls) {
         }
     }
     if (urls.empty()) {
-        setStatusMessage(unreadableDrop);
+        setStatus(unreadableDrop);
         return;
     }
 
@@ -103,7 +103,7 @@ void AppState::handleDrop(const std::vector<fs::path>& urls) {
         }
         return;
     }
-    setStatusMessage(urls.front().filename().string() + " isn\u2019t a song or video Quillmark can open.");
+    setStatus(urls.front().filename().string() + " isn\u2019t a song or video Quillmark can open.");
 }
 
 void AppState::importDroppedVideos(const std::vector<fs::path>& urls) {

@@ -107,7 +107,7 @@ void AppState::attachSong(const fs::path& url, const std::vector<std::uint8_t>& 
     });
 
     const QuillmarkProject* selected = selectedProject();
-    setStatusMessage(selected != nullptr && selected->sourceBookmark ? songWithMasterMessage
+    setStatus(selected != nullptr && selected->sourceBookmark ? songWithMasterMessage
                                                                      : songWithoutMasterMessage);
 }
 
@@ -136,9 +136,9 @@ void AppState::addClips() {
 void AppState::importClips(const std::vector<PickedItem>& clips) {
     addExtraClips(clips);
     if (clips.size() == 1)
-        setStatusMessage("Added 1 clip to this project. It stays with this master.");
+        setStatus("Added 1 clip to this project. It stays with this master.");
     else if (clips.size() > 1)
-        setStatusMessage(
+        setStatus(
             fmt::format("Added {} clips to this project. They stay with this master.", clips.size()));
 }
 
@@ -171,7 +171,7 @@ void AppState::importVideos(const std::vector<PickedItem>& videos) {
         master_->attachMaster(videos[index].url, videos[index].bookmark, targets[index]);
     master_->stageMaster(targets.front(), videos.front().url, videos.front().bookmark);
     if (videos.size() > 1)
-        setStatusMessage(fmt::format("Imported {} videos as separate projects.", videos.size()));
+        setStatus(fmt::format("Imported {} videos as separate projects.", videos.size()));
     saveLibrary();
 }
 

@@ -47,7 +47,7 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
             state.preserveUnreadableLibrary = preserve;
         });
         if (preserve)
-            setStatusMessage(unreadableLibraryMessage);
+            setStatus(unreadableLibraryMessage);
         folders_->ensureProjectExportFolder();
         emit libraryLoaded();
         return;
@@ -82,7 +82,7 @@ void AppState::applyLoadedLibrary(std::optional<LoadedLibrary> loaded) {
     const bool needsResume = std::any_of(projects_.begin(), projects_.end(),
                                          [](const QuillmarkProject& project) { return project.needsResume; });
     if (loaded->interrupted || needsResume) {
-        setStatusMessage(interruptedMessage, StatusNotice::interruptedJob);
+        setStatus(interruptedMessage, StatusNotice::interruptedJob);
         scheduleSave();
     } else if (loaded->repaired) {
         scheduleSave();
@@ -117,7 +117,7 @@ void AppState::saveLibrary() {
 }
 
 void AppState::reportSaveFailure(const std::string& reason) {
-    setStatusMessage(std::string(saveFailurePrefix) + reason);
+    setStatus(std::string(saveFailurePrefix) + reason);
 }
 
 void AppState::saveAndFlush() {

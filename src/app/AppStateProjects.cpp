@@ -135,7 +135,7 @@ void AppState::deleteSelectedProject() {
     saveLibrary();
 }
 
-void AppState::setStatusMessage(const std::string& message, StatusNotice notice) {
+void AppState::setStatus(const std::string& message, StatusNotice notice) {
     if (message == statusMessage_ && notice == statusNotice_)
         return;
     statusMessage_ = message;
@@ -155,7 +155,7 @@ void AppState::showError(const std::exception& error, const std::optional<Uuid>&
         markProjectFailed(findProject(*projectID), message, true);
     else
         markProjectFailed(currentProject(), message, false);
-    setStatusMessage(message);
+    setStatus(message);
 }
 
 // A failure with a project id is saved at once; one of the selected project

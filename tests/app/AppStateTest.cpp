@@ -121,7 +121,7 @@ TEST_F(AppStateTest, AMasterWhoseRestoreFailedIsNotTriedAgainAndItsMessageComesB
     AppStateTestAccess::master(model).failedPreviewBookmark = withMaster.sourceBookmark;
     AppStateTestAccess::master(model).lastPreviewRestoreMessage =
         "The master file is no longer at the saved location.";
-    model.setStatusMessage("");
+    model.setStatus("");
 
     model.setSelectedProjectID(withMaster.id);
     EXPECT_EQ(calls.restores.size(), 1u) << "only the restore at start-up";
@@ -231,7 +231,7 @@ TEST_F(AppStateTest, TheInterruptedJobBannerFollowsTheSelectedProject) {
         "Can't continue — the resume checkpoint is gone. Run pack to start again.";
     const std::string noMaster = "Can't continue — this project has no master. Add a master, then Run pack.";
 
-    model.setStatusMessage("");
+    model.setStatus("");
     EXPECT_FALSE(model.packJob().hasInterruptedJob());
     EXPECT_EQ(model.packJob().resumeBlockReason(), noCheckpoint);
 
@@ -246,7 +246,7 @@ TEST_F(AppStateTest, TheInterruptedJobBannerFollowsTheSelectedProject) {
     EXPECT_EQ(model.packJob().resumableProject()->id, withMaster.id);
 
     // A busy project never shows the banner, whatever the status line says.
-    model.setStatusMessage(interrupted, StatusNotice::interruptedJob);
+    model.setStatus(interrupted, StatusNotice::interruptedJob);
     EXPECT_TRUE(model.packJob().hasInterruptedJob());
     model.updateSelectedProject([](QuillmarkProject& project) { project.phase = JobPhase::analyzing; });
     EXPECT_FALSE(model.packJob().hasInterruptedJob());

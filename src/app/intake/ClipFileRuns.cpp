@@ -68,7 +68,7 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
             const std::string text =
                 progressDetail(PackProgressTexts::buildingClips, static_cast<long long>(index) + 1, total);
             onModel(model, stop, [&](AppState& state) {
-                state.setStatusMessage(text);
+                state.setStatus(text);
                 state.setProgress(0.6 + 0.35 * static_cast<double>(index) / static_cast<double>(total),
                                   projectID);
                 if (announce) {
@@ -100,7 +100,7 @@ void buildClipFiles(const QPointer<AppState>& model, const Uuid& projectID, cons
             if (announce) {
                 clearClipStep(state);
                 if (state.packJob().state().clipsSkipped)
-                    state.setStatusMessage("Skipped clips. Continuing the pack.");
+                    state.setStatus("Skipped clips. Continuing the pack.");
             }
             if (!paths.empty())
                 state.packJob().setMotionFilePaths(projectID, paths);

@@ -84,7 +84,7 @@ TEST_F(AppStateClipsRebuildTest, OneRebuiltClipIsSaidInTheSingular) {
 
 TEST_F(AppStateClipsRebuildTest, NothingRunsForABusyProjectOrOneWithoutClips) {
     AppState& model = start(2);
-    model.setStatusMessage("Ready.");
+    model.setStatus("Ready.");
     model.updateSelectedProject([](QuillmarkProject& project) { project.phase = JobPhase::analyzing; });
     rebuild(model);
     model.updateSelectedProject([](QuillmarkProject& project) {
@@ -109,7 +109,7 @@ TEST_F(AppStateClipsRebuildTest, ASelectionChangeStopsBeforeTheNextClipWithoutAC
 
 TEST_F(AppStateClipsRebuildTest, ACancelledRebuildStopsWithoutAClosingSentence) {
     AppState& model = start(3);
-    model.setStatusMessage("Ready.");
+    model.setStatus("Ready.");
     writer.beforeWrite = [&](int) { stop.request_stop(); };
     rebuild(model);
     EXPECT_EQ(writer.calls().size(), 1u);

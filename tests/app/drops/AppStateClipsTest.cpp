@@ -78,11 +78,11 @@ TEST_F(AppStateClipsTest, UnchangedPathsAndFailedClipsChangeNothing) {
     EXPECT_EQ(model.selectedProject()->motions, before.motions);
     EXPECT_EQ(model.selectedProject()->updatedAt, before.updatedAt);
 
-    model.setStatusMessage("Building clips  2 / 2");
+    model.setStatus("Building clips  2 / 2");
     AppStateTestAccess::announceClipCount(model, projectID);
     EXPECT_EQ(model.statusMessage(), "Cut 1 clip from audio moments.");
     model.updateSelectedProject([](QuillmarkProject& project) { project.motions[0].filePath.clear(); });
-    model.setStatusMessage("Building clips  2 / 2");
+    model.setStatus("Building clips  2 / 2");
     AppStateTestAccess::announceClipCount(model, projectID);
     EXPECT_EQ(model.statusMessage(), "Building clips  2 / 2");
     AppStateTestAccess::announceClipCount(model, Uuid::random());
@@ -123,7 +123,7 @@ TEST_F(AppStateClipsTest, AStoppedRunLeavesTheProjectAlone) {
 
 TEST_F(AppStateClipsTest, AProjectWithoutMotionsRunsNoClip) {
     AppState& model = start(0);
-    model.setStatusMessage("Master added.");
+    model.setStatus("Master added.");
     build(model, true);
     EXPECT_TRUE(writer.calls().empty());
     EXPECT_EQ(model.statusMessage(), "Master added.");

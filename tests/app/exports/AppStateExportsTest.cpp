@@ -96,12 +96,12 @@ TEST_F(AppStateExportsTest, RefusalsComeBeforeAnyPanel) {
     const Uuid anyID = Uuid::random();
     model.exports().exportClip(anyID, {ClipExportKind::sourceMP4()});
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
-    model.setStatusMessage("");
+    model.setStatus("");
     model.exports().exportSelectedClip({ClipExportKind::sourceMP4()});
     EXPECT_EQ(model.statusMessage(), "Keep a clip first.");
     model.exports().exportStill(1, FrameCropMode::source, std::nullopt, false);
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
-    model.setStatusMessage("");
+    model.setStatus("");
     model.exports().exportCreativeUpscale(anyID);
     EXPECT_EQ(model.statusMessage(), "Load a master first.");
 
@@ -141,7 +141,7 @@ TEST_F(AppStateExportsTest, ClipExportWritesAndRevealsTheFilesTheWriterReturned)
     EXPECT_EQ(model.statusNotice(), StatusNotice::none);
 
     harness.dialogs.saveAnswers = {std::nullopt};
-    model.setStatusMessage("before");
+    model.setStatus("before");
     model.exports().exportSelectedClip({ClipExportKind::gif()});
     test::runPendingEvents();
     EXPECT_EQ(harness.dialogs.saveRequests.back().allowedType, FileType::gif) << "the kept clip, GIF only";

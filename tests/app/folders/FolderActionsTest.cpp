@@ -46,7 +46,7 @@ TEST_F(FolderActionsTest, TheCacheFolderIsTheProjectsThenTheLibrarysThenTheDefau
 
     // A project grant whose folder was deleted is passed over without a word.
     fs::remove_all(projectCache);
-    model.setStatusMessage("");
+    model.setStatus("");
     EXPECT_EQ(model.cacheFolder(), libraryCache);
     EXPECT_EQ(model.statusMessage(), "");
 }
@@ -139,7 +139,7 @@ TEST_F(FolderActionsTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.setStatusMessage("before");
+        model.setStatus("before");
         if (c.answer)
             harness.dialogs.openAnswers.push_back(std::vector<fs::path>{*c.answer});
         c.action();
@@ -156,7 +156,7 @@ TEST_F(FolderActionsTest, SettingsActionsStoreTheChosenGrantAndSayWhatTheyDid) {
 TEST_F(FolderActionsTest, ADismissedPanelChangesNothingButAProjectCacheChoiceKeepsItsNewProject) {
     AppState& model = harness.startLoaded();
     const LibraryLocations before = model.library();
-    model.setStatusMessage("");
+    model.setStatus("");
     model.folders().chooseAppCacheFolder();
     model.folders().chooseDefaultExportFolder();
     EXPECT_EQ(model.library(), before);

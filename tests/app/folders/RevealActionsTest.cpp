@@ -50,13 +50,13 @@ class RevealActionsTest : public test::TempHomeTest {
 TEST_F(RevealActionsTest, ShowsOnlyExistingFilesInOneWindowAndClearsOnlyRevealSentences) {
     AppState& model = start();
     const fs::path kept = file("b.mp4");
-    model.setStatusMessage("That file is no longer on disk.", StatusNotice::revealNotFound);
+    model.setStatus("That file is no longer on disk.", StatusNotice::revealNotFound);
     model.folders().reveal(std::vector<fs::path>{temp.home() / "a.mp4", kept, temp.home() / "c.mp4"});
     ASSERT_EQ(revealer.windows.size(), 1u);
     EXPECT_EQ(revealer.windows[0], std::vector<fs::path>{kept});
     EXPECT_EQ(model.statusMessage(), "");
 
-    model.setStatusMessage("Exported 3 clips.");
+    model.setStatus("Exported 3 clips.");
     model.folders().reveal(std::vector<fs::path>{kept});
     EXPECT_EQ(model.statusMessage(), "Exported 3 clips.");
 
@@ -114,7 +114,7 @@ TEST_F(RevealActionsTest, ExtraClipsAreFoundByIndexInsideTheList) {
     const fs::path clip = file("extra.mov");
     model.updateSelectedProject([&](QuillmarkProject& p) { p.extraClipBookmarks = {makeBookmark(clip)}; });
     for (const std::ptrdiff_t outside : {std::ptrdiff_t{1}, std::ptrdiff_t{-1}}) {
-        model.setStatusMessage("");
+        model.setStatus("");
         model.folders().revealExtraClip(outside);
         EXPECT_EQ(model.statusMessage(), "Nothing to reveal yet.") << outside;
     }
@@ -201,7 +201,7 @@ TEST_F(RevealActionsTest, TheSongIsTheProjectsOwnOrTheMastersSound) {
     EXPECT_EQ(revealer.windows.back(), std::vector<fs::path>{master});
 
     fs::remove(master);
-    model.setStatusMessage("");
+    model.setStatus("");
     model.folders().revealSong();
     EXPECT_EQ(model.statusMessage(), "That song file is no longer on disk.");
 }
@@ -246,7 +246,7 @@ TEST_F(RevealActionsTest, FullResolutionVideosAreMasterSizedClipsElseTheMaster) 
     QM_REQUIRE_FFMPEG();
     AppState& model = start();
     const auto waitForAnswer = [&](std::size_t windows) {
-        model.setStatusMessage("Working");
+        model.setStatus("Working");
         EXPECT_TRUE(test::runEventsUntil(
             [&] { return revealer.windows.size() > windows || model.statusMessage() != "Working"; }));
     };

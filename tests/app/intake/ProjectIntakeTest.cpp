@@ -203,7 +203,7 @@ TEST_F(IntakeTest, AddClipsMakesTheFirstTheMasterOfAProjectWithoutOne) {
     EXPECT_EQ(state.statusMessage(), "Added 1 clip to this project. It stays with this master.");
 
     // The same clip again stores nothing new, yet the sentence is the same.
-    state.setStatusMessage("");
+    state.setStatus("");
     state.importClips({test::IntakeTest::picked(second)});
     EXPECT_EQ(state.selectedProject()->extraClipNames.size(), 1u);
     EXPECT_EQ(state.statusMessage(), "Added 1 clip to this project. It stays with this master.");
@@ -237,7 +237,7 @@ TEST_F(IntakeTest, VideosBecomeProjectsOfTheirOwn) {
         EXPECT_EQ(project.sourceWidth, 160) << project.sourceDisplayName;
 
     // One video while a project with a master is selected: a new project, no count.
-    state.setStatusMessage("");
+    state.setStatus("");
     state.importVideos({test::IntakeTest::picked(c)});
     ASSERT_EQ(state.projects().size(), 4u);
     EXPECT_EQ(state.selectedProjectID(), state.projects().front().id);

@@ -38,7 +38,7 @@ TEST_F(LyricAudioCheckTest, SongWithoutSoundIsMarkedAndTold) {
     // A repair sentence in the status line wins over the notice.
     state.updateSelectedProject(
         [](QuillmarkProject& project) { project.transcriptStatus = TranscriptStatus::none; });
-    state.setStatusMessage(repairedText, StatusNotice::audioRepair);
+    state.setStatus(repairedText, StatusNotice::audioRepair);
     state.master().refreshLyricAudioCheck();
     ASSERT_TRUE(settle());
     EXPECT_EQ(state.selectedProject()->transcriptStatus, TranscriptStatus::noAudio);
@@ -53,7 +53,7 @@ TEST_F(LyricAudioCheckTest, AnAudibleVocalStemTakesTheMarkBack) {
         project.transcriptStatus = TranscriptStatus::noAudio;
         project.vocalStemPath = vocals.string();
     });
-    state.setStatusMessage(noAudioText, StatusNotice::noAudio);
+    state.setStatus(noAudioText, StatusNotice::noAudio);
     state.master().refreshLyricAudioCheck();
     ASSERT_TRUE(settle());
     EXPECT_EQ(state.selectedProject()->transcriptStatus, TranscriptStatus::none);
@@ -84,7 +84,7 @@ TEST_F(LyricAudioCheckTest, NoCheckStartsWhileLyricsExistOrWorkIsUnderWay) {
     AppStateTestAccess::master(state).masterPrepareActive = false;
 
     // A stale notice goes when the project is not marked.
-    state.setStatusMessage(noAudioText, StatusNotice::noAudio);
+    state.setStatus(noAudioText, StatusNotice::noAudio);
     state.updateSelectedProject([&](QuillmarkProject& project) { project.transcript = {line}; });
     state.master().refreshLyricAudioCheck();
     EXPECT_EQ(state.statusMessage(), "");

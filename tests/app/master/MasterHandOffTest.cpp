@@ -114,7 +114,7 @@ TEST_F(IntakeTest, PreparationFailureIsShownAndClearedWhenTheMasterIsPreparedAga
     ASSERT_TRUE(StudioLog::isOpenFailureMessage(failure));
 
     // The next preparation starts clean: open-failure sentence and repair text go.
-    state.setStatusMessage(repairedText, StatusNotice::audioRepair);
+    state.setStatus(repairedText, StatusNotice::audioRepair);
     const fs::path master = masterWithAudio();
     state.master().makeMasterReadable(master, *state.selectedProject()->sourceBookmark);
     EXPECT_EQ(state.statusMessage(), "");
@@ -152,7 +152,7 @@ TEST_F(IntakeTest, FourKMasterTurnsTheTwoTimesUpscaleOff) {
         ExportOptions options = state.exportOptions();
         options.stillUpscale = c.before;
         state.setExportOptions(options);
-        state.setStatusMessage(std::string("2× upscale stays off on a 4K master until you turn it on."),
+        state.setStatus(std::string("2× upscale stays off on a 4K master until you turn it on."),
                                StatusNotice::fourKUpscale);
         state.addEmptyProject();
         state.master().attachMaster(master, makeBookmark(master));
@@ -230,7 +230,7 @@ TEST_F(IntakeTest, RestoreGivesUpWhenItsTimeLimitPassesAndDropsALateResolution) 
 
     // Restoring the same grant again shows the failure without a retry.
     const int callsBefore = resolver.callCount();
-    state.setStatusMessage("");
+    state.setStatus("");
     state.master().restorePreviewAccess();
     EXPECT_EQ(resolver.callCount(), callsBefore);
     EXPECT_EQ(state.statusMessage(), tooLongText);

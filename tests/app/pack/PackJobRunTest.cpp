@@ -175,7 +175,7 @@ TEST_F(PackJobRunTest, StopMarksTheRunningJobsOwnProject) {
 TEST_F(PackJobRunTest, StopWithNothingRunningMarksOnlyABusySelectedProject) {
     writeProjects([](QuillmarkProject& project) { project.phase = JobPhase::ready; });
     AppState& model = harness.startLoaded();
-    model.setStatusMessage("Something else");
+    model.setStatus("Something else");
     harness.waitForWrites();
     fs::remove(libraryFileURL());
 
@@ -206,7 +206,7 @@ TEST_F(PackJobRunTest, AStoppedJobsLateOutcomeNeverReachesANewerRun) {
 TEST_F(PackJobRunTest, SkipActsOnlyOnTheNamedStep) {
     writeProjects();
     AppState& model = harness.startLoaded();
-    model.setStatusMessage("Working");
+    model.setStatus("Working");
 
     // Nothing skippable: nothing happens.
     model.packJob().skipCurrentStep();
@@ -234,7 +234,7 @@ TEST_F(PackJobRunTest, SkipActsOnlyOnTheNamedStep) {
     }
 
     // A stage skip whose stage is no longer the skippable one does nothing.
-    model.setStatusMessage("Working");
+    model.setStatus("Working");
     model.packJob().setSkippableStep(PackStepSkip::scoring);
     model.packJob().skipLyrics();
     model.packJob().skipStemSplit();

@@ -93,7 +93,7 @@ TEST_F(SelectedProjectEditsTest, SlippingSaysHowFarInTheStatusLine) {
     EXPECT_EQ(current(model).transcript[1].start, 0);
 
     // No shift: nothing changes and nothing is said.
-    model.setStatusMessage("Before");
+    model.setStatus("Before");
     const QuillmarkProject before = current(model);
     model.packJob().slipLyrics(0);
     model.packJob().slipLyrics(std::numeric_limits<double>::quiet_NaN());

@@ -210,7 +210,7 @@ TEST_F(ShareControllerTest, LinkActionsWithoutAShareAskForOne) {
     EXPECT_EQ(model.share().shareIndexURL(), std::nullopt);
     model.share().copySharePreviewLink();
     EXPECT_EQ(model.statusMessage(), "Write the Share folder first.");
-    model.setStatusMessage("");
+    model.setStatus("");
     model.share().openSharePage();
     EXPECT_EQ(model.statusMessage(), "Write the Share folder first.");
     EXPECT_TRUE(opened.empty());

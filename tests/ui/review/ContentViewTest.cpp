@@ -91,7 +91,7 @@ TEST_F(ContentViewTest, OnlyTheDeskBindingTokenOrAnotherMasterRebuildsTheMainCol
 
     model().setAppearance(model().appearance() == QuillmarkAppearance::light ? QuillmarkAppearance::dark
                                                                              : QuillmarkAppearance::light);
-    model().setStatusMessage("Something happened.");
+    model().setStatus("Something happened.");
     test::runPendingEvents();
     EXPECT_EQ(view.mainColumn(), column);
 

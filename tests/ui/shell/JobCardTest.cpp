@@ -120,7 +120,7 @@ TEST_F(JobCardTest, TheCardFollowsTheJobAndItsCancelStopsIt) {
     // A long status wraps inside the card and is never cut.
     const std::string status = "Scoring stills from the master while the song's sections are measured, "
                                "frame 412 of 2,880, with faces and scene tags";
-    model.setStatusMessage(status);
+    model.setStatus(status);
     card.resize(AnalyzingProgressCard::maxWidth, card.heightForWidth(AnalyzingProgressCard::maxWidth));
     card.adjustSize();
     EXPECT_EQ(card.statusText().toStdString(), status);
@@ -170,7 +170,7 @@ TEST_F(JobCardTest, CardAndBannerDrawInTheStudioRolesInBothAppearances) {
         project.progress = 0.55;
         project.sourceDuration = 212;
     });
-    model.setStatusMessage("Scoring stills  124 / 300  01:54 / 03:32");
+    model.setStatus("Scoring stills  124 / 300  01:54 / 03:32");
     model.packJob().setSkippableStep(PackStepSkip::scoring);
     AnalyzingProgressCard card(model);
     card.resize(AnalyzingProgressCard::maxWidth, card.heightForWidth(AnalyzingProgressCard::maxWidth));
