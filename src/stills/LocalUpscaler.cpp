@@ -7,8 +7,8 @@
 #include "platform/image/ImageResize.h"
 #include "platform/scaler/SpatialScaler.h"
 #include "stills/LocalUpscalerError.h"
-#include "stills/MetalFXUpscaler.h"
 #include "stills/RealESRGANUpscaler.h"
+#include "stills/TiledSpatialUpscaler.h"
 
 namespace quillmark::LocalUpscaler {
 
@@ -64,7 +64,8 @@ QImage runEngine(const QImage& picture, StillUpscale engine, std::stop_token sto
     case StillUpscale::metalFX: {
         if (!SpatialScaler::deviceAvailable())
             throw LocalUpscalerError::metalFXUnavailable();
-        const std::optional<QImage> result = MetalFXUpscaler::shared().upscale(picture, engineScale, stop);
+        const std::optional<QImage> result =
+            TiledSpatialUpscaler::shared().upscale(picture, engineScale, stop);
         if (!result || !isAcceptableResult(*result, picture, engineScale))
             throw LocalUpscalerError::couldNotFinish(engine);
         return *result;

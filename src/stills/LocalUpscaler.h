@@ -1,7 +1,7 @@
 #pragma once
 
 // The one way the application enlarges a still: Fast 2× (Lanczos), Studio 2×
-// (the spatial scaler, MetalFXUpscaler) or Print 2× (the installed
+// (the spatial scaler, TiledSpatialUpscaler) or Print 2× (the installed
 // super-resolution network, RealESRGANUpscaler), followed by a mix with a
 // plain Lanczos resize by the chosen strength. Every engine result is checked
 // by size before it is used.

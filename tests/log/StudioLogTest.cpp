@@ -16,10 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A decoder failure in the media layer's error domain, with FFmpeg's code for
+// invalid data and the description the test chooses.
 struct DecoderError : std::runtime_error, CodedError {
     using std::runtime_error::runtime_error;
-    std::string errorDomain() const override { return "AVFoundationErrorDomain"; }
-    std::int64_t errorCode() const override { return -11829; }
+    std::string errorDomain() const override { return "FFmpeg"; }
+    std::int64_t errorCode() const override { return -1094995529; }
 };
 
 std::string lastLine(const std::string& text) {
@@ -56,8 +58,8 @@ TEST(StudioLogMessages, UserSentencesFollowTheNoteThenTheError) {
              Case{"time-out", "164 bytes, .mov, movie index present", &timedOut,
                   "Opening this master timed out after 20 seconds."},
              Case{"index present", "164 bytes, .mov, movie index present", &cannotOpen,
-                  "This file has a movie index. Quillmark could not open it (AVFoundationErrorDomain "
-                  "-11829). The "
+                  "This file has a movie index. Quillmark could not open it (FFmpeg "
+                  "-1094995529). The "
                   "original was not changed."},
              Case{"no error", "", nullptr,
                   "Quillmark could not read this file. The original was not changed."},
@@ -65,10 +67,10 @@ TEST(StudioLogMessages, UserSentencesFollowTheNoteThenTheError) {
                   "Quillmark could not read this file. The original was not changed."},
              Case{"own description", "88 bytes, .mkv", &ownWords, "The codec is not installed."},
              Case{"Cannot Open", "", &cannotOpen,
-                  "Quillmark could not open this file (AVFoundationErrorDomain -11829). The original was not "
+                  "Quillmark could not open this file (FFmpeg -1094995529). The original was not "
                   "changed."},
              Case{"cannot decode in any case", "", &cannotDecode,
-                  "Quillmark could not open this file (AVFoundationErrorDomain -11829). The original was not "
+                  "Quillmark could not open this file (FFmpeg -1094995529). The original was not "
                   "changed."},
              Case{"empty description", "", &empty,
                   "Quillmark could not open this file (std::runtime_error 0). The original was not changed."},

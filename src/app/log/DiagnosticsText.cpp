@@ -39,7 +39,7 @@ std::string systemVersionText() {
 
 std::string diagnosticsText(const DiagnosticsFacts& facts) {
     return fmt::format(
-        "Quillmark Diagnostics\nVersion: {}\nChannel: {}\nmacOS: {}\nProjects: {}\nPhases: {}\n"
+        "Quillmark Diagnostics\nVersion: {}\nChannel: {}\nSystem: {}\nProjects: {}\nPhases: {}\n"
         "Active task: {}\nOpenAI key: {}\n{}",
         facts.versionLabel, facts.channel, facts.systemVersion, facts.projectCount,
         phaseCountsText(facts.phaseCounts), facts.hasActiveTask ? "true" : "false",

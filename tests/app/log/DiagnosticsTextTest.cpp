@@ -38,7 +38,7 @@ TEST_F(Diagnostics, WithoutSelectionOrKeyAndWithoutALogFile) {
     const std::string text = diagnosticsText(facts);
     const std::string head =
         "Quillmark Diagnostics\nVersion: 0.1.0 (0)\nChannel: direct\n"
-        "macOS: Debian GNU/Linux 12 (bookworm)\nProjects: 0\nPhases: [:]\nActive task: false\n"
+        "System: Debian GNU/Linux 12 (bookworm)\nProjects: 0\nPhases: [:]\nActive task: false\n"
         "OpenAI key: none\nSelected: none\nMaster: \nMaster path: \nLast error: \n"
         "Log: ~/.local/state/Quillmark/quillmark.log\n";
     ASSERT_TRUE(text.starts_with(head)) << text.substr(0, head.size());
@@ -65,7 +65,7 @@ TEST_F(Diagnostics, WithASelectedProjectAndTheLogFile) {
     facts.lastError = "The master file is empty.";
     const std::string text = diagnosticsText(facts);
     EXPECT_TRUE(text.starts_with(
-        "Quillmark Diagnostics\nVersion: Development\nChannel: direct\nmacOS: Linux\nProjects: 3\n"
+        "Quillmark Diagnostics\nVersion: Development\nChannel: direct\nSystem: Linux\nProjects: 3\n"
         "Phases: [Quillmark.JobPhase.ready: 2, Quillmark.JobPhase.failed: 1]\nActive task: true\n"
         "OpenAI key: sk-\u2026abcd\nSelected: Nova — Satellite\nMaster: satellite-master.mov\n"
         "Master path: ~/Masters/satellite-master.mov\nLast error: The master file is empty.\n"

@@ -1,4 +1,4 @@
-#include "stills/MetalFXUpscaler.h"
+#include "stills/TiledSpatialUpscaler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <QColorSpace>
 #include <fmt/format.h>
 
-#include "stills/MetalFXTilePlan.h"
+#include "stills/SpatialTilePlan.h"
 
 namespace quillmark {
 
@@ -23,32 +23,33 @@ QImage::Format workingFormat(const QImage& picture) {
 
 } // namespace
 
-MetalFXUpscaler::MetalFXUpscaler() : MetalFXUpscaler(&SpatialScaler::make) {}
+TiledSpatialUpscaler::TiledSpatialUpscaler() : TiledSpatialUpscaler(&SpatialScaler::make) {}
 
-MetalFXUpscaler::MetalFXUpscaler(ScalerFactory factory) : factory_(std::move(factory)) {}
+TiledSpatialUpscaler::TiledSpatialUpscaler(ScalerFactory factory) : factory_(std::move(factory)) {}
 
-MetalFXUpscaler& MetalFXUpscaler::shared() {
-    static MetalFXUpscaler engine;
+TiledSpatialUpscaler& TiledSpatialUpscaler::shared() {
+    static TiledSpatialUpscaler engine;
     return engine;
 }
 
-std::string MetalFXUpscaler::sizeKey(const SpatialScalerSizes& sizes) {
+std::string TiledSpatialUpscaler::sizeKey(const SpatialScalerSizes& sizes) {
     return fmt::format("{}x{}-{}x{}", sizes.inputWidth, sizes.inputHeight, sizes.outputWidth,
                        sizes.outputHeight);
 }
 
-std::string MetalFXUpscaler::cachedKey() const {
+std::string TiledSpatialUpscaler::cachedKey() const {
     const std::lock_guard lock(cacheLock_);
     return cacheKey_;
 }
 
-std::optional<QImage> MetalFXUpscaler::upscale(const QImage& picture, double scale, std::stop_token stop) {
+std::optional<QImage> TiledSpatialUpscaler::upscale(const QImage& picture, double scale,
+                                                    std::stop_token stop) {
     if (!(scale > 1.01) || !SpatialScaler::deviceAvailable())
         return std::nullopt;
     const std::optional<QImage> even = evenCropped(picture);
     if (!even)
         return std::nullopt;
-    if (even->width() > MetalFXTilePlan::maximumTile || even->height() > MetalFXTilePlan::maximumTile) {
+    if (even->width() > SpatialTilePlan::maximumTile || even->height() > SpatialTilePlan::maximumTile) {
         if (scale < 1.9 || scale > 2.001)
             return std::nullopt;
         return tiledDouble(*even, stop);
@@ -56,7 +57,7 @@ std::optional<QImage> MetalFXUpscaler::upscale(const QImage& picture, double sca
     return singlePass(*even, scale);
 }
 
-std::optional<QImage> MetalFXUpscaler::evenCropped(const QImage& picture) {
+std::optional<QImage> TiledSpatialUpscaler::evenCropped(const QImage& picture) {
     const int width = even(picture.width());
     const int height = even(picture.height());
     if (picture.isNull() || width < 2 || height < 2)
@@ -66,7 +67,7 @@ std::optional<QImage> MetalFXUpscaler::evenCropped(const QImage& picture) {
     return picture.copy(0, 0, width, height);
 }
 
-std::optional<QImage> MetalFXUpscaler::singlePass(const QImage& picture, double scale) {
+std::optional<QImage> TiledSpatialUpscaler::singlePass(const QImage& picture, double scale) {
     if (!SpatialScaler::deviceAvailable() || picture.isNull())
         return std::nullopt;
     const int width = picture.width();
@@ -94,7 +95,7 @@ std::optional<QImage> MetalFXUpscaler::singlePass(const QImage& picture, double 
     return output;
 }
 
-std::shared_ptr<SpatialScaler> MetalFXUpscaler::cachedScaler(const SpatialScalerSizes& sizes) {
+std::shared_ptr<SpatialScaler> TiledSpatialUpscaler::cachedScaler(const SpatialScalerSizes& sizes) {
     const std::string key = sizeKey(sizes);
     {
         const std::lock_guard lock(cacheLock_);
@@ -112,7 +113,8 @@ std::shared_ptr<SpatialScaler> MetalFXUpscaler::cachedScaler(const SpatialScaler
     return made;
 }
 
-std::optional<QImage> MetalFXUpscaler::tileImage(const QImage& picture, int x, int y, int width, int height) {
+std::optional<QImage> TiledSpatialUpscaler::tileImage(const QImage& picture, int x, int y, int width,
+                                                      int height) {
     if (width < 1 || height < 1 || x < 0 || y < 0 || x + width > picture.width() ||
         y + height > picture.height())
         return std::nullopt;
@@ -122,9 +124,9 @@ std::optional<QImage> MetalFXUpscaler::tileImage(const QImage& picture, int x, i
     return tile;
 }
 
-std::optional<QImage> MetalFXUpscaler::tiledDouble(const QImage& picture, std::stop_token stop) {
-    const std::vector<MetalFXTilePlan::Span> columns = MetalFXTilePlan::spans(picture.width());
-    const std::vector<MetalFXTilePlan::Span> rows = MetalFXTilePlan::spans(picture.height());
+std::optional<QImage> TiledSpatialUpscaler::tiledDouble(const QImage& picture, std::stop_token stop) {
+    const std::vector<SpatialTilePlan::Span> columns = SpatialTilePlan::spans(picture.width());
+    const std::vector<SpatialTilePlan::Span> rows = SpatialTilePlan::spans(picture.height());
     if (columns.empty() || rows.empty())
         return std::nullopt;
     const int outputWidth = 2 * picture.width();

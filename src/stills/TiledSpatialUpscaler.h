@@ -1,7 +1,7 @@
 #pragma once
 
 // The Studio 2× engine: the spatial scaler in one pass for stills up to 2048
-// pixels per side, and in tiles (MetalFXTilePlan) for larger stills, of which
+// pixels per side, and in tiles (SpatialTilePlan) for larger stills, of which
 // only each scaled tile's core reaches the output. Every shortfall gives no
 // picture; the local upscale turns that into its message.
 
@@ -18,21 +18,21 @@
 
 namespace quillmark {
 
-class MetalFXUpscaler {
+class TiledSpatialUpscaler {
   public:
     using ScalerFactory = std::function<std::shared_ptr<SpatialScaler>(const SpatialScalerSizes&)>;
 
     static constexpr int maximumOutputSide = 16384;
 
     // With the edge-adaptive spatial scaler.
-    MetalFXUpscaler();
+    TiledSpatialUpscaler();
     // With another scaler (tests use a nearest-neighbour one).
-    explicit MetalFXUpscaler(ScalerFactory factory);
-    MetalFXUpscaler(const MetalFXUpscaler&) = delete;
-    MetalFXUpscaler& operator=(const MetalFXUpscaler&) = delete;
+    explicit TiledSpatialUpscaler(ScalerFactory factory);
+    TiledSpatialUpscaler(const TiledSpatialUpscaler&) = delete;
+    TiledSpatialUpscaler& operator=(const TiledSpatialUpscaler&) = delete;
 
     // The engine of the process, with its one-entry scaler cache.
-    static MetalFXUpscaler& shared();
+    static TiledSpatialUpscaler& shared();
 
     // The picture scaled by `scale` (above 1.01; tiling only for 1.9…2.001),
     // odd sides first losing their last pixel; none on any shortfall or when

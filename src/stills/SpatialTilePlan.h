@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace quillmark::MetalFXTilePlan {
+namespace quillmark::SpatialTilePlan {
 
 struct Span {
     int origin = 0;    // first pixel of the core
@@ -26,4 +26,4 @@ constexpr int maximumPad = 64;
 // when the even length is below 2.
 std::vector<Span> spans(int length);
 
-} // namespace quillmark::MetalFXTilePlan
+} // namespace quillmark::SpatialTilePlan

@@ -1,8 +1,8 @@
-#include "stills/MetalFXTilePlan.h"
+#include "stills/SpatialTilePlan.h"
 
 #include <algorithm>
 
-namespace quillmark::MetalFXTilePlan {
+namespace quillmark::SpatialTilePlan {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::vector<Span> spans(int length) {
     return result;
 }
 
-} // namespace quillmark::MetalFXTilePlan
+} // namespace quillmark::SpatialTilePlan

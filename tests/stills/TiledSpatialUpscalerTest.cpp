@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/scaler/SpatialScaler.h"
-#include "stills/MetalFXTilePlan.h"
-#include "stills/MetalFXUpscaler.h"
+#include "stills/SpatialTilePlan.h"
+#include "stills/TiledSpatialUpscaler.h"
 
 namespace quillmark {
 namespace {
 
-using MetalFXTilePlan::Span;
+using SpatialTilePlan::Span;
 
 // Doubles by repeating pixels, so a tiled result must equal the whole
 // picture doubled the same way exactly when every core lands in its place.
@@ -33,10 +33,10 @@ struct ScalerLog {
     std::vector<std::string> made;
 };
 
-MetalFXUpscaler::ScalerFactory nearestFactory(ScalerLog& log) {
+TiledSpatialUpscaler::ScalerFactory nearestFactory(ScalerLog& log) {
     return [&log](const SpatialScalerSizes& sizes) {
         const std::lock_guard guard(log.lock);
-        log.made.push_back(MetalFXUpscaler::sizeKey(sizes));
+        log.made.push_back(TiledSpatialUpscaler::sizeKey(sizes));
         return std::make_shared<NearestScaler>(sizes);
     };
 }
@@ -49,7 +49,7 @@ QImage pattern(int width, int height) {
     return picture;
 }
 
-TEST(MetalFXTilePlan, CutsAnAxisIntoCoresWithContext) {
+TEST(SpatialTilePlan, CutsAnAxisIntoCoresWithContext) {
     struct Case {
         int length;
         std::vector<Span> spans;
@@ -67,10 +67,10 @@ TEST(MetalFXTilePlan, CutsAnAxisIntoCoresWithContext) {
         {3842, {{0, 1920, 0, 64}, {1920, 1920, 64, 2}, {3840, 2, 64, 0}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MetalFXTilePlan::spans(c.length), c.spans) << "length " << c.length;
+        EXPECT_EQ(SpatialTilePlan::spans(c.length), c.spans) << "length " << c.length;
 }
 
-TEST(MetalFXUpscaler, GivesTheSizesOfTheEngine) {
+TEST(TiledSpatialUpscaler, GivesTheSizesOfTheEngine) {
     struct Case {
         int width;
         int height;
@@ -86,7 +86,7 @@ TEST(MetalFXUpscaler, GivesTheSizesOfTheEngine) {
     };
     for (const Case& c : cases) {
         ScalerLog log;
-        MetalFXUpscaler engine(nearestFactory(log));
+        TiledSpatialUpscaler engine(nearestFactory(log));
         const std::optional<QImage> result = engine.upscale(pattern(c.width, c.height), c.scale);
         ASSERT_EQ(result.has_value(), c.result.has_value())
             << c.width << "x" << c.height << " at " << c.scale;
@@ -96,9 +96,9 @@ TEST(MetalFXUpscaler, GivesTheSizesOfTheEngine) {
     }
 }
 
-TEST(MetalFXUpscaler, TilesPlaceOnlyTheirCoresAndShareScalersOfOneSize) {
+TEST(TiledSpatialUpscaler, TilesPlaceOnlyTheirCoresAndShareScalersOfOneSize) {
     ScalerLog log;
-    MetalFXUpscaler engine(nearestFactory(log));
+    TiledSpatialUpscaler engine(nearestFactory(log));
     const QImage picture = pattern(4100, 300);
     const std::optional<QImage> result = engine.upscale(picture, 2.0);
     ASSERT_TRUE(result);
@@ -111,9 +111,9 @@ TEST(MetalFXUpscaler, TilesPlaceOnlyTheirCoresAndShareScalersOfOneSize) {
     EXPECT_EQ(engine.cachedKey(), "324x300-648x600");
 }
 
-TEST(MetalFXUpscaler, KeepsOneScalerWhileTheSizesRepeat) {
+TEST(TiledSpatialUpscaler, KeepsOneScalerWhileTheSizesRepeat) {
     ScalerLog log;
-    MetalFXUpscaler engine(nearestFactory(log));
+    TiledSpatialUpscaler engine(nearestFactory(log));
     ASSERT_TRUE(engine.upscale(pattern(992, 500), 2.0));
     ASSERT_TRUE(engine.upscale(pattern(992, 500), 2.0));
     EXPECT_EQ(log.made, std::vector<std::string>{"992x500-1984x1000"});
@@ -121,10 +121,10 @@ TEST(MetalFXUpscaler, KeepsOneScalerWhileTheSizesRepeat) {
     EXPECT_EQ(engine.cachedKey(), "1984x1000-3968x2000");
 }
 
-TEST(MetalFXUpscaler, StopsBetweenTiles) {
+TEST(TiledSpatialUpscaler, StopsBetweenTiles) {
     std::stop_source stop;
     int scaled = 0;
-    MetalFXUpscaler engine([&](const SpatialScalerSizes& sizes) {
+    TiledSpatialUpscaler engine([&](const SpatialScalerSizes& sizes) {
         class StoppingScaler final : public SpatialScaler {
           public:
             StoppingScaler(const SpatialScalerSizes& sizes, std::stop_source& stop, int& scaled)
@@ -145,9 +145,9 @@ TEST(MetalFXUpscaler, StopsBetweenTiles) {
     EXPECT_EQ(scaled, 1);
 }
 
-TEST(MetalFXUpscaler, GivesNothingWithoutADevice) {
+TEST(TiledSpatialUpscaler, GivesNothingWithoutADevice) {
     ScalerLog log;
-    MetalFXUpscaler engine(nearestFactory(log));
+    TiledSpatialUpscaler engine(nearestFactory(log));
     SpatialScaler::setDeviceAvailableForTesting(false);
     const std::optional<QImage> result = engine.upscale(pattern(200, 100), 2.0);
     SpatialScaler::setDeviceAvailableForTesting(true);
@@ -155,8 +155,8 @@ TEST(MetalFXUpscaler, GivesNothingWithoutADevice) {
     EXPECT_TRUE(log.made.empty());
 }
 
-TEST(MetalFXUpscaler, TheRealScalerDoublesATiledStill) {
-    const std::optional<QImage> result = MetalFXUpscaler().upscale(pattern(2050, 90), 2.0);
+TEST(TiledSpatialUpscaler, TheRealScalerDoublesATiledStill) {
+    const std::optional<QImage> result = TiledSpatialUpscaler().upscale(pattern(2050, 90), 2.0);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->size(), QSize(4100, 180));
 }
