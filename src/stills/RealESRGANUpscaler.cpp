@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include <opencv2/core.hpp>
-
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ParallelFor.h"
 #include "stills/LocalUpscalerError.h"
 #include "stills/SuperResModelStore.h"
 
@@ -95,9 +94,9 @@ void TileAccumulator::addInOrder(std::span<const ml::SuperResTile> tiles, std::s
     // Each row is summed in one place by one worker, while it is in that
     // worker's cache: a carried row where it was carried, a row that carries
     // on where the next call finds it, any other in the worker's own row.
-    cv::parallel_for_(cv::Range(top_, bottom), [&](const cv::Range& range) {
+    parallelFor(top_, bottom, [&](int firstRow, int endRow) {
         std::vector<float> own;
-        for (int row = range.start; row < range.end; ++row) {
+        for (int row = firstRow; row < endRow; ++row) {
             const auto slot = static_cast<std::size_t>(row - top_);
             const bool carriedIn = row - top_ < carriedRows_ && carriedLive_[slot] != 0;
             const bool carriesOn = row >= finished;
@@ -203,8 +202,8 @@ QImage RealESRGANUpscaler::upscale(const QImage& picture, std::stop_token stop) 
                                         (first / tilesX) * RealESRGANTiles::step});
         }
         std::vector<std::vector<float>> inputs(places.size());
-        cv::parallel_for_(cv::Range(0, static_cast<int>(places.size())), [&](const cv::Range& range) {
-            for (int k = range.start; k < range.end; ++k) {
+        parallelFor(0, static_cast<int>(places.size()), [&](int from, int to) {
+            for (int k = from; k < to; ++k) {
                 const TileOrigin& place = places[static_cast<std::size_t>(k)];
                 inputs[static_cast<std::size_t>(k)] = inputArray(canvas, place.x, place.y);
             }
