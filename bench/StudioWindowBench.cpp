@@ -34,7 +34,7 @@
 #include "app/AppState.h"
 #include "app/library/LibraryFile.h"
 #include "stills/ThumbnailCache.h"
-#include "ui/review/ContentView.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/ProjectListModel.h"
 #include "ui/shell/ProjectListView.h"

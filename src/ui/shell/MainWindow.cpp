@@ -2,7 +2,7 @@
 
 #include <QScreen>
 
-#include "ui/review/ContentView.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/QuillmarkWindowConfigurator.h"
 
 namespace quillmark {

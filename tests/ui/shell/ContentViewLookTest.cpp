@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "support/MediaFixtures.h"
-#include "ui/review/ContentViewDropHighlight.h"
-#include "ui/review/ContentViewFixture.h"
-#include "ui/review/ContentViewSheets.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
+#include "ui/shell/ContentViewDropHighlight.h"
+#include "ui/shell/ContentViewFixture.h"
+#include "ui/shell/ContentViewSheets.h"
 #include "ui/shell/StudioPalette.h"
 
 namespace quillmark {

@@ -1,4 +1,4 @@
-#include "ui/review/ContentView.h"
+#include "ui/shell/ContentView.h"
 
 #include <algorithm>
 
@@ -10,10 +10,10 @@
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
 #include "model/FileNames.h"
-#include "ui/review/ContentViewDropHighlight.h"
 #include "ui/review/ContentViewSections.h"
-#include "ui/review/ContentViewSheets.h"
 #include "ui/review/SectionControl.h"
+#include "ui/shell/ContentViewDropHighlight.h"
+#include "ui/shell/ContentViewSheets.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"

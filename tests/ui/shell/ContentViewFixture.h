@@ -17,7 +17,7 @@
 #include "support/EventLoop.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
-#include "ui/review/ContentView.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/StudioAppearance.h"
 

@@ -12,13 +12,13 @@
 #include "stills/RescueConsent.h"
 #include "support/AppStateTestAccess.h"
 #include "support/MediaFixtures.h"
-#include "ui/review/ContentViewDropHighlight.h"
-#include "ui/review/ContentViewFixture.h"
 #include "ui/review/ContentViewSections.h"
-#include "ui/review/ContentViewSheets.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/sheets/PlaceholderSheets.h"
+#include "ui/shell/ContentViewDropHighlight.h"
+#include "ui/shell/ContentViewFixture.h"
+#include "ui/shell/ContentViewSheets.h"
 
 namespace quillmark {
 namespace {

@@ -6,7 +6,9 @@
 // changes: the selected project, its master grant or the desk binding token.
 // Everything else follows the model in place. The window also takes dropped
 // files, shows the drop highlight while a drag hovers over it, and presents
-// the sheets the model asks for.
+// the sheets the model asks for. This is the shell's composition of the
+// window: the tabs' content comes from ui/review, which never reaches back
+// into the shell.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/review/ContentViewSheets.h"
+#include "ui/shell/ContentViewSheets.h"
 
 #include <array>
 

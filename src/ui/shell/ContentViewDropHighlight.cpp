@@ -1,4 +1,4 @@
-#include "ui/review/ContentViewDropHighlight.h"
+#include "ui/shell/ContentViewDropHighlight.h"
 
 #include <QPainter>
 
