@@ -25,9 +25,9 @@
 #include <fmt/format.h>
 
 #include "ToolRun.h"
-#include "export/GifLoop.h"
-#include "export/MasterSizedClip.h"
-#include "export/SystemExport.h"
+#include "export/clips/GifLoop.h"
+#include "export/clips/MasterSizedClip.h"
+#include "export/clips/SystemExport.h"
 #include "social/LyricVideo.h"
 
 namespace fs = std::filesystem;

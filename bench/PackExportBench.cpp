@@ -30,8 +30,8 @@
 #include <fmt/format.h>
 
 #include "ToolRun.h"
-#include "export/PackExport.h"
-#include "export/PackExportTexts.h"
+#include "export/pack/PackExport.h"
+#include "export/pack/PackExportTexts.h"
 #include "model/SocialFormat.h"
 
 namespace fs = std::filesystem;

@@ -27,7 +27,7 @@
 #include "app/AppState.h"
 #include "app/library/LibraryFile.h"
 #include "app/pack/PackJobController.h"
-#include "export/MediaExporter.h"
+#include "export/clips/MediaExporter.h"
 #include "pipeline/PackStageWork.h"
 #include "platform/system/grants/Bookmarks.h"
 

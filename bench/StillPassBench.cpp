@@ -30,14 +30,14 @@
 #include <fmt/format.h>
 
 #include "ToolRun.h"
-#include "export/PackExport.h"
-#include "export/PackFileHelpers.h"
-#include "export/PackUnitFiles.h"
-#include "export/WatermarkedProofs.h"
+#include "export/clips/PackFileHelpers.h"
+#include "export/clips/WatermarkedProofs.h"
+#include "export/pack/PackExport.h"
+#include "export/pack/PackUnitFiles.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/HeldPicture.h"
-#include "stills/StillCrop.h"
-#include "stills/StillImages.h"
+#include "stills/pictures/StillCrop.h"
+#include "stills/pictures/StillImages.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;

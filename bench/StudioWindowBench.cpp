@@ -33,7 +33,7 @@
 #include "ToolRun.h"
 #include "app/AppState.h"
 #include "app/library/LibraryFile.h"
-#include "stills/ThumbnailCache.h"
+#include "stills/pictures/ThumbnailCache.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/ProjectListModel.h"

@@ -29,8 +29,8 @@
 
 #include "ToolRun.h"
 #include "platform/ml/SuperResModel.h"
-#include "stills/LocalUpscaler.h"
-#include "stills/RealESRGANUpscaler.h"
+#include "stills/upscale/LocalUpscaler.h"
+#include "stills/upscale/RealESRGANUpscaler.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;

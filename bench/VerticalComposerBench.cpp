@@ -35,7 +35,7 @@
 #include "social/ComposerStageTimes.h"
 #include "social/SocialLooks.h"
 #include "social/SocialVersionWriter.h"
-#include "stills/StillCrop.h"
+#include "stills/pictures/StillCrop.h"
 
 namespace fs = std::filesystem;
 

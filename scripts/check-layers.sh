@@ -34,7 +34,7 @@ third_party='^(libav[a-z]*|libsw[a-z]*|opencv2?|dlib|pocketsphinx|sphinxbase|cur
 library_allowed() {
   case "$1|$2" in
     "ingest/PictureDecoder.c|vpx/"*) return 0 ;;
-    "stills/ModelArchiveReader.cpp|zlib.h") return 0 ;;
+    "stills/upscale/ModelArchiveReader.cpp|zlib.h") return 0 ;;
   esac
   return 1
 }

@@ -4,8 +4,8 @@
 
 #include "ingest/MasterOpenErrors.h"
 #include "ingest/MasterPreparation.h"
-#include "stills/StillFrames.h"
-#include "stills/StillPaths.h"
+#include "stills/pictures/StillFrames.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace quillmark {
 

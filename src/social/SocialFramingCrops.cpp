@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "stills/CropGeometry.h"
-#include "stills/StillCrop.h"
+#include "stills/pictures/CropGeometry.h"
+#include "stills/pictures/StillCrop.h"
 
 namespace quillmark::SocialComposer {
 

@@ -35,10 +35,10 @@
 #include "pipeline/PackAnalysis.h"
 #include "pipeline/PackJobContext.h"
 #include "pipeline/PackProgressTexts.h"
-#include "stills/RescueConsent.h"
-#include "stills/RescueError.h"
-#include "stills/RescueTexts.h"
-#include "stills/SeedVR2Runner.h"
+#include "stills/rescue/RescueConsent.h"
+#include "stills/rescue/RescueError.h"
+#include "stills/rescue/RescueTexts.h"
+#include "stills/rescue/SeedVR2Runner.h"
 
 namespace quillmark {
 namespace {

@@ -11,17 +11,17 @@
 #include "analysis/frames/MediaAnalyzerError.h"
 #include "analysis/frames/MomentWindows.h"
 #include "analysis/frames/StillRanking.h"
-#include "platform/system/XdgFolders.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/image/BgraImage.h"
 #include "platform/image/ImageFiles.h"
 #include "platform/image/ImageResize.h"
 #include "platform/media/FrameGrabber.h"
-#include "stills/FullResolution.h"
-#include "stills/StillFrames.h"
-#include "stills/StillImages.h"
-#include "stills/StillPaths.h"
+#include "platform/system/XdgFolders.h"
+#include "stills/pictures/FullResolution.h"
+#include "stills/pictures/StillFrames.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace fs = std::filesystem;
 

@@ -12,16 +12,16 @@
 #include "app/actions/FileCopies.h"
 #include "app/actions/FinishedStillFiles.h"
 #include "app/actions/FinishedVideoFiles.h"
-#include "export/MediaExporterError.h"
-#include "export/SingleClipExports.h"
+#include "export/clips/MediaExporterError.h"
+#include "export/clips/SingleClipExports.h"
 #include "ingest/MasterPreparation.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Text.h"
 #include "platform/system/grants/Bookmarks.h"
-#include "stills/StillPaths.h"
-#include "stills/VideoSizeTable.h"
+#include "stills/pictures/StillPaths.h"
+#include "stills/pictures/VideoSizeTable.h"
 
 namespace quillmark {
 

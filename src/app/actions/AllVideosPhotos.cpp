@@ -4,12 +4,12 @@
 #include "app/actions/FileCopies.h"
 #include "app/actions/FinishedStillFiles.h"
 #include "app/actions/SourceImage.h"
-#include "export/PackFileHelpers.h"
+#include "export/clips/PackFileHelpers.h"
 #include "platform/foundation/Text.h"
-#include "stills/LocalUpscaler.h"
-#include "stills/StillCrop.h"
-#include "stills/StillImages.h"
-#include "stills/UpscaledStillWriter.h"
+#include "stills/pictures/StillCrop.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/upscale/LocalUpscaler.h"
+#include "stills/upscale/UpscaledStillWriter.h"
 
 namespace quillmark {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "stills/FinishedExports.h"
+#include "stills/pictures/FinishedExports.h"
 
 namespace quillmark {
 

@@ -4,9 +4,9 @@
 
 #include "app/actions/SourceImage.h"
 #include "platform/foundation/Cancelled.h"
-#include "stills/LocalUpscaler.h"
-#include "stills/StillCrop.h"
-#include "stills/UpscaledStillWriter.h"
+#include "stills/pictures/StillCrop.h"
+#include "stills/upscale/LocalUpscaler.h"
+#include "stills/upscale/UpscaledStillWriter.h"
 
 namespace quillmark {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "export/SingleClipExports.h"
+#include "export/clips/SingleClipExports.h"
 #include "model/ClipExportPlan.h"
 #include "model/ExportOptions.h"
 #include "model/MotionCandidate.h"

@@ -1,7 +1,7 @@
 #include "app/actions/ClipHeaderSizes.h"
 
 #include "platform/media/AssetProbe.h"
-#include "stills/VideoSizes.h"
+#include "stills/pictures/VideoSizes.h"
 
 namespace quillmark {
 

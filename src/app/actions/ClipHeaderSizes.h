@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "stills/VideoSizeTable.h"
+#include "stills/pictures/VideoSizeTable.h"
 
 namespace quillmark {
 

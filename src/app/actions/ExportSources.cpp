@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "app/folders/CacheLocation.h"
-#include "export/MediaExporterError.h"
+#include "export/clips/MediaExporterError.h"
 #include "pipeline/MovieFrame.h"
 #include "platform/system/XdgFolders.h"
-#include "stills/BestStill.h"
-#include "stills/FullResolution.h"
+#include "stills/pictures/BestStill.h"
+#include "stills/pictures/FullResolution.h"
 
 namespace quillmark {
 

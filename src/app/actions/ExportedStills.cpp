@@ -9,8 +9,8 @@
 
 #include "platform/foundation/Text.h"
 #include "platform/foundation/VisibleEntries.h"
-#include "stills/StillImages.h"
-#include "stills/StillPaths.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace quillmark {
 

@@ -8,7 +8,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/foundation/Uuid.h"
-#include "stills/StillPaths.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace quillmark {
 

@@ -5,10 +5,10 @@
 
 #include "app/actions/ExportedStills.h"
 #include "platform/foundation/Text.h"
-#include "stills/FinishedExports.h"
-#include "stills/FullResolution.h"
-#include "stills/StillImages.h"
-#include "stills/StillPaths.h"
+#include "stills/pictures/FinishedExports.h"
+#include "stills/pictures/FullResolution.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace quillmark {
 

@@ -14,7 +14,7 @@
 #include "platform/foundation/RawValues.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/VisibleEntries.h"
-#include "stills/StillPaths.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace quillmark {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stills/VideoSizeTable.h"
+#include "stills/pictures/VideoSizeTable.h"
 
 namespace quillmark {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/PackExport.h"
+#include "export/pack/PackExport.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
 #include "model/QuillmarkProject.h"

@@ -1,6 +1,6 @@
 #include "app/actions/ReplacingWrites.h"
 
-#include "export/PackFileHelpers.h"
+#include "export/clips/PackFileHelpers.h"
 #include "platform/foundation/ScratchFile.h"
 
 namespace quillmark {

@@ -2,9 +2,9 @@
 
 #include "pipeline/MovieFrame.h"
 #include "platform/system/grants/Bookmarks.h"
-#include "stills/RescueImageEdit.h"
-#include "stills/RescueLocalModel.h"
-#include "stills/RescuedFile.h"
+#include "stills/rescue/RescueImageEdit.h"
+#include "stills/rescue/RescueLocalModel.h"
+#include "stills/rescue/RescuedFile.h"
 
 namespace quillmark {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "pipeline/MasterFrame.h"
-#include "stills/OpenAIImageEditClient.h"
-#include "stills/RescueSize.h"
-#include "stills/RescueTarget.h"
+#include "stills/rescue/OpenAIImageEditClient.h"
+#include "stills/rescue/RescueSize.h"
+#include "stills/rescue/RescueTarget.h"
 
 namespace quillmark {
 

@@ -5,14 +5,14 @@
 #include "app/actions/ClipExport.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/StillExport.h"
-#include "export/SingleClipExports.h"
-#include "export/SocialSizes.h"
+#include "export/clips/SingleClipExports.h"
+#include "export/clips/SocialSizes.h"
 #include "ingest/MasterPreparation.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/QuietFiles.h"
 #include "platform/system/grants/BookmarkError.h"
-#include "stills/LocalUpscaler.h"
-#include "stills/StillCrop.h"
+#include "stills/pictures/StillCrop.h"
+#include "stills/upscale/LocalUpscaler.h"
 
 namespace quillmark {
 

@@ -1,11 +1,11 @@
 #include "app/actions/SourceImage.h"
 
 #include "app/actions/FinishedStillFiles.h"
-#include "export/MediaExporterError.h"
+#include "export/clips/MediaExporterError.h"
 #include "pipeline/MovieFrame.h"
-#include "stills/BestStill.h"
-#include "stills/FullResolution.h"
-#include "stills/StillImages.h"
+#include "stills/pictures/BestStill.h"
+#include "stills/pictures/FullResolution.h"
+#include "stills/pictures/StillImages.h"
 
 namespace quillmark {
 

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "app/actions/ReplacingWrites.h"
-#include "export/MediaExporterError.h"
+#include "export/clips/MediaExporterError.h"
 #include "model/FileNames.h"
-#include "stills/StillImages.h"
+#include "stills/pictures/StillImages.h"
 
 namespace quillmark {
 

@@ -10,7 +10,7 @@
 #include "model/CandidateFrame.h"
 #include "model/QuillmarkProject.h"
 #include "model/StillUpscale.h"
-#include "stills/FinishedExports.h"
+#include "stills/pictures/FinishedExports.h"
 
 namespace quillmark {
 

@@ -31,7 +31,7 @@
 #include "model/StillUpscale.h"
 #include "pipeline/MasterFrame.h"
 #include "platform/foundation/Uuid.h"
-#include "stills/FinishedExports.h"
+#include "stills/pictures/FinishedExports.h"
 
 namespace quillmark {
 

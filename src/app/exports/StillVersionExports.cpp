@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "app/ProjectStore.h"
-#include "app/panels/PanelRun.h"
 #include "app/actions/StillVersionExport.h"
 #include "app/folders/FolderActions.h"
+#include "app/panels/PanelRun.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
-#include "stills/StillImages.h"
+#include "stills/pictures/StillImages.h"
 
 namespace quillmark {
 

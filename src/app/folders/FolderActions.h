@@ -18,7 +18,7 @@
 #include <QObject>
 
 #include "model/PackFolder.h"
-#include "stills/VideoSizeTable.h"
+#include "stills/pictures/VideoSizeTable.h"
 
 namespace quillmark {
 

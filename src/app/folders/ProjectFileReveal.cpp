@@ -16,9 +16,9 @@
 #include "ingest/CacheKey.h"
 #include "model/LibraryLocations.h"
 #include "model/QuillmarkProject.h"
-#include "stills/StillPaths.h"
-#include "stills/VideoSizes.h"
-#include "stills/WallPreview.h"
+#include "stills/pictures/StillPaths.h"
+#include "stills/pictures/VideoSizes.h"
+#include "stills/pictures/WallPreview.h"
 
 namespace quillmark {
 

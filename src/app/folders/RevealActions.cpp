@@ -18,7 +18,7 @@
 #include "platform/system/XdgFolders.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "platform/system/grants/PersistentBookmarkAccess.h"
-#include "stills/StillPaths.h"
+#include "stills/pictures/StillPaths.h"
 
 namespace quillmark {
 

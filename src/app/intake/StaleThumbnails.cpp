@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "platform/foundation/Cancelled.h"
-#include "stills/StillImages.h"
-#include "stills/ThumbnailCache.h"
-#include "stills/ThumbnailUpkeep.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/ThumbnailCache.h"
+#include "stills/pictures/ThumbnailUpkeep.h"
 
 namespace quillmark {
 

@@ -10,7 +10,7 @@
 
 #include "app/AppServices.h"
 #include "platform/foundation/Uuid.h"
-#include "stills/StillGlance.h"
+#include "stills/pictures/StillGlance.h"
 
 namespace quillmark {
 

@@ -4,9 +4,9 @@
 
 #include "pipeline/MovieFrame.h"
 #include "platform/foundation/Cancelled.h"
-#include "stills/StillPaths.h"
-#include "stills/ThumbnailCache.h"
-#include "stills/ThumbnailUpkeep.h"
+#include "stills/pictures/StillPaths.h"
+#include "stills/pictures/ThumbnailCache.h"
+#include "stills/pictures/ThumbnailUpkeep.h"
 
 namespace quillmark {
 

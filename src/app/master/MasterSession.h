@@ -27,7 +27,7 @@
 #include "pipeline/MasterFrame.h"
 #include "pipeline/MediaAccess.h"
 #include "platform/foundation/Uuid.h"
-#include "stills/StillGlance.h"
+#include "stills/pictures/StillGlance.h"
 
 namespace quillmark {
 

@@ -15,9 +15,9 @@
 #include "app/tasks/MainThread.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/Text.h"
-#include "stills/StillImages.h"
-#include "stills/StillVersions.h"
-#include "stills/ThumbnailCache.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/StillVersions.h"
+#include "stills/pictures/ThumbnailCache.h"
 
 namespace quillmark {
 

@@ -24,11 +24,11 @@
 #include "model/ExportOptions.h"
 #include "model/QuillmarkProject.h"
 #include "platform/foundation/Cancelled.h"
-#include "stills/FinishedExports.h"
-#include "stills/RescueConsent.h"
-#include "stills/RescueError.h"
-#include "stills/RescueTexts.h"
-#include "stills/SeedVR2Runner.h"
+#include "stills/pictures/FinishedExports.h"
+#include "stills/rescue/RescueConsent.h"
+#include "stills/rescue/RescueError.h"
+#include "stills/rescue/RescueTexts.h"
+#include "stills/rescue/SeedVR2Runner.h"
 
 namespace quillmark {
 

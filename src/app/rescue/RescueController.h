@@ -23,7 +23,7 @@
 #include "app/tasks/TaskHandle.h"
 #include "pipeline/MasterFrame.h"
 #include "platform/foundation/Uuid.h"
-#include "stills/RescueSize.h"
+#include "stills/rescue/RescueSize.h"
 
 namespace quillmark {
 

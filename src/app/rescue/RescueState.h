@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/foundation/Uuid.h"
-#include "stills/PendingRescueDisclosure.h"
-#include "stills/RescueSize.h"
+#include "stills/rescue/PendingRescueDisclosure.h"
+#include "stills/rescue/RescueSize.h"
 
 namespace quillmark {
 

@@ -19,12 +19,12 @@
 #include "model/QuillmarkProject.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/secrets/SecretBackend.h"
-#include "stills/OpenAIKeyStore.h"
-#include "stills/RescueConsent.h"
-#include "stills/RescueError.h"
-#include "stills/RescueImageEdit.h"
-#include "stills/RescueTexts.h"
-#include "stills/RescuedFile.h"
+#include "stills/rescue/OpenAIKeyStore.h"
+#include "stills/rescue/RescueConsent.h"
+#include "stills/rescue/RescueError.h"
+#include "stills/rescue/RescueImageEdit.h"
+#include "stills/rescue/RescueTexts.h"
+#include "stills/rescue/RescuedFile.h"
 
 namespace quillmark {
 

@@ -7,7 +7,7 @@
 
 #include "model/social/CaptionStyleFont.h"
 #include "platform/draw/CaptionFontLookup.h"
-#include "ui/shell/StudioPalette.h"
+#include "ui/kit/StudioPalette.h"
 
 namespace quillmark {
 namespace {

@@ -7,15 +7,15 @@
 #include "app/SelectedProjectFollow.h"
 #include "app/pack/PackJobController.h"
 #include "pipeline/PackJob.h"
-#include "ui/review/ChipFlowLayout.h"
+#include "ui/kit/ChipFlowLayout.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/review/SectionPickerBar.h"
 #include "ui/review/SocialRecipeBar.h"
 #include "ui/review/SocialViewActions.h"
 #include "ui/review/SocialWall.h"
 #include "ui/sheets/SheetLabels.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 namespace {

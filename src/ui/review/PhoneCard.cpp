@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "social/VersionCaptions.h"
+#include "ui/kit/FreshBadge.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPlainStyle.h"
 #include "ui/review/PhoneBezel.h"
-#include "ui/shell/FreshBadge.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPlainStyle.h"
 
 namespace quillmark {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "social/SocialViewRules.h"
 #include "social/VersionCaptions.h"
-#include "stills/ThumbnailCache.h"
+#include "stills/pictures/ThumbnailCache.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/player/PlayerLayerView.h"
 #include "ui/review/CaptionOverlay.h"
 #include "ui/review/SocialCutPreview.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPlainStyle.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPlainStyle.h"
 
 namespace quillmark {
 

@@ -7,9 +7,9 @@
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
 #include "social/SocialViewRules.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPlainStyle.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPlainStyle.h"
 
 namespace quillmark {
 

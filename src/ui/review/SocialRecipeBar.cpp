@@ -9,11 +9,11 @@
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
 #include "social/SocialViewRules.h"
-#include "ui/review/ChipFlowLayout.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPlainStyle.h"
+#include "ui/kit/ChipFlowLayout.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPlainStyle.h"
 
 namespace quillmark {
 namespace {

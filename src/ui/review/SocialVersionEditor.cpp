@@ -13,11 +13,11 @@
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
 #include "model/PeopleAndTags.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/review/PhoneBezel.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPrimaryButton.h"
 
 namespace quillmark {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/SelectedProjectFollow.h"
 #include "app/master/MasterSession.h"
 #include "model/PeopleAndTags.h"
-#include "ui/shell/StudioPalette.h"
+#include "ui/kit/StudioPalette.h"
 
 namespace quillmark {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "app/AppState.h"
 #include "platform/system/grants/BookmarkError.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/sheets/NewProjectSheetRules.h"
 #include "ui/sheets/SheetLabels.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPrimaryButton.h"
 
 namespace quillmark {
 namespace {

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/sheets/SheetLabels.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 

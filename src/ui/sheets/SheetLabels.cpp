@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
 
 namespace quillmark {
 

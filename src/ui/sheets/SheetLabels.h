@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "ui/shell/StudioRoles.h"
+#include "ui/kit/StudioRoles.h"
 
 namespace quillmark {
 

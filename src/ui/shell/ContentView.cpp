@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
 #include "model/FileNames.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/review/ContentViewSections.h"
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
@@ -17,7 +18,6 @@
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 namespace {

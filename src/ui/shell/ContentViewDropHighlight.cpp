@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
 
 namespace quillmark {
 

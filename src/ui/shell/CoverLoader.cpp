@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 #include "app/tasks/MainThread.h"
-#include "stills/ThumbnailCache.h"
+#include "stills/pictures/ThumbnailCache.h"
 
 namespace quillmark {
 

@@ -6,12 +6,12 @@
 #include "app/AppState.h"
 #include "app/folders/FolderActions.h"
 #include "model/Preferences.h"
-#include "ui/shell/BannerPills.h"
-#include "ui/shell/ControlOutline.h"
+#include "ui/kit/BannerPills.h"
+#include "ui/kit/ControlOutline.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioToolbarRoleText.h"
 #include "ui/shell/JobCardRules.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioToolbarRoleText.h"
 
 namespace quillmark {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QScreen>
 
+#include "ui/kit/QuillmarkWindowConfigurator.h"
 #include "ui/shell/ContentView.h"
-#include "ui/shell/QuillmarkWindowConfigurator.h"
 
 namespace quillmark {
 

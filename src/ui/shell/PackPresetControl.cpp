@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/shell/CountStepper.h"
+#include "ui/kit/CountStepper.h"
+#include "ui/kit/ToolbarSelectLabel.h"
 #include "ui/shell/PackPresetControlRules.h"
 #include "ui/shell/PackPresetPopover.h"
-#include "ui/shell/ToolbarSelectLabel.h"
 
 namespace quillmark {
 namespace {

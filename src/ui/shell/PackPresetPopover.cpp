@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "platform/foundation/RawValues.h"
-#include "ui/shell/ControlOutline.h"
-#include "ui/shell/CountStepper.h"
+#include "ui/kit/ControlOutline.h"
+#include "ui/kit/CountStepper.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioSymbols.h"
+#include "ui/kit/StudioToolbarRoleText.h"
 #include "ui/shell/PackPresetControlRules.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioSymbols.h"
-#include "ui/shell/StudioToolbarRoleText.h"
 
 namespace quillmark {
 namespace {

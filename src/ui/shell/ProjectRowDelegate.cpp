@@ -6,10 +6,10 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/shell/CoverLoader.h"
 #include "ui/shell/ProjectListModel.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 

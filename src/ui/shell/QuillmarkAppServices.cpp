@@ -7,14 +7,14 @@
 
 #include "analysis/frames/StillRanking.h"
 #include "app/AppState.h"
-#include "app/pack/PackJobController.h"
 #include "app/master/MasterSession.h"
-#include "export/MediaExporter.h"
+#include "app/pack/PackJobController.h"
+#include "export/clips/MediaExporter.h"
 #include "log/StudioLog.h"
 #include "social/SocialVersionWriter.h"
-#include "stills/OpenAIKeyStore.h"
+#include "stills/rescue/OpenAIKeyStore.h"
+#include "ui/kit/StudioAppearance.h"
 #include "ui/sheets/TextPrompt.h"
-#include "ui/shell/StudioAppearance.h"
 
 namespace quillmark {
 

@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/ProjectListView.h"
 #include "ui/shell/ShellParts.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPrimaryButton.h"
 #include "ui/shell/StudioSidebarFooter.h"
 
 namespace quillmark {

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "ui/shell/AppearanceToggle.h"
-#include "ui/shell/LocalOnlyMark.h"
+#include "ui/kit/AppearanceToggle.h"
+#include "ui/kit/LocalOnlyMark.h"
 
 namespace quillmark {
 

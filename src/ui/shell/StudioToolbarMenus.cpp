@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "ui/shell/ToolbarSelectLabel.h"
+#include "ui/kit/ToolbarSelectLabel.h"
 
 namespace quillmark {
 

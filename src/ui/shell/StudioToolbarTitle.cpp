@@ -9,10 +9,10 @@
 
 #include "app/AppState.h"
 #include "app/pack/PackJobController.h"
-#include "ui/shell/StudioFont.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPlainStyle.h"
-#include "ui/shell/StudioToolbarRoleText.h"
+#include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPlainStyle.h"
+#include "ui/kit/StudioToolbarRoleText.h"
 #include "ui/shell/ToolbarRules.h"
 
 namespace quillmark {

@@ -5,9 +5,9 @@
 #include "app/actions/AllVideosExport.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/system/grants/Bookmarks.h"
-#include "stills/StillImages.h"
-#include "stills/StillPaths.h"
-#include "stills/VideoSizes.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/StillPaths.h"
+#include "stills/pictures/VideoSizes.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 

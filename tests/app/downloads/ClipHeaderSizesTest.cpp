@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stills/VideoSizes.h"
+#include "stills/pictures/VideoSizes.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 

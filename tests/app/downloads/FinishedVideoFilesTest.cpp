@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/actions/FinishedVideoFiles.h"
-#include "stills/VideoSizes.h"
+#include "stills/pictures/VideoSizes.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
 

@@ -8,7 +8,7 @@
 #include "app/exports/ExportController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/system/grants/Bookmarks.h"
-#include "stills/StillImages.h"
+#include "stills/pictures/StillImages.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"

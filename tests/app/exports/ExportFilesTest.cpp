@@ -9,10 +9,10 @@
 #include "app/actions/ReplacingWrites.h"
 #include "app/actions/StillExport.h"
 #include "app/actions/StillVersionExport.h"
-#include "export/MediaExporterError.h"
+#include "export/clips/MediaExporterError.h"
 #include "platform/foundation/AtomicFile.h"
-#include "stills/StillImages.h"
-#include "stills/UpscaleFiles.h"
+#include "stills/pictures/StillImages.h"
+#include "stills/pictures/UpscaleFiles.h"
 #include "support/TempHome.h"
 
 namespace quillmark {

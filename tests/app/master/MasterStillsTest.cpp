@@ -6,7 +6,7 @@
 
 #include "app/AppState.h"
 #include "app/master/MasterSession.h"
-#include "export/MediaExporterError.h"
+#include "export/clips/MediaExporterError.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "support/AppStateHarness.h"
 #include "support/AppStateTestAccess.h"

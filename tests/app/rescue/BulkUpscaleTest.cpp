@@ -8,8 +8,8 @@
 #include "app/folders/FolderActions.h"
 #include "app/master/MasterSession.h"
 #include "platform/foundation/AtomicFile.h"
-#include "stills/FinishedExports.h"
-#include "stills/RescuedFile.h"
+#include "stills/pictures/FinishedExports.h"
+#include "stills/rescue/RescuedFile.h"
 #include "support/AppStateTestAccess.h"
 
 namespace quillmark {

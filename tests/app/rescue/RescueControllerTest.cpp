@@ -5,9 +5,9 @@
 #include "RescueFixture.h"
 #include "app/folders/FolderActions.h"
 #include "platform/foundation/AtomicFile.h"
-#include "stills/RescueError.h"
-#include "stills/RescueTexts.h"
-#include "stills/RescuedFile.h"
+#include "stills/rescue/RescueError.h"
+#include "stills/rescue/RescueTexts.h"
+#include "stills/rescue/RescuedFile.h"
 
 namespace quillmark {
 namespace {

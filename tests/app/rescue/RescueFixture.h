@@ -13,15 +13,15 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "../../stills/FakeCreativeTool.h"
+#include "../../stills/rescue/FakeCreativeTool.h"
 #include "app/AppState.h"
 #include "app/rescue/RescueController.h"
 #include "platform/foundation/Base64.h"
 #include "platform/system/UserDefaults.h"
 #include "platform/system/grants/Bookmarks.h"
-#include "stills/OpenAIImageEditClient.h"
-#include "stills/RescueConsent.h"
-#include "stills/SeedVR2Runner.h"
+#include "stills/rescue/OpenAIImageEditClient.h"
+#include "stills/rescue/RescueConsent.h"
+#include "stills/rescue/SeedVR2Runner.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/FakeSecretBackend.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "ui/kit/StudioPlainStyle.h"
 #include "ui/review/SectionPickerBar.h"
 #include "ui/review/SocialViewFixture.h"
-#include "ui/shell/StudioPlainStyle.h"
 
 namespace quillmark {
 namespace {

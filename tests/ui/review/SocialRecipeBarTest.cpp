@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPlainStyle.h"
 #include "ui/review/SocialRecipeBar.h"
 #include "ui/review/SocialViewFixture.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPlainStyle.h"
 
 namespace quillmark {
 namespace {

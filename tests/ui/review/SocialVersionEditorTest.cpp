@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/review/PhonePreview.h"
 #include "ui/review/SocialVersionEditor.h"
 #include "ui/review/SocialViewFixture.h"
-#include "ui/shell/StudioPrimaryButton.h"
 
 namespace quillmark {
 namespace {

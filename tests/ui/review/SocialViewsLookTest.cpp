@@ -8,13 +8,13 @@
 #include <QScrollBar>
 
 #include "support/EventLoop.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/review/PhoneCard.h"
 #include "ui/review/SectionPickerBar.h"
 #include "ui/review/SocialRecipeBar.h"
 #include "ui/review/SocialVersionEditor.h"
 #include "ui/review/SocialViewFixture.h"
 #include "ui/review/SocialWall.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 namespace {

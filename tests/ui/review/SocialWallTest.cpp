@@ -12,10 +12,10 @@
 
 #include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
+#include "ui/kit/StudioPlainStyle.h"
 #include "ui/review/PhoneCard.h"
 #include "ui/review/SocialViewFixture.h"
 #include "ui/review/SocialWall.h"
-#include "ui/shell/StudioPlainStyle.h"
 
 namespace quillmark {
 namespace {

@@ -10,12 +10,12 @@
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/sheets/NewProjectSheetRules.h"
 #include "ui/sheets/SheetLabels.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPrimaryButton.h"
 
 namespace quillmark {
 namespace {

@@ -17,9 +17,9 @@
 #include "support/EventLoop.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
+#include "ui/kit/StudioAppearance.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/MainWindow.h"
-#include "ui/shell/StudioAppearance.h"
 
 namespace quillmark::test {
 

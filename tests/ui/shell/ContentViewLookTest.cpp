@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "support/MediaFixtures.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewFixture.h"
 #include "ui/shell/ContentViewSheets.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 namespace {

@@ -9,7 +9,7 @@
 #include "support/KeyPresses.h"
 
 #include "app/rescue/RescueController.h"
-#include "stills/RescueConsent.h"
+#include "stills/rescue/RescueConsent.h"
 #include "support/AppStateTestAccess.h"
 #include "support/MediaFixtures.h"
 #include "ui/review/ContentViewSections.h"

@@ -13,17 +13,17 @@
 #include <QLayout>
 
 #include "ToolbarTestSupport.h"
-#include "log/FailureTexts.h"
 #include "app/pack/PackJobController.h"
+#include "log/FailureTexts.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
-#include "ui/shell/AppearanceRestoringTest.h"
-#include "ui/shell/BannerPills.h"
+#include "ui/kit/AppearanceRestoringTest.h"
+#include "ui/kit/BannerPills.h"
+#include "ui/kit/StudioAppearance.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/shell/InterruptedJobBanner.h"
 #include "ui/shell/JobCardRules.h"
 #include "ui/shell/JobProgressCard.h"
-#include "ui/shell/StudioAppearance.h"
-#include "ui/shell/StudioPalette.h"
 
 namespace quillmark {
 namespace {

@@ -16,15 +16,15 @@
 #include "app/pack/PackJobController.h"
 #include "support/AppStateHarness.h"
 #include "support/TempHome.h"
-#include "ui/shell/AppearanceRestoringTest.h"
-#include "ui/shell/CountStepper.h"
+#include "ui/kit/AppearanceRestoringTest.h"
+#include "ui/kit/CountStepper.h"
+#include "ui/kit/StudioAppearance.h"
+#include "ui/kit/StudioRoles.h"
+#include "ui/kit/ToolbarSelectLabel.h"
 #include "ui/shell/PackPresetControl.h"
 #include "ui/shell/PackPresetControlRules.h"
 #include "ui/shell/PackPresetPopover.h"
-#include "ui/shell/StudioAppearance.h"
-#include "ui/shell/StudioRoles.h"
 #include "ui/shell/StudioToolbar.h"
-#include "ui/shell/ToolbarSelectLabel.h"
 
 namespace quillmark {
 namespace {

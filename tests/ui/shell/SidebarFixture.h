@@ -23,14 +23,14 @@
 #include "support/MediaFixtures.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
-#include "ui/shell/AppearanceRestoringTest.h"
+#include "ui/kit/AppearanceRestoringTest.h"
+#include "ui/kit/StudioAppearance.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioRoles.h"
 #include "ui/shell/CoverLoader.h"
 #include "ui/shell/ProjectListModel.h"
 #include "ui/shell/ProjectListView.h"
 #include "ui/shell/ProjectRowDelegate.h"
-#include "ui/shell/StudioAppearance.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioRoles.h"
 #include "ui/shell/StudioSidebar.h"
 
 namespace quillmark::test {

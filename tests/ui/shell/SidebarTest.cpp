@@ -12,10 +12,10 @@
 #include <QScrollBar>
 
 #include "platform/system/grants/Bookmarks.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/shell/SidebarFixture.h"
-#include "ui/shell/StudioGhostButton.h"
-#include "ui/shell/StudioPalette.h"
-#include "ui/shell/StudioPrimaryButton.h"
 
 namespace quillmark {
 namespace {

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "support/EventLoop.h"
-#include "ui/shell/KitInput.h"
+#include "ui/kit/KitInput.h"
 
 namespace quillmark::test {
 

@@ -24,17 +24,17 @@
 #include "support/MediaFixtures.h"
 #include "support/RecordingRevealer.h"
 #include "support/TempHome.h"
-#include "ui/shell/AppearanceRestoringTest.h"
-#include "ui/shell/AppearanceToggle.h"
+#include "ui/kit/AppearanceRestoringTest.h"
+#include "ui/kit/AppearanceToggle.h"
+#include "ui/kit/StudioAppearance.h"
+#include "ui/kit/StudioPlainStyle.h"
+#include "ui/kit/StudioToolbarRoleText.h"
+#include "ui/kit/ToolbarSelectLabel.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
-#include "ui/shell/StudioAppearance.h"
-#include "ui/shell/StudioPlainStyle.h"
 #include "ui/shell/StudioToolbar.h"
 #include "ui/shell/StudioToolbarMenus.h"
-#include "ui/shell/StudioToolbarRoleText.h"
 #include "ui/shell/StudioToolbarTitle.h"
-#include "ui/shell/ToolbarSelectLabel.h"
 
 namespace quillmark {
 namespace {

@@ -1,0 +1,131 @@
+#include "ui/kit/StudioSymbols.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+
+#include <QPainter>
+
+namespace quillmark {
+namespace {
+
+QPainterPath lines(std::initializer_list<std::pair<QPointF, QPointF>> segments) {
+    QPainterPath path;
+    for (const auto& [from, to] : segments) {
+        path.moveTo(from);
+        path.lineTo(to);
+    }
+    return path;
+}
+
+QPainterPath polyline(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF& point : points) {
+        if (first)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+        first = false;
+    }
+    return path;
+}
+
+QPainterPath sun() {
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 3.2, 3.2);
+    for (int ray = 0; ray < 8; ++ray) {
+        const double angle = ray * std::numbers::pi / 4;
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        path.moveTo(QPointF(8, 8) + direction * 5.2);
+        path.lineTo(QPointF(8, 8) + direction * 7.0);
+    }
+    return path;
+}
+
+QPainterPath moon() {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(8, 8), 6, 6);
+    QPainterPath bite;
+    bite.addEllipse(QPointF(11.5, 5), 5, 5);
+    return disc.subtracted(bite);
+}
+
+QPainterPath dot() {
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 8, 8);
+    return path;
+}
+
+QPainterPath tray() {
+    QPainterPath path = polyline({{5, 6}, {3, 6}, {3, 14.5}, {13, 14.5}, {13, 6}, {11, 6}});
+    path.addPath(lines({{{8, 1.5}, {8, 10}}}));
+    path.addPath(polyline({{5, 4.5}, {8, 1.5}, {11, 4.5}}));
+    return path;
+}
+
+QPainterPath folder() {
+    return polyline({{1.5, 4}, {6, 4}, {7.5, 5.5}, {14.5, 5.5}, {14.5, 13.5}, {1.5, 13.5}, {1.5, 4}});
+}
+
+QPainterPath ring() {
+    QPainterPath path;
+    path.addEllipse(QPointF(8, 8), 6.5, 6.5);
+    return path;
+}
+
+const std::map<std::string, StudioSymbol, std::less<>>& table() {
+    static const std::map<std::string, StudioSymbol, std::less<>> symbols{
+        {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
+        {"minus", {lines({{{2, 8}, {14, 8}}})}},
+        {"chevron.down", {polyline({{3, 5.5}, {8, 10.5}, {13, 5.5}})}},
+        {"checkmark", {polyline({{2.5, 8.5}, {6.5, 12.5}, {13.5, 3.5}})}},
+        {"sun.max", {sun()}},
+        {"moon", {moon(), SymbolStroke::fill}},
+        {"circle.fill", {dot(), SymbolStroke::fill}},
+        {"circle", {ring()}},
+        {"xmark", {lines({{{3.5, 3.5}, {12.5, 12.5}}, {{12.5, 3.5}, {3.5, 12.5}}})}},
+        {"square.and.arrow.up", {tray()}},
+        {"folder", {folder()}},
+    };
+    return symbols;
+}
+
+} // namespace
+
+const StudioSymbol& studioSymbol(std::string_view name) {
+    static const StudioSymbol empty;
+    const auto& symbols = table();
+    const auto found = symbols.find(name);
+    return found == symbols.end() ? empty : found->second;
+}
+
+bool hasStudioSymbol(std::string_view name) {
+    return table().find(name) != table().end();
+}
+
+void drawStudioSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
+                      double weight) {
+    const StudioSymbol& symbol = studioSymbol(name);
+    if (symbol.path.isEmpty())
+        return;
+    const double side = std::min(box.width(), box.height());
+    const double scale = side / 16;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center() - QPointF(side / 2, side / 2));
+    painter.scale(scale, scale);
+    if (symbol.stroke == SymbolStroke::fill) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+    } else {
+        painter.setPen(QPen(color, weight, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.drawPath(symbol.path);
+    painter.restore();
+}
+
+} // namespace quillmark

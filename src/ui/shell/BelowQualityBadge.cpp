@@ -1,8 +1,0 @@
-#include "ui/shell/BelowQualityBadge.h"
-
-namespace quillmark {
-
-BelowQualityBadge::BelowQualityBadge(QWidget* parent)
-    : CardBadge(QStringLiteral("Below quality"), StudioRole::muted, true, parent) {}
-
-} // namespace quillmark
