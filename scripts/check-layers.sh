@@ -4,7 +4,8 @@
 # reach.
 # Layers, lowest first: platform → log → model → stills, social → ingest →
 # analysis → export, pipeline, share → app → ui → main.cpp. Inside ui/, the
-# kit lies below the shell, the review, the sheets and the player.
+# kit lies below the shell, the review, the sheets and the player, and the
+# review never includes the shell, which composes the window around it.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -44,6 +45,9 @@ ui_forbidden() {
   case "$1" in
     ui/kit/*)
       case "$2" in ui/shell/* | ui/review/* | ui/sheets/* | ui/player/*) return 0 ;; esac
+      ;;
+    ui/review/*)
+      case "$2" in ui/shell/*) return 0 ;; esac
       ;;
   esac
   return 1
