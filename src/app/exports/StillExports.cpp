@@ -5,10 +5,10 @@
 
 #include "app/ProjectStore.h"
 #include "app/ReviewState.h"
-#include "app/panels/PanelRun.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/StillExport.h"
 #include "app/folders/FolderActions.h"
+#include "app/panels/PanelRun.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
 #include "model/FileNames.h"
@@ -60,21 +60,11 @@ void ExportController::exportStill(double seconds, FrameCropMode crop, std::opti
         job->cached = cachedUpscale(still ? &*still : nullptr, job->engine, crop, *selected, job->intensity,
                                     job->cacheFolder);
     const bool png = job->format == StillFormat::png;
-    std::string name;
-    if (job->cached) {
-        StillFileNameRequest request;
-        request.baseName = selected->artist.empty() ? selected->title() : selected->artist;
-        request.seconds = seconds;
-        request.cropMode = crop;
-        request.upscale = job->engine;
-        request.outputSize = FrameCropSize{job->cached->width, job->cached->height};
-        request.masterWidth = selected->sourceWidth;
-        request.masterHeight = selected->sourceHeight;
-        request.isPNG = png;
-        name = stillFileName(request);
-    } else {
-        name = suggestedStillName(png, job->engine, crop, seconds);
-    }
+    std::optional<FrameCropSize> written;
+    if (job->cached)
+        written = FrameCropSize{job->cached->width, job->cached->height};
+    const std::string name =
+        quillmark::suggestedStillName(selected, png, job->engine, crop, seconds, written);
     job->suggestedName = (asProof ? "proof-" : "") + name;
     postToMain(this, [this, job] { runStillExport(job); });
 }

@@ -28,8 +28,7 @@ void MasterSession::refreshLyricAudioCheck() {
     if (store_.statusNotice() == StatusNotice::noAudio &&
         project->transcriptStatus != TranscriptStatus::noAudio)
         store_.setStatus("");
-    if (!project->transcript.empty() || project->phase == JobPhase::analyzing ||
-        project->phase == JobPhase::exporting || state_.masterPrepareActive ||
+    if (!project->transcript.empty() || project->isBusy() || state_.masterPrepareActive ||
         (!project->sourceBookmark && !project->audioBookmark))
         return;
 

@@ -6,21 +6,19 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/audio/ProgressTexts.h"
 #include "app/ProjectStore.h"
 #include "app/pack/PackStageHops.h"
 #include "model/Transcript.h"
 #include "pipeline/PackAnalysis.h"
 #include "pipeline/PackAudioChanges.h"
+#include "pipeline/PackProgressTexts.h"
 #include "platform/foundation/Deadline.h"
 
 namespace quillmark {
 
 namespace {
 
-constexpr const char* noAudioText =
-    "This file has no audio Quillmark can hear, so lyrics cannot be transcribed.";
-constexpr const char* transcribingText = "Transcribing lyrics";
-constexpr const char* cuttingText = "Cutting clips at local audio peaks and lyric hits.";
 constexpr double settledProgress = 0.82;
 constexpr double transcriptionStart = 0.70;
 constexpr double transcriptionSpan = 0.15;
@@ -99,13 +97,14 @@ void PackJobController::PackStageHops::lyrics(PackRun& run, std::stop_token stop
                     project.transcriptStatus = TranscriptStatus::noAudio;
                 },
                 ProjectSave::now);
-            pack.store_.setStatus(noAudioText);
+            pack.store_.setStatus(std::string(AudioProgressTexts::noAudio));
             pack.store_.setProgress(settledProgress, projectID);
         });
         return;
     }
 
-    const std::string text = transcriptionNeeded ? transcribingText : cuttingText;
+    const std::string text(transcriptionNeeded ? AudioProgressTexts::transcribingLyrics
+                                               : PackProgressTexts::cuttingClips);
     hop(stop, [&](PackJobController& pack) {
         pack.store_.setStatus(text);
         pack.store_.setProgress(transcriptionStart, projectID);

@@ -12,6 +12,7 @@
 #include "model/DisplayTexts.h"
 #include "model/FrameMotionLists.h"
 #include "pipeline/PackAnalysis.h"
+#include "pipeline/PackJobContext.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/Deadline.h"
 
@@ -108,10 +109,7 @@ void PackJobController::PackStageHops::picture(PackRun& run, std::stop_token sto
 
     PendingResult<MediaAnalysisResult> pending;
     hop(stop, [&](PackJobController& pack) {
-        const PackStartPoint& start = context.start;
-        pack.store_.setStatus(
-            progressDetail(context.job.markHeroes ? "Generating hero stills" : "Scoring stills", std::nullopt,
-                           std::nullopt, start.resumeTime.value_or(start.windowStart), start.windowEnd));
+        pack.store_.setStatus(scoringStatus(context.job, context.start));
         pack.store_.setProgress(0.08, projectID);
         pack.updatePackJob([](PackJobState& job) { job.scoringLive = true; });
         pack.tasks_.scoringTask.start(

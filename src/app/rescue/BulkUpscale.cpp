@@ -26,9 +26,7 @@
 #include "platform/foundation/Cancelled.h"
 #include "stills/pictures/FinishedExports.h"
 #include "stills/rescue/RescueConsent.h"
-#include "stills/rescue/RescueError.h"
 #include "stills/rescue/RescueTexts.h"
-#include "stills/rescue/SeedVR2Runner.h"
 
 namespace quillmark {
 
@@ -118,14 +116,8 @@ BulkUpscaleTally runBulkUpscale(const BulkUpscaleSnapshot& run, std::stop_token 
 } // namespace
 
 const std::set<std::string>& RescueController::creativeStopMessages() {
-    static const std::set<std::string> messages = {
-        RescueError::missingKey().what(),
-        std::string(Rescue::confirmUploadBanner),
-        std::string(Rescue::confirmLocalBanner),
-        std::string(Rescue::localModelDirectOnly),
-        std::string(SeedVR2Runner::notMLXLayoutMessage),
-        std::string(SeedVR2Runner::notInstalledMessage),
-    };
+    static const std::set<std::string> messages(Rescue::creativeStopMessages.begin(),
+                                                Rescue::creativeStopMessages.end());
     return messages;
 }
 
