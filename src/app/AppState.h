@@ -11,11 +11,8 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,11 +35,8 @@
 #include "model/PackConfig.h"
 #include "model/Preferences.h"
 #include "model/QuillmarkProject.h"
-#include "model/StillUpscale.h"
 #include "model/StudioProfile.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Uuid.h"
-#include "platform/system/grants/PersistentBookmarkAccess.h"
 
 namespace quillmark {
 
