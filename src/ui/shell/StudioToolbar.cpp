@@ -135,6 +135,10 @@ void StudioToolbar::showJobButtons(const QuillmarkProject& project) {
         }
         button->setAccessibleName(button->text());
         jobRow_->addWidget(button, 0, Qt::AlignVCenter);
+        // Shown now, not on the layout's next turn, so a grab or paint in
+        // between never finds the row empty.
+        if (controls_->isVisible())
+            button->show();
         jobButtonWidgets_.push_back(button);
     }
     // The Export Pack button is drawn above its neighbours.
