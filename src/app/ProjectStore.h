@@ -66,4 +66,8 @@ class ProjectStore {
     virtual TaskHandle& activeTask() = 0;
 };
 
+// A stopped job or pack export leaves its project cancelled with no
+// progress, saved at once.
+void markCancelled(ProjectStore& store, const Uuid& projectID);
+
 } // namespace quillmark

@@ -134,13 +134,7 @@ void ExportController::finishPackExport(const Uuid& projectID, const std::option
     try {
         std::rethrow_exception(error);
     } catch (const Cancelled&) {
-        store_.updateProject(
-            projectID,
-            [](QuillmarkProject& project) {
-                project.phase = JobPhase::cancelled;
-                project.progress = 0;
-            },
-            ProjectSave::now);
+        markCancelled(store_, projectID);
         store_.setStatus(cancelledMessage);
     } catch (const std::exception& failure) {
         store_.showError(failure, projectID);

@@ -131,13 +131,7 @@ void PackJobController::applyPackCancellation(std::uint64_t serial, const Uuid& 
     updatePackJob([](PackJobState& state) { state.scoringLive = state.lyricLive = false; });
     resetStemWatch();
     setSkippableStep(std::nullopt);
-    store_.updateProject(
-        projectID,
-        [](QuillmarkProject& project) {
-            project.phase = JobPhase::cancelled;
-            project.progress = 0;
-        },
-        ProjectSave::now);
+    markCancelled(store_, projectID);
 }
 
 void PackJobController::stopPack() {
