@@ -252,12 +252,7 @@ class AppState : public QObject, public ProjectStore {
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const ReviewState& review() const { return review_; }
-    // The background task slots (each holds at most one task) and the
-    // unstored tasks nobody cancels: follow-ups of attached songs, the
-    // tagging pass and the naming grabs; all joined when the model goes.
-    const AppTasks& tasks() const { return tasks_; }
     TaskHandle& activeTask() override { return tasks_.activeTask; }
-    const BackgroundTasks& attachTasks() const { return attachTasks_; }
 
   signals:
     // Projects were added, removed or replaced (not a change inside one).
@@ -336,6 +331,8 @@ class AppState : public QObject, public ProjectStore {
     LibraryFileState libraryFile_;
     QUndoStack undoManager_;
     LibrarySaver saver_;
+    // The unstored tasks nobody cancels: follow-ups of attached songs and
+    // drops; joined when the model goes.
     BackgroundTasks attachTasks_;
     AppTasks tasks_{this};
 

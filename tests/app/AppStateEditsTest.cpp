@@ -127,7 +127,7 @@ TEST_F(AppStateEditsTest, MotionRangesAreClampedAndAMovedClipLosesItsCutFile) {
         EXPECT_DOUBLE_EQ(storedMotion().start, c.storedStart);
         EXPECT_DOUBLE_EQ(storedMotion().duration, c.storedDuration);
         EXPECT_EQ(storedMotion().filePath.empty(), !c.keepsFile);
-        EXPECT_TRUE(model.tasks().saveTask.isActive());
+        EXPECT_TRUE(test::AppStateTestAccess::tasks(model).saveTask.isActive());
     }
 }
 

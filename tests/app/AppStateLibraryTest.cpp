@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "platform/foundation/AtomicFile.h"
+#include "support/AppStateTestAccess.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
@@ -112,7 +113,7 @@ TEST_F(AppStateLibraryTest, AnInterruptedProjectIsSelectedAndReportedAndASaveIsS
     EXPECT_EQ(model.selectedProjectID(), busy.id);
     EXPECT_TRUE(model.selectedProject()->needsResume);
     EXPECT_EQ(model.statusMessage(), "Last job was interrupted.");
-    EXPECT_TRUE(model.tasks().saveTask.isActive());
+    EXPECT_TRUE(test::AppStateTestAccess::tasks(model).saveTask.isActive());
     EXPECT_EQ(model.exportOptions().stillUpscale, StillUpscale::lanczos);
     EXPECT_EQ(model.review().deskNoticeRevision, 1u) << "loading options runs their change rule";
     EXPECT_TRUE(test::runEventsUntil([&] { return !model.libraryFile().isApplyingLibrary; }));
@@ -172,7 +173,7 @@ TEST_F(AppStateLibraryTest, EditsInABurstLeadToOneSaveAfterTheLastAndADirectSave
     model.saveLibrary();
     harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().projects[0].song, "9");
-    EXPECT_TRUE(model.tasks().saveTask.isActive());
+    EXPECT_TRUE(test::AppStateTestAccess::tasks(model).saveTask.isActive());
 
     model.updateSelectedProject([](QuillmarkProject& project) { project.song = "last"; });
     harness.runDebouncedSave();

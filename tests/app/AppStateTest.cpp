@@ -161,7 +161,7 @@ TEST_F(AppStateTest, NewAndDeletedProjectsAreSavedAtOnce) {
         [] {});
     model.deleteSelectedProject();
     EXPECT_FALSE(model.selectedProjectID());
-    EXPECT_FALSE(model.tasks().activeTask.isActive());
+    EXPECT_FALSE(test::AppStateTestAccess::tasks(model).activeTask.isActive());
     EXPECT_TRUE(test::runEventsUntil([&] { return stopped.load(); }));
     harness.waitForWrites();
     EXPECT_TRUE(test::readLibrary().projects.empty());
@@ -196,7 +196,7 @@ TEST_F(AppStateTest, FailuresAreLoggedOnceAndReachTheStatusLineAndTheProject) {
         }
         EXPECT_EQ(model.statusMessage(), message);
         if (!c.projectID) {
-            EXPECT_TRUE(model.tasks().saveTask.isActive()) << "without an id the save waits for the debounce";
+            EXPECT_TRUE(test::AppStateTestAccess::tasks(model).saveTask.isActive()) << "without an id the save waits for the debounce";
             harness.waitForWrites();
             EXPECT_EQ(test::readLibrary().projects[0].lastError, std::nullopt);
         }

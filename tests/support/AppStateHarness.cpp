@@ -43,7 +43,7 @@ bool AppStateHarness::waitForSaveSleeper() {
 void AppStateHarness::runDebouncedSave() {
     ASSERT_TRUE(waitForSaveSleeper());
     clock.advance(std::chrono::milliseconds(350));
-    ASSERT_TRUE(runEventsUntil([&] { return !model->tasks().saveTask.isActive(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !AppStateTestAccess::tasks(*model).saveTask.isActive(); }));
     waitForWrites();
 }
 

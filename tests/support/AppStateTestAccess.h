@@ -4,11 +4,11 @@
 // situation directly and waiting for the save worker.
 
 #include "app/AppState.h"
-#include "app/share/ShareController.h"
-#include "app/rescue/RescueController.h"
 #include "app/exports/ExportController.h"
-#include "app/pack/PackJobController.h"
 #include "app/master/MasterSession.h"
+#include "app/pack/PackJobController.h"
+#include "app/rescue/RescueController.h"
+#include "app/share/ShareController.h"
 
 namespace quillmark {
 
@@ -31,6 +31,8 @@ struct AppStateTestAccess {
         model.master().applyDarkFrameRescores(glances, projectID);
     }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
+    // The unstored follow-up tasks of the store (intake, drops).
+    static const BackgroundTasks& attachTasks(AppState& model) { return model.attachTasks_; }
     static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }
     // The download slot of the exports.
     static TaskHandle& viewDownloadTask(ExportController& exports) { return exports.viewDownloadTask; }

@@ -89,7 +89,7 @@ TEST_F(AppStateQuitJobsTest, NothingChangesAfterTheLastSave) {
 
     // The quit sequence: stop and join, stop the preview, save.
     model.stopAndJoinJobs();
-    EXPECT_FALSE(model.tasks().activeTask.isActive());
+    EXPECT_FALSE(test::AppStateTestAccess::tasks(model).activeTask.isActive());
     EXPECT_FALSE(AppStateTestAccess::viewDownloadTask(model.exports()).isActive());
     EXPECT_EQ(model.exports().exportTasks().runningCount(), 0u);
     EXPECT_FALSE(model.exports().state().isDownloadingView) << "the download's stopped end was applied";

@@ -18,6 +18,7 @@
 #include "app/pack/PackJobController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "share/SharePreviewServerClient.h"
+#include "support/AppStateTestAccess.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/MediaFixtures.h"
@@ -157,7 +158,7 @@ TEST_F(PackExportActionTest, RefusalsComeAfterThePackNameIsSettled) {
     EXPECT_EQ(model.statusMessage(), "Keep at least one still, clip, or social version before exporting.");
     EXPECT_EQ(model.exportOptions().packFolderName, "Nova");
     test::runPendingEvents();
-    EXPECT_FALSE(model.tasks().activeTask.isActive());
+    EXPECT_FALSE(test::AppStateTestAccess::tasks(model).activeTask.isActive());
     EXPECT_TRUE(revealer.windows.empty());
 }
 

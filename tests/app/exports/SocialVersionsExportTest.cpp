@@ -125,7 +125,7 @@ TEST_F(SocialVersionsExportTest, RefusalsAFailingSecondVersionAndCancel) {
     model.updateSelectedProject([](QuillmarkProject& p) { p.sourceBookmark.reset(); });
     model.exports().exportSocialVersions();
     EXPECT_EQ(model.statusMessage(), "Choose a visual source and an export folder.");
-    EXPECT_FALSE(model.tasks().activeTask.isActive());
+    EXPECT_FALSE(test::AppStateTestAccess::tasks(model).activeTask.isActive());
 
     model.updateSelectedProject([&](QuillmarkProject& p) { p = stored; });
     model.exports().exportSocialVersions();

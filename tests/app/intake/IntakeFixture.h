@@ -53,9 +53,9 @@ class IntakeTest : public TempHomeTest {
         AppState& state = *harness.model;
         const MasterTasks& master = AppStateTestAccess::masterTasks(state);
         auto idle = [&] {
-            return state.attachTasks().runningCount() == 0 && master.attachTasks.runningCount() == 0 &&
-                   !master.readablePreviewTask.isActive() && !master.motionRebuildTask.isActive() &&
-                   !master.lyricAudioTask.isActive();
+            return test::AppStateTestAccess::attachTasks(state).runningCount() == 0 &&
+                   master.attachTasks.runningCount() == 0 && !master.readablePreviewTask.isActive() &&
+                   !master.motionRebuildTask.isActive() && !master.lyricAudioTask.isActive();
         };
         do {
             if (!runEventsUntil(idle, std::chrono::seconds(60)))

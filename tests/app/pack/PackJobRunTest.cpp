@@ -140,7 +140,7 @@ TEST_F(PackJobRunTest, StartRefusesAProjectWithNothingToAnalyse) {
     model.packJob().startPack(socialAddOnly());
     EXPECT_EQ(model.statusMessage(), "Add a video master or a song (MP3/WAV/M4A), then Run pack.");
     EXPECT_EQ(stored(empty.id), before);
-    EXPECT_FALSE(model.tasks().activeTask.isActive());
+    EXPECT_FALSE(test::AppStateTestAccess::tasks(model).activeTask.isActive());
 
     model.packJob().runPack();
     EXPECT_EQ(model.statusMessage(), "Add a video master or a song (MP3/WAV/M4A), then Run pack.");
@@ -278,7 +278,7 @@ class StemWatchTest : public PackJobRunTest {
         writeProjects();
         AppState& model = harness.startLoaded();
         // The watch's clock is then the only sleeper on the test's clock.
-        if (model.tasks().saveTask.isActive())
+        if (test::AppStateTestAccess::tasks(model).saveTask.isActive())
             harness.runDebouncedSave();
         generation = model.packJob().state().stemGeneration;
         AppStateTestAccess::startStemClock(model, withMaster.id, generation);

@@ -353,7 +353,7 @@ TEST_F(PackStagesTest, QuittingInAnyStageAppliesTheCancelledEndBeforeTheLastSave
         EXPECT_EQ(stored(project.id).progress, 0) << c.name;
         EXPECT_FALSE(model.packJob().state().runningJobProjectID) << c.name;
         EXPECT_FALSE(model.packJob().state().skippableStep) << c.name;
-        EXPECT_FALSE(model.tasks().activeTask.isActive()) << c.name;
+        EXPECT_FALSE(test::AppStateTestAccess::tasks(model).activeTask.isActive()) << c.name;
         for (const auto& later : c.laterWork)
             EXPECT_FALSE(called(later)) << c.name << " then " << later;
         harness.waitForWrites();

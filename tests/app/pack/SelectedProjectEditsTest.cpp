@@ -111,12 +111,12 @@ TEST_F(SelectedProjectEditsTest, DraggingTheMarksIsStampedAndSavedOnlyWhenTheDra
     AppState& model = start();
     const auto stamp = current(model).updatedAt;
     // The load's own save first, so that only the drag could start one.
-    if (model.tasks().saveTask.isActive())
+    if (test::AppStateTestAccess::tasks(model).saveTask.isActive())
         harness.runDebouncedSave();
     model.packJob().setSocialRange(10, 20, false);
     EXPECT_EQ(current(model).socialRangeStart, 10);
     EXPECT_EQ(current(model).updatedAt, stamp);
-    EXPECT_FALSE(model.tasks().saveTask.isActive());
+    EXPECT_FALSE(test::AppStateTestAccess::tasks(model).saveTask.isActive());
 
     model.packJob().setSocialRange(12, 30, true);
     EXPECT_EQ(current(model).socialRangeDuration, 18);
