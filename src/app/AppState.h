@@ -145,7 +145,6 @@ class AppState : public QObject, public ProjectStore {
     const QuillmarkProject* selectedProject() const override;
 
     void updateSelectedProject(const std::function<void(QuillmarkProject&)>& mutation);
-    void updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation);
     void updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation,
                        ProjectSave save) override;
     void setPack(const PackConfig& config);

@@ -67,16 +67,6 @@ void AppState::updateSelectedProject(const std::function<void(QuillmarkProject&)
     scheduleSave();
 }
 
-void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation) {
-    QuillmarkProject* project = findProject(id);
-    if (project == nullptr)
-        return;
-    mutation(*project);
-    project->updatedAt = now();
-    emit projectChanged(id);
-    saveLibrary();
-}
-
 void AppState::updateProject(const Uuid& id, const std::function<void(QuillmarkProject&)>& mutation,
                              ProjectSave save) {
     QuillmarkProject* project = findProject(id);

@@ -4,8 +4,8 @@
 
 #include "app/AppState.h"
 #include "platform/foundation/AtomicFile.h"
-#include "support/AppStateTestAccess.h"
 #include "support/AppStateHarness.h"
+#include "support/AppStateTestAccess.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
 
@@ -189,7 +189,8 @@ TEST_F(AppStateLibraryTest, AFailedSaveSaysSoAndLeavesThePreviousFileIntact) {
 
     // The temporary name is taken by a folder, so the write cannot happen.
     fs::create_directories(libraryTemporaryURL() / "blocker");
-    model.updateProject(model.projects()[0].id, [](QuillmarkProject& project) { project.song = "new"; });
+    model.updateProject(
+        model.projects()[0].id, [](QuillmarkProject& project) { project.song = "new"; }, ProjectSave::now);
     harness.waitForWrites();
     EXPECT_TRUE(model.statusMessage().starts_with("Could not save project state: ")) << model.statusMessage();
     EXPECT_EQ(readFileContents(libraryFileURL()), before);

@@ -183,12 +183,14 @@ TEST_F(PeopleNamingTest, CancelBlankNamesAndAVanishedStillChangeNothingAndSayNot
          }},
         {"still deleted while the panel was open",
          [&](const NamingPicture& picture) -> std::optional<NamePersonChoice> {
-             model.updateProject(first.id, [](QuillmarkProject& project) { project.frames.clear(); });
+             model.updateProject(
+                 first.id, [](QuillmarkProject& project) { project.frames.clear(); }, ProjectSave::now);
              return NamePersonChoice{"Ana", picture.faces.at(0).printData};
          }},
     };
     for (const Case& c : cases) {
-        model.updateProject(first.id, [&](QuillmarkProject& project) { project.frames = before.frames; });
+        model.updateProject(
+            first.id, [&](QuillmarkProject& project) { project.frames = before.frames; }, ProjectSave::now);
         panel.answer = c.answer;
         model.packJob().findFaces(stillID(), "");
         ASSERT_TRUE(namingEnded(model)) << c.name;
@@ -237,7 +239,8 @@ TEST_F(PeopleNamingTest, FindMoreNamesThePersonItLooksFor) {
     EXPECT_EQ(model.statusMessage(), "Add a video master or a song (MP3/WAV/M4A), then Run pack.");
 
     // Nobody named near the face: "this person".
-    model.updateProject(first.id, [](QuillmarkProject& project) { project.people.clear(); });
+    model.updateProject(
+        first.id, [](QuillmarkProject& project) { project.people.clear(); }, ProjectSave::now);
     statuses.clear();
     model.packJob().findMore(stillID());
     ASSERT_GE(statuses.size(), 1u);

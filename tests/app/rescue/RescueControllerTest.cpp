@@ -174,8 +174,9 @@ TEST_F(RescueControllerTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescuein
     const Uuid frameID = owner.frames[0].id;
     const fs::path earlier = Rescue::rescuedFileURL(model.folders().cacheRoot(owner), frameID);
     test::writeTextFile(earlier, "earlier rescue");
-    model.updateProject(owner.id,
-                        [&](QuillmarkProject& stored) { Rescue::markRescued(stored, frameID, earlier); });
+    model.updateProject(
+        owner.id, [&](QuillmarkProject& stored) { Rescue::markRescued(stored, frameID, earlier); },
+        ProjectSave::now);
     Rescue::recordConsent(false, false);
     Rescue::recordConsent(false, true);
 

@@ -69,12 +69,15 @@ inline QuillmarkProject coveredProject(const std::string& artist, const std::fil
 }
 
 inline void setPoster(AppState& model, const Uuid& projectID, const std::filesystem::path& poster) {
-    model.updateProject(projectID, [&](QuillmarkProject& project) {
-        project.frames.clear();
-        CandidateFrame still;
-        still.thumbnailPath = poster.string();
-        project.frames.push_back(still);
-    });
+    model.updateProject(
+        projectID,
+        [&](QuillmarkProject& project) {
+            project.frames.clear();
+            CandidateFrame still;
+            still.thumbnailPath = poster.string();
+            project.frames.push_back(still);
+        },
+        ProjectSave::now);
 }
 
 inline bool near(const QColor& drawn, const QColor& expected, int tolerance = 2) {

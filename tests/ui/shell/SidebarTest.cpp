@@ -233,7 +233,8 @@ TEST_F(SidebarTest, ProjectListChangesBecomeRowChangesWithoutAReset) {
     EXPECT_EQ(rowIDs(rows()), projectIDs(model));
 
     const int changesBefore = seen.changes;
-    model.updateProject(c, [](QuillmarkProject& project) { project.artist = "C renamed"; });
+    model.updateProject(
+        c, [](QuillmarkProject& project) { project.artist = "C renamed"; }, ProjectSave::now);
     EXPECT_EQ(seen.changes, changesBefore + 1);
     EXPECT_EQ(rows().row(rowOfC.row()).lines.title, "C renamed");
 
@@ -279,7 +280,8 @@ TEST_F(SidebarTest, EditsKeepTheScrollingAndANewSelectionIsScrolledIntoSight) {
     bar.setValue(bar.maximum());
 
     // The selected project (the first) changes, as a running job changes it.
-    model.updateProject(model.projects()[0].id, [](QuillmarkProject& project) { project.song = "Take 2"; });
+    model.updateProject(
+        model.projects()[0].id, [](QuillmarkProject& project) { project.song = "Take 2"; }, ProjectSave::now);
     EXPECT_EQ(bar.value(), bar.maximum());
 
     model.setSelectedProjectID(model.projects()[0].id == *model.selectedProjectID() ? model.projects()[1].id

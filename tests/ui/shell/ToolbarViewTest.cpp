@@ -282,10 +282,12 @@ TEST_F(ToolbarViewTest, OnlyTheSelectedProjectsOwnChangesRefreshTheBar) {
     for (double fraction : {0.2, 0.4, 0.6})
         model.setProgress(fraction, selected);
     model.setProgress(0.5, other);
-    model.updateProject(other, [](QuillmarkProject& project) { project.song = "Elsewhere"; });
+    model.updateProject(
+        other, [](QuillmarkProject& project) { project.song = "Elsewhere"; }, ProjectSave::now);
     EXPECT_EQ(bar.refreshCount(), before);
 
-    model.updateProject(selected, [](QuillmarkProject& project) { project.song = "Take 2"; });
+    model.updateProject(
+        selected, [](QuillmarkProject& project) { project.song = "Take 2"; }, ProjectSave::now);
     EXPECT_EQ(bar.refreshCount(), before + 1);
     EXPECT_EQ(bar.title()->songLine()->text(), "Take 2");
 }
