@@ -2,22 +2,30 @@
 // against a Share folder's index.html, then against a 1 MiB picture, with
 // the server in this process. For each run it prints wrk's requests a second,
 // its socket errors and answers other than 2xx, and this process's peak
-// resident memory. Needs wrk (Debian package wrk) on PATH. Usage:
+// resident memory. Last, it opens 300 connections that send nothing and
+// times one ordinary request beside them. Needs wrk (Debian package wrk) on
+// PATH. Usage:
 //   quillmark_bench_share_preview [--rounds N]
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
 #include <regex>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QCoreApplication>
 #include <fmt/format.h>
 
 #include "ToolRun.h"
+#include "platform/foundation/UniqueFd.h"
 #include "share/SharePreviewServerLoopback.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +59,40 @@ void load(const std::string& address, const fs::path& log) {
     std::fflush(stdout);
 }
 
+UniqueFd connected(std::uint16_t port) {
+    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!socket.isOpen() ||
+        ::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("Could not connect to the preview server.");
+    return socket;
+}
+
+// One request beside `idleCount` connections that send nothing; prints the
+// seconds from its connect to the server's close after the whole answer.
+void besideIdle(std::uint16_t port, int idleCount) {
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < idleCount; ++i)
+        idle.push_back(connected(port));
+    const auto start = std::chrono::steady_clock::now();
+    const UniqueFd client = connected(port);
+    const std::string request = "GET /index.html HTTP/1.1\r\n\r\n";
+    if (::send(client.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size()))
+        throw std::runtime_error("Could not send the request.");
+    std::size_t received = 0;
+    char chunk[4096];
+    for (ssize_t count; (count = ::recv(client.get(), chunk, sizeof chunk, 0)) > 0;)
+        received += static_cast<std::size_t>(count);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    fmt::print("one request beside {} idle connections: {} bytes in {:.3f} s\n", idleCount, received,
+               took.count());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +115,7 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round)
             for (const char* path : {"index.html", "stills/proof.jpg"})
                 load(*server.previewURL() + path, work / "wrk.log");
+        besideIdle(server.port(), 300);
         server.stop();
         fs::remove_all(work);
         return 0;

@@ -52,14 +52,25 @@ constexpr std::string_view deadPanel = R"(<div id="dead" class="panel dead">
 
 std::string scriptStringLiteral(std::string_view text) {
     std::string literal = "\"";
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        // "<" so that no text can close the script block ("</script") or open
+        // a comment in it; CR and U+2028/U+2029 because they end a line inside
+        // a script string, which is a syntax error there.
         if (c == '\\')
             literal += "\\\\";
         else if (c == '"')
             literal += "\\\"";
         else if (c == '\n')
             literal += "\\n";
-        else
+        else if (c == '\r')
+            literal += "\\r";
+        else if (c == '<')
+            literal += "\\u003C";
+        else if (text.substr(at).starts_with("\xE2\x80\xA8") || text.substr(at).starts_with("\xE2\x80\xA9")) {
+            literal += text[at + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            at += 2;
+        } else
             literal += c;
     }
     return literal + "\"";

@@ -27,7 +27,9 @@ extern const std::string_view robotsMetaTags;
 // "&", "<", ">", the double quote and "'" as entities, in that order.
 using quillmark::htmlEscaped;
 
-// The text in double quotes with backslash, double quote and line feed escaped.
+// The text in double quotes with backslash, double quote, line feed, carriage
+// return, "<" (as "\u003C"), U+2028 and U+2029 escaped, so any text is one
+// string in a script block and cannot end it.
 std::string scriptStringLiteral(std::string_view text);
 
 // Compact JSON with sorted keys, "/" left alone and every "<" written as

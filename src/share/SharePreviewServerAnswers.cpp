@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <system_error>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -20,6 +22,51 @@ net::LoopbackAnswer whole(std::string bytes) {
     net::LoopbackAnswer answer;
     answer.head = std::move(bytes);
     return answer;
+}
+
+// Opens `relative` for reading beneath the folder `root`, resolving every
+// piece from the root's descriptor: a link swapped in after any check cannot
+// lead out of the folder, since the kernel refuses ".." above it, absolute
+// links and /proc's magic links while it resolves. Without blocking, so that
+// a FIFO with no writer cannot hold the thread. Closed, with the cause in
+// `error`, when it cannot be opened.
+UniqueFd openBeneath(const fs::path& root, const fs::path& relative, int& error) {
+    const UniqueFd folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    error = errno;
+    if (!folder.isOpen())
+        return UniqueFd();
+    open_how how{};
+    how.flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    // EAGAIN: a rename or mount raced the resolution; it is safe to try again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const long descriptor = ::syscall(SYS_openat2, folder.get(), relative.c_str(), &how, sizeof how);
+        if (descriptor >= 0)
+            return UniqueFd(static_cast<int>(descriptor));
+        error = errno;
+        if (error != EAGAIN && error != EINTR)
+            break;
+    }
+    return UniqueFd();
+}
+
+// The failures of the server itself; any other means the name leads to no
+// file inside the folder (missing, not a folder on the way, out of it, a loop).
+bool isServerFailure(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENXIO:
+    case EAGAIN:
+    case EINTR:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -56,18 +103,10 @@ net::LoopbackAnswer response(const fs::path& root, std::string_view requestPath)
     const auto candidate = requests::fileURL(root, requestPath);
     if (!candidate)
         return whole(notFound());
-    std::error_code error;
-    const fs::path realRoot = fs::canonical(root, error);
-    if (error)
-        return whole(notFound());
-    const auto real = requests::servedPath(realRoot, *candidate);
-    if (!real)
-        return whole(notFound());
-
-    // Without blocking, so that a FIFO with no writer cannot hold the thread.
-    UniqueFd file(::open(real->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    int error = 0;
+    UniqueFd file = openBeneath(root, candidate->lexically_relative(root), error);
     if (!file.isOpen())
-        return whole(errno == ENOENT ? notFound() : serverError());
+        return whole(isServerFailure(error) ? serverError() : notFound());
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
         return whole(serverError());

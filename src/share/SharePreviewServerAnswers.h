@@ -22,9 +22,10 @@ std::string notFound();
 std::string serverError();
 
 // The answer for a request target inside `root` (absolute and normal). A
-// regular file is opened without blocking and streamed after its header; a
-// folder is the 500 answer, anything else that is not a regular file (a
-// FIFO, a device) or lies outside the root's real path is not found.
+// regular file is opened beneath the root's descriptor, without blocking,
+// and streamed after its header; a folder is the 500 answer, anything else
+// that is not a regular file (a FIFO, a device) or that only a link out of
+// the root (upward, absolute or through /proc) reaches is not found.
 net::LoopbackAnswer response(const std::filesystem::path& root, std::string_view requestPath);
 
 // The answer to a whole request head that came in on `port`: none (close

@@ -113,7 +113,22 @@ TEST(ShareGalleryPageTest, ASealedShareHoldsOnlyTheSaltAndTheSealedList) {
 }
 
 TEST(ShareGalleryPageTest, ScriptTextsAreEscapedForTheirContext) {
-    EXPECT_EQ(ShareComposer::scriptStringLiteral("a\\b\"c\nd</"), "\"a\\\\b\\\"c\\nd</\"");
+    const struct {
+        std::string text;
+        std::string literal;
+    } strings[] = {
+        {"plain", R"("plain")"},
+        {"a\\b\"c\nd", R"("a\\b\"c\nd")"},
+        {"</script><script>alert(1)</script>", R"("\u003C/script>\u003Cscript>alert(1)\u003C/script>")"},
+        {"<!-- x", R"("\u003C!-- x")"},
+        {"a\rb\r\n", R"("a\rb\r\n")"},
+        {"a\u2028b\u2029c", R"("a\u2028b\u2029c")"},
+        {"caf\u00e9 \u2027", "\"caf\u00e9 \u2027\""}, // other non-ASCII text stays as it is
+    };
+    for (const auto& row : strings) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(ShareComposer::scriptStringLiteral(row.text), row.literal);
+    }
     EXPECT_EQ(ShareComposer::scriptJSON(nlohmann::json{{"k", "a/<b"}}), "{\"k\":\"a/\\u003cb\"}");
     EXPECT_EQ(ShareComposer::scriptJSON(nlohmann::json("bad \xFF byte")), "\"bad \xEF\xBF\xBD byte\"");
 }

@@ -40,18 +40,56 @@ TEST_F(SharePreviewServerTest, SlowClientsAreClosedAtTheirLimitWhileOthersAreAns
 }
 
 TEST_F(SharePreviewServerTest, ConnectionsOverTheLimitWaitForAFreePlace) {
+    // Both places hold an answer that is being sent (a sparse 4 GiB picture
+    // nobody reads), so no connection can give way to the third.
+    const fs::path big = share / "stills" / "big.png";
+    writeShareFile(big, "");
+    fs::resize_file(big, std::uint64_t{4} << 30);
     net::LoopbackLimits limits;
     limits.maxConnections = 2;
     started(limits);
     RawClient first(server->port());
+    first.send("GET /stills/big.png HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(first.readableWithin(20s)) << "its answer has begun";
     RawClient second(server->port());
+    second.send("GET /stills/big.png HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(second.readableWithin(20s));
     RawClient third(server->port());
     third.send("GET /robots.txt HTTP/1.1\r\n\r\n");
     EXPECT_FALSE(third.readableWithin(200ms));
     first.close();
     EXPECT_EQ(third.readToEnd(), found(text, robots));
-    second.send("GET / HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(second.readToEnd(), found(html, index));
+    second.close();
+    EXPECT_EQ(exchange(server->port(), {"GET / HTTP/1.1\r\n\r\n"}), found(html, index));
+}
+
+TEST_F(SharePreviewServerTest, IdleConnectionsGiveWayToARealRequest) {
+    // A head time no test waits for: a request that had to wait for the idle
+    // connections' limit would never be answered here.
+    net::LoopbackLimits limits;
+    limits.headTime = std::chrono::hours(1);
+    started(limits);
+    const int places = limits.maxConnections;
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server->port()));
+        if (i == 0)
+            idle.back()->send("GET /robots.txt HTTP/1.1\r\n"); // a head begun, never ended
+    }
+    EXPECT_EQ(exchange(server->port(), {"GET /robots.txt HTTP/1.1\r\n\r\n"}), found(text, robots));
+
+    // The oldest gave way, one per connection over the limit; the newest
+    // still hold their places and are answered when they ask.
+    const std::size_t dropped = idle.size() + 1 - static_cast<std::size_t>(places);
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i < dropped) {
+            EXPECT_EQ(idle[i]->readToEnd(), "");
+        } else {
+            idle[i]->send("GET / HTTP/1.1\r\n\r\n");
+            EXPECT_EQ(idle[i]->readToEnd(), found(html, index));
+        }
+    }
 }
 
 TEST_F(SharePreviewServerTest, AnAnswerThatIsNotReadIsCutOffAtItsLimit) {
@@ -66,6 +104,9 @@ TEST_F(SharePreviewServerTest, AnAnswerThatIsNotReadIsCutOffAtItsLimit) {
 
     RawClient reader(server->port());
     reader.send("GET /stills/big.png HTTP/1.1\r\n\r\n");
+    // Its answer has begun, so the place is held by an answer, not by an
+    // idle connection that a newcomer would push out.
+    ASSERT_TRUE(reader.readableWithin(20s));
     // With one place only, the next request is answered once the unread
     // answer's connection was closed at its limit.
     EXPECT_EQ(exchange(server->port(), {"GET /robots.txt HTTP/1.1\r\n\r\n"}), found(text, robots));

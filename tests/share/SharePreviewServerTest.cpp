@@ -1,8 +1,12 @@
 #include <chrono>
+#include <cstdio>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "share/SharePreviewServerFixture.h"
@@ -99,6 +103,38 @@ TEST_F(SharePreviewServerTest, StreamsALargeFileWhole) {
     started();
     EXPECT_EQ(exchange(server->port(), {"GET /stills/large.png HTTP/1.1\r\n\r\n"}),
               found("image/png", large));
+}
+
+TEST_F(SharePreviewServerTest, ALinkSwappedInDuringARequestNeverServesAFileOutside) {
+    // The served name flips between a file inside and a link out of the
+    // folder as fast as the kernel exchanges them; whichever the server
+    // finds when it opens the file must still lie inside.
+    const std::string inside = writeShareFile(share / "stills" / "swap.jpg", "inside the share");
+    fs::create_symlink("../../outside.txt", share / "stills" / "spare.jpg");
+    started();
+    std::jthread swapper([&](std::stop_token stop) {
+        const std::string a = (share / "stills" / "swap.jpg").string();
+        const std::string b = (share / "stills" / "spare.jpg").string();
+        while (!stop.stop_requested())
+            ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0);
+    });
+    int served = 0, refused = 0, escaped = 0;
+    for (int i = 0; i < 3000 && escaped == 0; ++i) {
+        const auto answer = exchange(server->port(), {"GET /stills/swap.jpg HTTP/1.1\r\n\r\n"});
+        if (answer == found(jpeg, inside))
+            ++served;
+        else if (answer == notFound)
+            ++refused;
+        else if (answer && answer->find("the pack's own file") != std::string::npos)
+            ++escaped;
+        else
+            ADD_FAILURE() << (answer ? *answer : "no answer");
+    }
+    swapper.request_stop();
+    swapper.join();
+    EXPECT_EQ(escaped, 0) << served << " served, " << refused << " refused before the escape";
+    EXPECT_GT(served, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace

@@ -179,7 +179,10 @@ void ShareController::openSharePage() {
 std::string ShareController::shareTunnelCommand() const {
     const std::uint16_t port =
         state_.shareServer && state_.sharePreviewPort != 0 ? state_.sharePreviewPort : firstPreviewPort;
-    return fmt::format("cloudflared tunnel --url http://127.0.0.1:{}", port);
+    // The tunnel forwards the public host name in Host, which the preview
+    // server refuses as a rebinding attempt; it must present the loopback one.
+    return fmt::format("cloudflared tunnel --url http://127.0.0.1:{0} --http-host-header 127.0.0.1:{0}",
+                       port);
 }
 
 bool ShareController::hasExportedPack() const {

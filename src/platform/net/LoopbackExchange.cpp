@@ -49,6 +49,10 @@ void LoopbackExchange::abandon() {
     close();
 }
 
+void LoopbackExchange::drop() {
+    close();
+}
+
 void LoopbackExchange::readable() {
     if (stage_ == Stage::head)
         readHead();

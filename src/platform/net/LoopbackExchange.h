@@ -37,6 +37,11 @@ class LoopbackExchange : public QObject {
     // Closes the socket without calling `closed` (the listener's end).
     void abandon();
 
+    // True until the whole request head has come.
+    bool awaitingHead() const { return stage_ == Stage::head; }
+    // Closes the socket now and calls `closed`, as a limit passed would.
+    void drop();
+
   private:
     enum class Stage { head, answer, draining, closed };
 

@@ -1,10 +1,11 @@
 #include "platform/net/LoopbackListener.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
-#include <set>
+#include <list>
 #include <unistd.h>
 #include <utility>
 
@@ -99,7 +100,11 @@ struct LoopbackListener::Loop {
     void accepted(int descriptor) {
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
         const std::uint16_t port = server->serverPort();
-        if (static_cast<int>(exchanges.size()) >= limits.maxConnections) {
+        // Connections that send nothing must not keep a real request out
+        // until their head time runs out, so the oldest of them gives way.
+        if (full() && waiting.empty())
+            dropOldestAwaitingHead();
+        if (full() || !waiting.empty()) {
             // Accepted already (the server takes what the backlog holds), so it waits here.
             waiting.push_back({descriptor, port});
             if (!paused) {
@@ -111,17 +116,27 @@ struct LoopbackListener::Loop {
         }
     }
 
+    bool full() const { return static_cast<int>(exchanges.size()) >= limits.maxConnections; }
+
+    void dropOldestAwaitingHead() {
+        const auto idle =
+            std::find_if(exchanges.begin(), exchanges.end(),
+                         [](const LoopbackExchange* exchange) { return exchange->awaitingHead(); });
+        if (idle != exchanges.end())
+            (*idle)->drop(); // closed() takes it out of the list
+    }
+
     // The port is the one the connection came in on, even when the server
     // stopped listening before its turn came.
     void begin(Waiting next) {
         auto* exchange = new LoopbackExchange(
             UniqueFd(next.descriptor), next.port, limits, handler,
             [this](LoopbackExchange* done) { closed(done); }, &context);
-        exchanges.insert(exchange);
+        exchanges.push_back(exchange);
     }
 
     void closed(LoopbackExchange* exchange) {
-        exchanges.erase(exchange);
+        exchanges.remove(exchange);
         exchange->deleteLater();
         while (!waiting.empty() && static_cast<int>(exchanges.size()) < limits.maxConnections) {
             const Waiting next = waiting.front();
@@ -153,7 +168,7 @@ struct LoopbackListener::Loop {
     QObject context;
     std::unique_ptr<DescriptorServer> server;
     bool paused = false;
-    std::set<LoopbackExchange*> exchanges;
+    std::list<LoopbackExchange*> exchanges; // in the order they were accepted
     std::deque<Waiting> waiting;
 };
 

@@ -5,7 +5,9 @@
 // listener's own, driven by socket readiness, so an idle or slow client
 // never holds up another: each connection is bounded by the limits (head
 // size, head time, answer time), and at most `maxConnections` are open at
-// once (later ones wait, accepted, until a place is free). listen(),
+// once. When every place is taken, a new connection takes the place of the
+// oldest one that has not sent its whole request head yet; only when all are
+// being answered does it wait, accepted, until a place is free. listen(),
 // stopListening() and the end of the listener wait for that thread with a
 // blocking queued call; the thread never waits for the caller.
 

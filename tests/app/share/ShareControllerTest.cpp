@@ -138,8 +138,9 @@ TEST_F(ShareControllerTest, AGatedShareIsWrittenServedOnLoopbackAndStoppedAtQuit
     const std::string address = fmt::format("http://127.0.0.1:{}/", port);
     EXPECT_EQ(model.share().state().sharePreviewURL, address);
     EXPECT_EQ(opened, std::vector<std::string>{address});
-    EXPECT_EQ(model.share().shareTunnelCommand(),
-              fmt::format("cloudflared tunnel --url http://127.0.0.1:{}", port));
+    EXPECT_EQ(
+        model.share().shareTunnelCommand(),
+        fmt::format("cloudflared tunnel --url http://127.0.0.1:{0} --http-host-header 127.0.0.1:{0}", port));
     EXPECT_EQ(fetched(port, "/index.html"), readFileContents(share / "index.html"));
     EXPECT_EQ(readFileContents(share / "index.html").find("a.jpg"), std::string::npos)
         << "a gated page names no picture";
@@ -155,11 +156,56 @@ TEST_F(ShareControllerTest, AGatedShareIsWrittenServedOnLoopbackAndStoppedAtQuit
     model.share().stopSharePreview();
     EXPECT_FALSE(model.share().state().shareServer);
     EXPECT_EQ(model.share().state().sharePreviewURL, std::nullopt);
-    EXPECT_EQ(model.share().shareTunnelCommand(), "cloudflared tunnel --url http://127.0.0.1:8765");
+    EXPECT_EQ(model.share().shareTunnelCommand(),
+              "cloudflared tunnel --url http://127.0.0.1:8765 --http-host-header 127.0.0.1:8765");
     EXPECT_THROW(test::RawClient{port}, std::runtime_error) << "nothing listens any more";
     // The Share page stays reachable from disk.
     model.share().openSharePage();
     EXPECT_EQ(opened.back(), fileLink(share / "index.html"));
+}
+
+TEST_F(ShareControllerTest, TheTunnelCommandsHostIsServedAndNoOtherHost) {
+    const fs::path pack = makePack("Tunnel");
+    QuillmarkProject nova = projectWithPack("Nova", pack);
+    AppState& model = start({nova});
+    model.setSelectedProjectID(nova.id);
+    setPasscode(model, "");
+    model.share().share();
+    ASSERT_TRUE(model.share().state().shareServer);
+    const std::uint16_t port = model.share().state().sharePreviewPort;
+
+    // The tunnel sends whatever follows the flag as every request's Host.
+    const std::string command = model.share().shareTunnelCommand();
+    const std::string flag = " --http-host-header ";
+    const auto at = command.find(flag);
+    ASSERT_NE(at, std::string::npos) << command;
+    const std::string tunnelHost =
+        command.substr(at + flag.size(), command.find(' ', at + flag.size()) - at - flag.size());
+    EXPECT_TRUE(command.starts_with(fmt::format("cloudflared tunnel --url http://127.0.0.1:{} ", port)))
+        << command;
+
+    const struct {
+        std::string host;
+        bool served;
+    } cases[] = {
+        {tunnelHost, true},
+        {"quiet-river.trycloudflare.com", false}, // what the tunnel forwards without the flag
+        {fmt::format("127.0.0.1:{}.evil.example", port), false},
+        {fmt::format("127.0.0.1:{}", port == 65535 ? 1 : port + 1), false},
+    };
+    const std::string page = readFileContents(pack / "Share" / "index.html");
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.host);
+        const auto answer =
+            test::exchange(port, {fmt::format("GET /index.html HTTP/1.1\r\nHost: {}\r\n\r\n", row.host)});
+        ASSERT_TRUE(answer);
+        if (row.served) {
+            EXPECT_TRUE(answer->starts_with("HTTP/1.1 200 OK"));
+            EXPECT_EQ(answer->substr(answer->find("\r\n\r\n") + 4), page);
+        } else {
+            EXPECT_TRUE(answer->starts_with("HTTP/1.1 404 Not Found")) << *answer;
+        }
+    }
 }
 
 TEST_F(ShareControllerTest, TwoSharesLeaveOneServerServingTheSecondFolder) {
@@ -200,7 +246,8 @@ TEST_F(ShareControllerTest, WithEveryPortTakenTheLinkIsThePageOnDisk) {
     EXPECT_FALSE(model.share().state().shareServer);
     EXPECT_EQ(model.share().state().sharePreviewURL, page);
     EXPECT_EQ(opened, std::vector<std::string>{page});
-    EXPECT_EQ(model.share().shareTunnelCommand(), "cloudflared tunnel --url http://127.0.0.1:8765");
+    EXPECT_EQ(model.share().shareTunnelCommand(),
+              "cloudflared tunnel --url http://127.0.0.1:8765 --http-host-header 127.0.0.1:8765");
     model.share().copySharePreviewLink();
     EXPECT_EQ(model.statusMessage(), "Copied " + page);
 }
