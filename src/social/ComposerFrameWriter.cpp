@@ -1,5 +1,7 @@
 #include "social/ComposerFrameWriter.h"
 
+#include <exception>
+
 #include "platform/media/EncoderPictures.h"
 #include "platform/media/HeldPicture.h"
 #include "platform/media/MediaError.h"
@@ -30,7 +32,7 @@ FrameWriter::FrameWriter(const std::filesystem::path& path, int width, int heigh
         writer_->start();
     } catch (const media::MediaError&) {
         writer_.reset();
-        throw SocialComposerError::cannotWrite();
+        std::throw_with_nested(SocialComposerError::cannotWrite());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -51,7 +52,7 @@ void writeLyricVideo(const std::filesystem::path& clip, const LyricCaptions& cap
     } catch (const media::MediaError& error) {
         checkStop(stop);
         if (error.meansCannotOpen() && std::filesystem::exists(clip))
-            throw SocialComposerError::cannotWrite();
+            std::throw_with_nested(SocialComposerError::cannotWrite());
         throw;
     }
     const OutputSize size = lyricOutputSize(grabber->displayWidth(), grabber->displayHeight());

@@ -97,7 +97,7 @@ media::PictureBuffer composeFrame(SocialLook look, const FrameWriter& writer, Fr
 // Takes the composed frames in order and hands them to the encoder on a
 // thread of its own. The first failure ends the hand-over and is kept for
 // the decoding thread to throw; encoder and muxer failures become the
-// composer's own error.
+// composer's own error, with FFmpeg's nested for the failure log.
 class EncodingThread {
   public:
     EncodingThread(FrameWriter& writer, ComposerQueue<FrameResult>& queue, ComposerStageTimes* times)
@@ -135,7 +135,7 @@ class EncodingThread {
                 try {
                     writer.appendFilled(std::move(picture));
                 } catch (const media::MediaError&) {
-                    throw SocialComposerError::cannotWrite();
+                    std::throw_with_nested(SocialComposerError::cannotWrite());
                 }
             }
         } catch (...) {
@@ -287,7 +287,7 @@ void writeSocialVersionTimed(const SocialVersion& version, const std::vector<std
         try {
             writer.finish();
         } catch (const media::MediaError&) {
-            throw SocialComposerError::cannotWrite();
+            std::throw_with_nested(SocialComposerError::cannotWrite());
         }
     }
     {

@@ -7,6 +7,7 @@
 
 #include "ingest/IngestFiles.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/FrameGrabber.h"
 #include "social/ComposerMux.h"
@@ -122,6 +123,32 @@ TEST_F(LyricVideo, MuxTakesTheSoundRangeAndMixesSixChannelsToStereo) {
     EXPECT_EQ(probe(out, "a", "stream=codec_name,channels"), "aac,2\n");
     EXPECT_NEAR(std::stod(probe(out, "a", "stream=duration")), 1.5, 0.05);
     EXPECT_EQ(probe(out, "v", "stream=codec_name"), "h264\n");
+}
+
+TEST_F(LyricVideo, FailuresKeepFFmpegsCause) {
+    const auto tone = test::makeMedia(dir_.path(), "tone.m4a", test::testTone(1));
+    const auto blocker = test::makeMedia(dir_.path(), "blocker.mp4", test::testPicture(1));
+    struct Case {
+        const char* name;
+        std::filesystem::path clip;
+        std::filesystem::path to;
+    };
+    const Case cases[] = {
+        {"no picture in the clip", tone, dir_.path() / "tone-lyrics.mp4"},
+        {"the writer cannot create its file", clip_, blocker / "out.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            SocialComposer::writeLyricVideo(c.clip, {}, CaptionFont::grotesk, c.to, 0, 1.0);
+            ADD_FAILURE() << "no failure";
+        } catch (const SocialComposerError& error) {
+            const std::optional<ErrorDetails> cause = causeDetails(error);
+            ASSERT_TRUE(cause.has_value()) << "FFmpeg's error is lost";
+            EXPECT_EQ(cause->domain, "FFmpeg");
+            EXPECT_FALSE(cause->description.empty());
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "ingest/IngestFiles.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "platform/image/BgraImage.h"
 #include "platform/media/ColourMasters.h"
 #include "platform/media/FrameGrabber.h"
@@ -300,6 +301,27 @@ TEST_F(SocialVersionRender, FailuresKeepTheEarlierFileAndLeaveNoScratch) {
     writeSocialVersion(twoCutVersion(), {master_}, clip_, {}, out);
     EXPECT_EQ(probe(out, "a", "stream=codec_name"), "");
     EXPECT_EQ(probe(out, "v", "stream=width,height"), "1080,1920\n");
+}
+
+TEST_F(SocialVersionRender, AWriterFailureKeepsFFmpegsCause) {
+    // A regular file where the folder should be: FFmpeg cannot create the
+    // scratch picture file beside the destination.
+    const fs::path blocker = dir_.path() / "blocker";
+    {
+        std::ofstream file(blocker);
+        file << "not a folder";
+    }
+    try {
+        writeSocialVersion(twoCutVersion(), {master_}, song_, {}, blocker / "out.mp4");
+        ADD_FAILURE() << "no failure";
+    } catch (const SocialComposerError& error) {
+        EXPECT_EQ(error.value(), SocialComposerError::Case::cannotWrite);
+        const std::optional<ErrorDetails> cause = causeDetails(error);
+        ASSERT_TRUE(cause.has_value()) << "FFmpeg's error is lost";
+        EXPECT_EQ(cause->domain, "FFmpeg");
+        EXPECT_NE(cause->code, 0);
+        EXPECT_FALSE(cause->description.empty());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <system_error>
 
 #include "export/clips/MediaExporterError.h"
@@ -50,13 +51,14 @@ void writeGIFLoop(const std::filesystem::path& asset, const std::filesystem::pat
                         stop);
     } catch (const media::MediaError&) {
         checkStop(stop);
-        throw MediaExporterError::cannotEncodeImage();
+        std::throw_with_nested(MediaExporterError::cannotEncodeImage());
     }
     std::optional<image::GifEncoder> encoder;
     try {
         encoder.emplace(to, kDelayCentiseconds);
     } catch (const image::GifError&) {
-        throw MediaExporterError::cannotEncodeImage();
+        // giflib's own message stays beside ours for the failure log.
+        std::throw_with_nested(MediaExporterError::cannotEncodeImage());
     }
     checkStop(stop);
     const std::vector<double> times = gifSampleTimes(start, end);
@@ -77,7 +79,8 @@ void writeGIFLoop(const std::filesystem::path& asset, const std::filesystem::pat
         }
         encoder->finish();
     } catch (const image::GifError&) {
-        throw MediaExporterError::cannotEncodeImage();
+        // giflib's own message stays beside ours for the failure log.
+        std::throw_with_nested(MediaExporterError::cannotEncodeImage());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +28,34 @@ void movePackByClaimingName(const fs::path& staging, const fs::path& pack) {
     }
 }
 
-void movePackIntoPlace(const fs::path& staging, const fs::path& pack) {
+namespace {
+
+// The commit's own error, with the operating system's nested for the failure log.
+[[noreturn]] void throwCannotCommit(int error, const char* action) {
+    try {
+        throw std::system_error(error, std::generic_category(), action);
+    } catch (const std::system_error&) {
+        std::throw_with_nested(MediaExporterError::cannotCommitOutput());
+    }
+}
+
+} // namespace
+
+void flushStagedPack(const fs::path& staging) {
+    // One syncfs for the whole file system costs far less than an fsync per
+    // file of a pack of hundreds, and also writes the folders' entries.
+    const int folder = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throwCannotCommit(errno, "open the staged pack to flush it");
+    const int synced = ::syncfs(folder);
+    const int error = errno;
+    ::close(folder);
+    if (synced != 0)
+        throwCannotCommit(error, "flush the staged pack to the disk");
+}
+
+void movePackIntoPlace(const fs::path& staging, const fs::path& pack, const PackFlush& flush) {
+    flush(staging);
     if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, pack.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno == EINVAL || errno == ENOSYS) {

@@ -9,6 +9,7 @@
 #include "export/clips/MediaExporterError.h"
 #include "ingest/IngestFiles.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "platform/media/ColourMasters.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
@@ -110,6 +111,43 @@ TEST(WriteGif, FailuresLeaveNoFile) {
     stop.request_stop();
     EXPECT_THROW(MediaExporter::writeGIF(clip, gif, 1.0, stop.get_token()), Cancelled);
     EXPECT_FALSE(std::filesystem::exists(gif));
+}
+
+TEST(WriteGif, FailuresKeepFFmpegsOrGiflibsCause) {
+    QM_REQUIRE_FFMPEG();
+    test::TempDir dir;
+    const auto clip = test::makeMedia(dir.path(), "clip.mp4", test::testPicture(1));
+    const auto sound = test::makeMedia(dir.path(), "tone.m4a", test::testTone(1));
+    const auto blocker = test::makeMedia(dir.path(), "blocker.mp4", test::testPicture(1));
+    const auto garbage = test::writeTextFile(dir.path() / "garbage.mp4", "not a movie");
+    struct Case {
+        const char* name;
+        std::filesystem::path from;
+        std::filesystem::path to;
+        std::string domain;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"unreadable source", garbage, dir.path() / "a.gif", "FFmpeg", ""},
+        {"no picture", sound, dir.path() / "b.gif", "FFmpeg", ""},
+        {"parent is a regular file", clip, blocker / "out.gif", "quillmark::image::GifError",
+         "could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            MediaExporter::writeGIF(c.from, c.to, 1.0);
+            ADD_FAILURE() << "no failure";
+        } catch (const MediaExporterError& error) {
+            EXPECT_EQ(error.value(), MediaExporterError::Case::cannotEncodeImage);
+            const std::optional<ErrorDetails> cause = causeDetails(error);
+            ASSERT_TRUE(cause.has_value()) << "the library's error is lost";
+            EXPECT_EQ(cause->domain, c.domain);
+            EXPECT_FALSE(cause->description.empty());
+            EXPECT_NE(cause->description, std::string(error.what()));
+            EXPECT_NE(cause->description.find(c.text), std::string::npos) << cause->description;
+        }
+    }
 }
 
 } // namespace

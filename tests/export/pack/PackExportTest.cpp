@@ -13,6 +13,7 @@
 #include "export/pack/PackCommit.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "platform/media/ColourMasters.h"
 #include "stills/upscale/LocalUpscalerError.h"
 #include "support/MediaFixtures.h"
@@ -497,6 +498,43 @@ TEST(PackCommit, ClaimingTheNameFirstNeverMovesOntoSomethingThere) {
     const fs::path other = test::writeTextFile(dir.path() / "Q (exporting)/b.jpg", "x").parent_path();
     EXPECT_THROW(movePackIntoPlace(other, taken), MediaExporterError);
     EXPECT_TRUE(entries(taken).empty());
+    movePackIntoPlace(other, dir.path() / "Q");
+    EXPECT_TRUE(fs::exists(dir.path() / "Q/b.jpg"));
+}
+
+TEST(PackCommit, TheStagedPackIsFlushedBeforeItIsMovedIntoPlace) {
+    test::TempDir dir;
+    const fs::path staging = test::writeTextFile(dir.path() / "P (exporting)/a.jpg", "x").parent_path();
+    const fs::path pack = dir.path() / "P";
+    std::vector<fs::path> flushed;
+    movePackIntoPlace(staging, pack, [&](const fs::path& folder) {
+        flushed.push_back(folder);
+        EXPECT_TRUE(fs::exists(folder / "a.jpg")) << "flushed where it was written";
+        EXPECT_FALSE(fs::exists(pack)) << "flushed before the rename";
+    });
+    EXPECT_EQ(flushed, std::vector<fs::path>{staging});
+    EXPECT_TRUE(fs::exists(pack / "a.jpg"));
+
+    // A flush that fails commits nothing: the pack would not survive a power cut.
+    const fs::path other = test::writeTextFile(dir.path() / "Q (exporting)/b.jpg", "x").parent_path();
+    EXPECT_THROW(movePackIntoPlace(other, dir.path() / "Q",
+                                   [](const fs::path&) { throw MediaExporterError::cannotCommitOutput(); }),
+                 MediaExporterError);
+    EXPECT_TRUE(fs::exists(other / "b.jpg"));
+    EXPECT_FALSE(fs::exists(dir.path() / "Q"));
+
+    // The real flush, on a real staging folder and on one that is gone.
+    EXPECT_NO_THROW(flushStagedPack(other));
+    try {
+        flushStagedPack(dir.path() / "gone (exporting)");
+        ADD_FAILURE() << "a missing folder was flushed";
+    } catch (const MediaExporterError& error) {
+        EXPECT_EQ(error.value(), MediaExporterError::Case::cannotCommitOutput);
+        const std::optional<ErrorDetails> cause = causeDetails(error);
+        ASSERT_TRUE(cause.has_value());
+        EXPECT_EQ(cause->domain, "POSIX");
+        EXPECT_EQ(cause->code, ENOENT);
+    }
     movePackIntoPlace(other, dir.path() / "Q");
     EXPECT_TRUE(fs::exists(dir.path() / "Q/b.jpg"));
 }
