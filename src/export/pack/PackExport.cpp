@@ -56,7 +56,9 @@ MediaExportResult exportPack(const std::filesystem::path& master, const std::fil
     writeDeliveryDocuments(run);
     writeContactSheetAndProofGallery(run);
 
-    return commitPack(run);
+    MediaExportResult result = commitPack(run);
+    result.skipped = run.skipped;
+    return result;
 }
 
 } // namespace quillmark::MediaExporter

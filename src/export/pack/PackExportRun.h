@@ -87,6 +87,9 @@ struct PackExportRun {
     // Still files and creative versions written; read by the check that ends the still pass.
     std::int64_t stillFilesWritten = 0;
 
+    // Units left out after a failure, by kind; read by the result.
+    PackSkippedUnits skipped;
+
     // Counts of the later passes, read by the delivery notes.
     std::int64_t verticalsWritten = 0;
     std::int64_t stemsCopied = 0;
