@@ -67,7 +67,9 @@ std::string packExportResultText(const MediaExportResult& result) {
     const std::string exported = skipped.empty()
                                      ? fmt::format("Content pack exported to {}.", name)
                                      : fmt::format("Content pack exported to {} — {}", name, skipped);
-    const std::int64_t fallbacks = result.savedStillFallbackCount;
+    // Only stills whose master frame failed get the note: a saved full still
+    // is taken first by design, so after an analysis most stills come from one.
+    const std::int64_t fallbacks = result.masterFrameFailureCount;
     if (fallbacks < 1)
         return exported;
     if (fallbacks == 1)

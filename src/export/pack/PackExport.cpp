@@ -57,6 +57,7 @@ MediaExportResult exportPack(const std::filesystem::path& master, const std::fil
     writeContactSheetAndProofGallery(run);
 
     MediaExportResult result = commitPack(run);
+    result.masterFrameFailureCount = run.masterFrameFailureCount;
     result.skipped = run.skipped;
     return result;
 }

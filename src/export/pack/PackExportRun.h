@@ -84,6 +84,8 @@ struct PackExportRun {
 
     // Counts of the still pass, read by the result.
     std::int64_t savedStillFallbackCount = 0;
+    // Of those, the stills whose master frame was read and failed.
+    std::int64_t masterFrameFailureCount = 0;
     // Still files and creative versions written; read by the check that ends the still pass.
     std::int64_t stillFilesWritten = 0;
 

@@ -39,6 +39,9 @@ struct MediaExportResult {
     std::int64_t savedStillFallbackCount = 0;
     std::int64_t savedFullStillCount = 0;
     std::int64_t savedPreviewCount = 0;
+    // Stills copied from saved pictures because their master frame was read
+    // and failed; a saved full still taken first, by design, is not one.
+    std::int64_t masterFrameFailureCount = 0;
     PackSkippedUnits skipped;
 
     bool operator==(const MediaExportResult&) const = default;

@@ -41,6 +41,8 @@ std::vector<std::string> entries(const fs::path& folder) {
 }
 
 TEST(PackExportTexts, ResultTextCountsTheStillsCopiedInsteadOfEncoded) {
+    // `fallbacks` stills had a master frame that failed; the saved full
+    // stills taken first by design (three here) never get the note.
     const struct {
         std::int64_t fallbacks;
         std::string text;
@@ -56,7 +58,9 @@ TEST(PackExportTexts, ResultTextCountsTheStillsCopiedInsteadOfEncoded) {
     for (const auto& row : cases) {
         MediaExportResult result;
         result.outputURL = "/exports/Nova Pack";
-        result.savedStillFallbackCount = row.fallbacks;
+        result.savedStillFallbackCount = 3 + std::max<std::int64_t>(row.fallbacks, 0);
+        result.savedFullStillCount = result.savedStillFallbackCount;
+        result.masterFrameFailureCount = row.fallbacks;
         EXPECT_EQ(packExportResultText(result), row.text) << row.fallbacks;
     }
 }
@@ -88,6 +92,7 @@ TEST(PackExportTexts, ResultTextCountsTheSkippedUnitsByKind) {
         result.outputURL = "/exports/Nova Pack";
         result.skipped = row.skipped;
         result.savedStillFallbackCount = row.fallbacks;
+        result.masterFrameFailureCount = row.fallbacks;
         EXPECT_EQ(packExportResultText(result), row.text);
     }
 }

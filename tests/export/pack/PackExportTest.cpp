@@ -229,6 +229,45 @@ TEST_F(PackExportTest, StillsComeFromTheMasterOnceAndFromTheirSavedFullStillsAft
     EXPECT_EQ(entries(out), (std::vector<std::string>{"Demo", "Demo-2", "Demo-3"}));
 }
 
+TEST_F(PackExportTest, OnlyAStillWhoseMasterFrameFailedGetsTheNoteAboutTheMaster) {
+    addStill(0.5, "a.jpg");
+    addStill(1.5, "b.jpg");
+    // The first export stores each still's full picture, as an analysis does.
+    exportFrom(master_);
+    ASSERT_TRUE(fs::exists(thumbs / "Full/a.jpg"));
+    fs::remove_all(out / "Demo");
+
+    // Saved full stills are taken first by design: nothing failed.
+    const MediaExportResult afterAnalysis = exportFrom(master_);
+    EXPECT_EQ(afterAnalysis.savedStillFallbackCount, 2);
+    EXPECT_EQ(afterAnalysis.masterFrameFailureCount, 0);
+    EXPECT_EQ(packExportResultText(afterAnalysis), "Content pack exported to Demo.");
+    fs::remove_all(out / "Demo");
+
+    // A master whose pictures after its first half are zeroed, its index
+    // intact: the late still's frame read fails and its creative upscale
+    // file stands in.
+    std::string bytes = readFileContents(master_);
+    const std::size_t mdat = bytes.find("mdat");
+    const std::size_t moov = bytes.find("moov", mdat);
+    ASSERT_NE(mdat, std::string::npos);
+    ASSERT_NE(moov, std::string::npos);
+    const std::size_t from = mdat + (moov - mdat) / 2;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+              bytes.begin() + static_cast<std::ptrdiff_t>(moov - 4), '\0');
+    const fs::path broken = temp.home() / "broken.mp4";
+    writeFileAtomically(broken, bytes);
+    CandidateFrame& late = addStill(3.5);
+    late.rescuedPath = (temp.home() / "rescued/late.png").string();
+    writePicture(late.rescuedPath, 640, 360, Qt::red);
+    const MediaExportResult failedFrame = exportFrom(broken);
+    EXPECT_EQ(failedFrame.savedStillFallbackCount, 3);
+    EXPECT_EQ(failedFrame.masterFrameFailureCount, 1);
+    EXPECT_EQ(packExportResultText(failedFrame),
+              "Content pack exported to Demo. 1 still was copied from the picture already on this computer "
+              "because the master frame could not be encoded.");
+}
+
 TEST_F(PackExportTest, AFullHdStillKeepsTheMastersSizeOrItsCrop) {
     const fs::path master = test::colourSecondsMaster(temp.home(), 1, 1920, 1080);
     project.sourceWidth = 1920;
