@@ -48,10 +48,16 @@ ClipSizeCopies writeClipSizes(const PackExportRun& run, const std::string& baseN
         } catch (const Cancelled&) {
             copies.end = ClipSizeCopies::End::stopped;
             return copies;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A copy that gave up because the export is stopping ends it;
             // any other failure ends this motion's copies alone.
-            copies.end = stop.stop_requested() ? ClipSizeCopies::End::stopped : ClipSizeCopies::End::failed;
+            if (stop.stop_requested()) {
+                copies.end = ClipSizeCopies::End::stopped;
+                return copies;
+            }
+            logSkippedUnit(copy, error);
+            copies.end = ClipSizeCopies::End::failed;
+            copies.skipped = static_cast<std::int64_t>(run.clipSocialFormats.size() - copies.written.size());
             return copies;
         }
         copies.written.push_back({format, copy});
@@ -79,6 +85,7 @@ void keepClipSizes(PackExportRun& run, const MotionCandidate& motion, const Moti
         return;
     case ClipSizeCopies::End::failed:
         run.throwIfCancelled();
+        run.skipped.clipSizes += copies.skipped;
         run.reportProgress(std::string(kSkippedClipMessage));
         return;
     case ClipSizeCopies::End::stopped:

@@ -32,6 +32,8 @@ struct ClipSizeCopies {
     enum class End { complete, failed, stopped };
     std::vector<Copy> written;
     End end = End::complete;
+    // Formats left without a copy when the copies failed: the failed one and those after it.
+    std::int64_t skipped = 0;
 };
 
 // Writes a copy for every format of `run.clipSocialFormats`, in order, from

@@ -56,7 +56,10 @@ MediaExportResult exportPack(const std::filesystem::path& master, const std::fil
     writeDeliveryDocuments(run);
     writeContactSheetAndProofGallery(run);
 
-    return commitPack(run);
+    MediaExportResult result = commitPack(run);
+    result.masterFrameFailureCount = run.masterFrameFailureCount;
+    result.skipped = run.skipped;
+    return result;
 }
 
 } // namespace quillmark::MediaExporter

@@ -84,8 +84,13 @@ struct PackExportRun {
 
     // Counts of the still pass, read by the result.
     std::int64_t savedStillFallbackCount = 0;
+    // Of those, the stills whose master frame was read and failed.
+    std::int64_t masterFrameFailureCount = 0;
     // Still files and creative versions written; read by the check that ends the still pass.
     std::int64_t stillFilesWritten = 0;
+
+    // Units left out after a failure, by kind; read by the result.
+    PackSkippedUnits skipped;
 
     // Counts of the later passes, read by the delivery notes.
     std::int64_t verticalsWritten = 0;

@@ -76,10 +76,11 @@ MotionOutcome writeMotion(const PackExportRun& run, const MotionUnit& unit, std:
             run.entry.motionWriters, stop);
     } catch (const Cancelled&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A writer that gave up because the export is stopping ends it;
         // any other failure costs this motion alone.
         checkStop(stop);
+        logSkippedUnit(run.clipsMP4Folder / (unit.baseName + ".mp4"), error);
         removeFilesOfBaseName(run.clipsMP4Folder, unit.baseName);
         removeFilesOfBaseName(run.clipsGIFFolder, unit.baseName);
         outcome.failed = true;
@@ -94,6 +95,7 @@ MotionOutcome writeMotion(const PackExportRun& run, const MotionUnit& unit, std:
 void keepMotion(PackExportRun& run, const MotionUnit& unit, const MotionOutcome& outcome) {
     if (outcome.failed) {
         run.throwIfCancelled();
+        ++run.skipped.clips;
         run.reportProgress(std::string(kSkippedClipMessage));
         return;
     }

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "export/clips/PackFileHelpers.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/image/ImageFiles.h"
 
@@ -74,6 +75,12 @@ void StagingFolder::removeStagingUnlessCommitted() {
 
 std::filesystem::path StagedLocations::committedURL(const std::filesystem::path& staged) const {
     return pack / relativePath(staged, staging);
+}
+
+void logSkippedUnit(const std::filesystem::path& unit, const std::exception& error) {
+    // The unit's file is not there (it was removed or never made): a header
+    // note would only say so.
+    StudioLog::recordFailure("pack", unit, &error, std::string());
 }
 
 bool hasReadableSavedStill(const std::vector<CandidateFrame>& frames) {

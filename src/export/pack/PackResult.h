@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,19 @@
 
 namespace quillmark {
 
+// Units of a pack left out because writing them failed, by kind. Each one
+// is in the failure log with its cause.
+struct PackSkippedUnits {
+    std::int64_t clips = 0;  // motions none of whose files were kept
+    std::int64_t stills = 0; // stills whose still file was not written
+    std::int64_t verticals = 0;
+    std::int64_t stems = 0;
+    std::int64_t clipSizes = 0; // clip social-size copies
+
+    std::int64_t total() const { return clips + stills + verticals + stems + clipSizes; }
+    bool operator==(const PackSkippedUnits&) const = default;
+};
+
 struct MediaExportResult {
     std::filesystem::path outputURL;          // the committed pack folder
     std::vector<std::filesystem::path> files; // at their committed places, in writing order
@@ -25,6 +39,10 @@ struct MediaExportResult {
     std::int64_t savedStillFallbackCount = 0;
     std::int64_t savedFullStillCount = 0;
     std::int64_t savedPreviewCount = 0;
+    // Stills copied from saved pictures because their master frame was read
+    // and failed; a saved full still taken first, by design, is not one.
+    std::int64_t masterFrameFailureCount = 0;
+    PackSkippedUnits skipped;
 
     bool operator==(const MediaExportResult&) const = default;
 };
@@ -85,6 +103,11 @@ std::optional<Deliverable> primaryMP4(const std::vector<Deliverable>& deliverabl
     }
     return std::nullopt;
 }
+
+// Writes a pack unit that is left out to the failure log: the file it would
+// have been and the error that stopped it, nested causes included. Callable
+// from any thread.
+void logSkippedUnit(const std::filesystem::path& unit, const std::exception& error);
 
 // True when some frame's rescued still, else its preview, is a file that decodes.
 bool hasReadableSavedStill(const std::vector<CandidateFrame>& frames);

@@ -1,7 +1,10 @@
 #include "export/pack/PackStems.h"
 
 #include <exception>
+#include <stdexcept>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/ScratchFile.h"
@@ -27,25 +30,30 @@ bool isRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, error);
 }
 
-// True when the stem now lies complete under its own name.
-bool copyStem(const fs::path& source, const fs::path& target) {
+// Copies the stem under its own name; throws when it does not lie there complete.
+void copyStemFile(const fs::path& source, const fs::path& target) {
     const ScratchFile partial(target.parent_path() /
                               ("." + target.filename().string() + ".part-" + Uuid::random().toString()));
-    try {
-        fs::copy_file(source, partial.path(), fs::copy_options::none);
-        return renameNoReplace(partial.path(), target);
-    } catch (const std::exception&) {
-        return false;
-    }
+    fs::copy_file(source, partial.path(), fs::copy_options::none);
+    if (!renameNoReplace(partial.path(), target))
+        throw std::runtime_error("Another file already has the stem's name.");
 }
 
 void copyStem(PackExportRun& run, const std::string& storedPath, const std::string& prefix,
               const StemKind& stem) {
-    if (storedPath.empty() || !isRegularFile(storedPath))
+    if (storedPath.empty())
         return;
     const fs::path target = run.folder(PackFolder::stems) / (prefix + stem.suffix);
-    if (!copyStem(storedPath, target))
+    try {
+        if (!isRegularFile(storedPath))
+            throw std::runtime_error(
+                fmt::format("The separated stem “{}” is not a file any more.", storedPath));
+        copyStemFile(storedPath, target);
+    } catch (const std::exception& error) {
+        logSkippedUnit(target, error);
+        ++run.skipped.stems;
         return;
+    }
     run.addFile(target);
     run.addRecord({.kind = stem.kind,
                    .file = relativePath(target, run.stagingPath()),

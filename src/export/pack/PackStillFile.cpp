@@ -22,6 +22,8 @@ void placeStillFile(PackExportRun& run, PackStill& still, const EncodedImage& im
 
     if (still.savedPicture)
         ++run.savedStillFallbackCount;
+    if (still.masterFrameFailed)
+        ++run.masterFrameFailureCount;
     ++run.stillFilesWritten;
     run.addFile(file);
     const std::string summary = frame.scores.summaryLine();

@@ -28,13 +28,14 @@ namespace quillmark::MediaExporter {
 
 struct PackStill {
     CandidateFrame frame;
-    std::size_t index = 0;       // position in the export list, from 0
-    std::string openingText;     // "Exporting still 2 of 5"
-    std::string openingMessage;  // with the saved-still note when it applies
-    QImage picture;              // as written as the still file (upscaled when that ran)
-    double sourceTime = 0;       // the time the picture shows
-    bool savedPicture = false;   // taken from a picture already saved for the still
-    bool rescuedPicture = false; // taken from the still's creative upscale file
+    std::size_t index = 0;          // position in the export list, from 0
+    std::string openingText;        // "Exporting still 2 of 5"
+    std::string openingMessage;     // with the saved-still note when it applies
+    QImage picture;                 // as written as the still file (upscaled when that ran)
+    double sourceTime = 0;          // the time the picture shows
+    bool savedPicture = false;      // taken from a picture already saved for the still
+    bool rescuedPicture = false;    // taken from the still's creative upscale file
+    bool masterFrameFailed = false; // the master was read for it and gave no picture
     StillUpscale appliedUpscale = StillUpscale::original;
     std::filesystem::path stillFile; // set by writeStillFile
     // Where the picture's subject lies: found by the first social size and

@@ -1,6 +1,8 @@
 #include "export/pack/PackStillPassLoop.h"
 
 #include <exception>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -16,6 +18,17 @@ namespace quillmark::MediaExporter {
 namespace {
 
 // The units after the still file: each failure is reported and the still goes on.
+// The folder a still's file goes to; a still that was never written has no name.
+std::filesystem::path stillFolder(const PackExportRun& run, const PackStill& still) {
+    return run.folder(still.frame.isHero ? PackFolder::heroes : PackFolder::stills);
+}
+
+// A still whose file was not written: the cause goes to the failure log.
+void skipStill(PackExportRun& run, const PackStill& still, const std::exception& cause) {
+    logSkippedUnit(stillFolder(run, still), cause);
+    ++run.skipped.stills;
+}
+
 void placeCopies(PackExportRun& run, const PreparedStill& prepared) {
     const PackStill& still = prepared.still;
     if (prepared.creative) {
@@ -24,7 +37,8 @@ void placeCopies(PackExportRun& run, const PreparedStill& prepared) {
             ++run.stillFilesWritten;
         } catch (const Cancelled&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logSkippedUnit(stillFolder(run, still), error);
             run.report("Saved the original still. The creative upscale could not be written.");
         }
     }
@@ -33,7 +47,8 @@ void placeCopies(PackExportRun& run, const PreparedStill& prepared) {
             writeHeroSocialCopy(run, still);
         } catch (const Cancelled&) {
             throw;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            logSkippedUnit(stillFolder(run, still), error);
             run.report("Saved the hero still. The social copy could not be written.");
         }
     }
@@ -45,6 +60,7 @@ void placeCopies(PackExportRun& run, const PreparedStill& prepared) {
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& error) {
+            logSkippedUnit(stillFolder(run, still), error);
             run.report(fmt::format("Skipped a proof. {}", error.what()));
         }
     }
@@ -61,6 +77,7 @@ void placeSocialSizes(PackExportRun& run, const PreparedStill& prepared) {
         } catch (const Cancelled&) {
             throw;
         } catch (const std::exception& error) {
+            logSkippedUnit(folder, error);
             run.report(fmt::format("Skipped {}. {}", title(format), error.what()));
         }
     }
@@ -75,6 +92,10 @@ void placeStill(PackExportRun& run, PreparedStill& prepared) {
     PackStill& still = prepared.still;
     still.openingText = fmt::format("Exporting still {} of {}", still.index + 1, run.stills.size());
     if (!prepared.found) {
+        skipStill(
+            run, still,
+            std::runtime_error(
+                "No full-resolution still could be read from the master or the pictures already saved."));
         run.report(fmt::format("Skipped {}. Quillmark could not read a full-resolution still.",
                                still.frame.timecode()));
         return;
@@ -83,6 +104,7 @@ void placeStill(PackExportRun& run, PreparedStill& prepared) {
     run.report(still.openingMessage);
 
     if (prepared.upscaleFailure) {
+        skipStill(run, still, std::runtime_error(*prepared.upscaleFailure));
         run.report(fmt::format("{} could not finish {}. {}", menuTitle(run.options.stillUpscale),
                                still.frame.timecode(), *prepared.upscaleFailure));
         return;
@@ -93,6 +115,7 @@ void placeStill(PackExportRun& run, PreparedStill& prepared) {
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception& error) {
+        skipStill(run, still, error);
         run.report(fmt::format("{} failed. {}", still.openingText, error.what()));
         return;
     }

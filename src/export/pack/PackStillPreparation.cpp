@@ -57,6 +57,7 @@ PreparedStill PreparedStills::prepare(std::size_t index) {
     still.sourceTime = source->sourceTime;
     still.savedPicture = source->savedPicture;
     still.rescuedPicture = source->rescuedPicture;
+    still.masterFrameFailed = source->masterFrameFailed;
 
     // Each step below starts only while the export goes on.
     const auto stopped = [&] {

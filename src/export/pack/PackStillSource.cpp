@@ -91,7 +91,7 @@ std::optional<StillSource> StillSources::find(std::size_t index) {
     }
     if (still.hasRescuedFile()) {
         if (auto rescued = StillPixels::image(still.rescuedPath))
-            return StillSource{std::move(*rescued), asked, true, true};
+            return StillSource{std::move(*rescued), asked, true, true, run_.hasVideoTrack};
     }
     return std::nullopt;
 }

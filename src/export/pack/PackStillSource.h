@@ -27,6 +27,9 @@ struct StillSource {
     double sourceTime = 0;       // the time the picture shows, at 1/600 s unless the master said
     bool savedPicture = false;   // a picture already saved for the still
     bool rescuedPicture = false; // the still's creative upscale file
+    // The master was read for the still and gave no picture. A saved full
+    // still taken first, by design, leaves this false.
+    bool masterFrameFailed = false;
 };
 
 class StillSources {

@@ -52,16 +52,20 @@ void writeVerticals(PackExportRun& run) {
             run.entry.writeSocialVersion(versions[index], {master}, master, run.project.transcript,
                                          destination(index), stop);
             return true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A stop that broke the render ends the export at the next check.
             removeFailedVertical(destination(index));
+            if (!stop.stop_requested())
+                logSkippedUnit(destination(index), error);
             return false;
         }
     };
     const auto keep = [&](std::size_t index, bool written) {
         run.throwIfCancelled();
-        if (!written)
+        if (!written) {
+            ++run.skipped.verticals;
             return;
+        }
         const SocialVersion& version = versions[index];
         const fs::path file = destination(index);
         run.addFile(file);

@@ -13,9 +13,9 @@
 
 #include "app/AppState.h"
 #include "app/actions/PackExportAction.h"
-#include "app/share/ShareController.h"
 #include "app/exports/ExportController.h"
 #include "app/pack/PackJobController.h"
+#include "app/share/ShareController.h"
 #include "platform/system/grants/Bookmarks.h"
 #include "share/SharePreviewServerClient.h"
 #include "support/AppStateTestAccess.h"
@@ -42,6 +42,8 @@ std::vector<std::string> entries(const fs::path& folder) {
 }
 
 TEST(PackExportTexts, ResultTextCountsTheStillsCopiedInsteadOfEncoded) {
+    // `fallbacks` stills had a master frame that failed; the saved full
+    // stills taken first by design (three here) never get the note.
     const struct {
         std::int64_t fallbacks;
         std::string text;
@@ -57,8 +59,42 @@ TEST(PackExportTexts, ResultTextCountsTheStillsCopiedInsteadOfEncoded) {
     for (const auto& row : cases) {
         MediaExportResult result;
         result.outputURL = "/exports/Nova Pack";
-        result.savedStillFallbackCount = row.fallbacks;
+        result.savedStillFallbackCount = 3 + std::max<std::int64_t>(row.fallbacks, 0);
+        result.savedFullStillCount = result.savedStillFallbackCount;
+        result.masterFrameFailureCount = row.fallbacks;
         EXPECT_EQ(packExportResultText(result), row.text) << row.fallbacks;
+    }
+}
+
+TEST(PackExportTexts, ResultTextCountsTheSkippedUnitsByKind) {
+    const struct {
+        PackSkippedUnits skipped;
+        std::int64_t fallbacks;
+        std::string text;
+    } cases[] = {
+        {{.clips = 1},
+         0,
+         "Content pack exported to Nova Pack — 1 clip was skipped; the failure log says why."},
+        {{.clips = 1, .stills = 2},
+         0,
+         "Content pack exported to Nova Pack — 1 clip and 2 stills were skipped; the failure log says why."},
+        {{.stills = 1, .verticals = 1, .stems = 2, .clipSizes = 3},
+         0,
+         "Content pack exported to Nova Pack — 1 still, 1 vertical, 2 stems and 3 clip sizes were skipped; "
+         "the "
+         "failure log says why."},
+        {{.clips = 2},
+         1,
+         "Content pack exported to Nova Pack — 2 clips were skipped; the failure log says why. 1 still was "
+         "copied from the picture already on this computer because the master frame could not be encoded."},
+    };
+    for (const auto& row : cases) {
+        MediaExportResult result;
+        result.outputURL = "/exports/Nova Pack";
+        result.skipped = row.skipped;
+        result.savedStillFallbackCount = row.fallbacks;
+        result.masterFrameFailureCount = row.fallbacks;
+        EXPECT_EQ(packExportResultText(result), row.text);
     }
 }
 

@@ -9,12 +9,15 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "app/actions/PackExportAction.h"
 #include "export/clips/MediaExporterError.h"
 #include "export/pack/PackCommit.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Cancelled.h"
 #include "platform/foundation/ErrorDetails.h"
 #include "platform/media/ColourMasters.h"
+#include "platform/media/MediaError.h"
 #include "stills/upscale/LocalUpscalerError.h"
 #include "support/MediaFixtures.h"
 #include "support/TempHome.h"
@@ -227,6 +230,45 @@ TEST_F(PackExportTest, StillsComeFromTheMasterOnceAndFromTheirSavedFullStillsAft
     EXPECT_EQ(entries(out), (std::vector<std::string>{"Demo", "Demo-2", "Demo-3"}));
 }
 
+TEST_F(PackExportTest, OnlyAStillWhoseMasterFrameFailedGetsTheNoteAboutTheMaster) {
+    addStill(0.5, "a.jpg");
+    addStill(1.5, "b.jpg");
+    // The first export stores each still's full picture, as an analysis does.
+    exportFrom(master_);
+    ASSERT_TRUE(fs::exists(thumbs / "Full/a.jpg"));
+    fs::remove_all(out / "Demo");
+
+    // Saved full stills are taken first by design: nothing failed.
+    const MediaExportResult afterAnalysis = exportFrom(master_);
+    EXPECT_EQ(afterAnalysis.savedStillFallbackCount, 2);
+    EXPECT_EQ(afterAnalysis.masterFrameFailureCount, 0);
+    EXPECT_EQ(packExportResultText(afterAnalysis), "Content pack exported to Demo.");
+    fs::remove_all(out / "Demo");
+
+    // A master whose pictures after its first half are zeroed, its index
+    // intact: the late still's frame read fails and its creative upscale
+    // file stands in.
+    std::string bytes = readFileContents(master_);
+    const std::size_t mdat = bytes.find("mdat");
+    const std::size_t moov = bytes.find("moov", mdat);
+    ASSERT_NE(mdat, std::string::npos);
+    ASSERT_NE(moov, std::string::npos);
+    const std::size_t from = mdat + (moov - mdat) / 2;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+              bytes.begin() + static_cast<std::ptrdiff_t>(moov - 4), '\0');
+    const fs::path broken = temp.home() / "broken.mp4";
+    writeFileAtomically(broken, bytes);
+    CandidateFrame& late = addStill(3.5);
+    late.rescuedPath = (temp.home() / "rescued/late.png").string();
+    writePicture(late.rescuedPath, 640, 360, Qt::red);
+    const MediaExportResult failedFrame = exportFrom(broken);
+    EXPECT_EQ(failedFrame.savedStillFallbackCount, 3);
+    EXPECT_EQ(failedFrame.masterFrameFailureCount, 1);
+    EXPECT_EQ(packExportResultText(failedFrame),
+              "Content pack exported to Demo. 1 still was copied from the picture already on this computer "
+              "because the master frame could not be encoded.");
+}
+
 TEST_F(PackExportTest, AFullHdStillKeepsTheMastersSizeOrItsCrop) {
     const fs::path master = test::colourSecondsMaster(temp.home(), 1, 1920, 1080);
     project.sourceWidth = 1920;
@@ -401,6 +443,7 @@ TEST_F(PackExportTest, FailedUnitsAreReportedAndLeaveNoFileInThePack) {
     ASSERT_EQ(stills.size(), 1u);
     EXPECT_EQ(stills[0].filename(), "demo-still-002-0m02s-source-lanczos-320x180.jpg");
     EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>(result.files.begin(), result.files.end()));
+    EXPECT_EQ(result.skipped, (PackSkippedUnits{.stills = 2}));
 
     // Not one still written: the export fails and leaves nothing.
     writes = 0;
@@ -408,6 +451,49 @@ TEST_F(PackExportTest, FailedUnitsAreReportedAndLeaveNoFileInThePack) {
     EXPECT_EQ(thrownBy<MediaExporterError>([&] { exportFrom(master_); }).value(),
               MediaExporterError::Case::cannotEncodeImage);
     EXPECT_EQ(entries(out), std::vector<std::string>{"Demo"});
+}
+
+TEST_F(PackExportTest, AMotionWhoseWriterFailsIsLoggedWithItsCauseAndCountedAsSkipped) {
+    options.includeMP4 = true;
+    for (const double start : {0.5, 2.0}) {
+        MotionCandidate motion;
+        motion.id = Uuid::random();
+        motion.start = start;
+        motion.duration = 1;
+        motion.isSelected = true;
+        project.motions.push_back(motion);
+    }
+    const MotionWriters real = entry.motionWriters;
+    const media::MediaError cause("encode the clip", -22);
+    entry.motionWriters.masterSizedClip = [&](const fs::path& master, double start, double duration,
+                                              const fs::path& to, std::stop_token stop) {
+        if (to.filename().string().find("-motion-002-") != std::string::npos)
+            throw cause;
+        real.masterSizedClip(master, start, duration, to, stop);
+    };
+
+    const MediaExportResult result = exportFrom(master_);
+
+    EXPECT_EQ(result.skipped, (PackSkippedUnits{.clips = 1}));
+    EXPECT_EQ(packExportResultText(result),
+              "Content pack exported to Demo — 1 clip was skipped; the failure log says why.");
+    // The failure log names the clip and FFmpeg's own cause.
+    const std::vector<std::string> lines = StudioLog::memoryLines();
+    const auto logged = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("-motion-002-") != std::string::npos;
+    });
+    ASSERT_NE(logged, lines.end());
+    EXPECT_NE(logged->find("| pack |"), std::string::npos) << *logged;
+    EXPECT_NE(logged->find("FFmpeg -22"), std::string::npos) << *logged;
+    EXPECT_NE(logged->find(media::ffmpegErrorText(-22)), std::string::npos) << *logged;
+    // The pack and its manifest hold the written motion alone.
+    const std::vector<fs::path> clips = picturesIn(result);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_NE(clips[0].filename().string().find("-motion-001-"), std::string::npos) << clips[0];
+    EXPECT_EQ(filesBelow(result.outputURL), std::set<fs::path>(result.files.begin(), result.files.end()));
+    const std::string manifest = readFileContents(result.outputURL / "04_Delivery/manifest.json");
+    EXPECT_NE(manifest.find("-motion-001-"), std::string::npos);
+    EXPECT_EQ(manifest.find("-motion-002-"), std::string::npos);
 }
 
 TEST_F(PackExportTest, ACancelAtAnyReportBeforeTheMoveLeavesTheDestinationAsItWas) {
