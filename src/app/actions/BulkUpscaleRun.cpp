@@ -32,6 +32,8 @@ std::optional<std::string> bulkUpscaleSummary(const BulkUpscaleTally& tally, std
                                               std::string_view rescueBanner) {
     if (tally.stopped)
         return std::string(upscaleStoppedMessage);
+    if (!tally.fault.empty())
+        return tally.fault;
     if (tally.blocked) {
         if (statusMessage.starts_with(tally.title) && !rescueBanner.empty())
             return std::string(rescueBanner);

@@ -25,6 +25,7 @@ struct BulkUpscaleTally {
     std::vector<std::string> failures; // one per still that did not finish, in order
     bool blocked = false;              // a creative upscale declined to work
     bool stopped = false;
+    std::string fault; // what ended the run early, when something did
 };
 
 inline constexpr std::string_view nothingToUpscaleMessage = "Nothing to upscale yet.";
@@ -42,7 +43,8 @@ std::string bulkUpscaleProgressLine(std::string_view title, std::size_t position
 // "<title> could not finish <timecode>."
 std::string creativeUnfinishedLine(std::string_view title, const CandidateFrame& frame);
 
-// The status line at the end of a run; none when it stays as it is (a run
+// The status line at the end of a run: the fault that ended it early, when
+// one did; none when it stays as it is (a run
 // that a creative upscale declined, unless its own progress line is still
 // showing, which `rescueBanner` then replaces).
 std::optional<std::string> bulkUpscaleSummary(const BulkUpscaleTally& tally, std::string_view statusMessage,

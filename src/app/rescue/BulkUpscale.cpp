@@ -60,54 +60,69 @@ double clampedStrength(double intensity) {
     return std::clamp(intensity, 0.0, 1.0);
 }
 
+// Deals with the still at `position`: writes it, passes it over or counts its failure.
+void bulkUpscaleStill(const BulkUpscaleSnapshot& run, std::size_t position, std::stop_token stop,
+                      const BulkUpscaleHooks& hooks, BulkUpscaleTally& tally) {
+    const auto width = static_cast<int>(run.project.sourceWidth);
+    const auto height = static_cast<int>(run.project.sourceHeight);
+    hooks.progress(position);
+    const CandidateFrame& still = run.stills[position];
+
+    if (run.choice.kind == BulkUpscaleChoice::Kind::local) {
+        // Another action may have written the file meanwhile: passed
+        // over, counted nowhere.
+        if (StillPixels::existingUpscale(still, run.choice.engine, width, height, run.cacheFolder,
+                                         run.strength))
+            return;
+        try {
+            upscaleOneStill(still, run.choice.engine, width, height, run.cacheFolder, run.master,
+                            run.strength, stop);
+            ++tally.written;
+        } catch (const Cancelled&) {
+            // The loop ends at its next look.
+        } catch (const std::exception& error) {
+            tally.failures.emplace_back(error.what());
+        }
+        return;
+    }
+
+    const std::optional<CandidateFrame> before = hooks.currentStill(still.id);
+    if ((before && hasRescuedFile(*before)) || hasRescuedFile(still))
+        return;
+    // A Rescue is never cut short: the stop is looked at once it has ended.
+    const bool declined = hooks.rescueDeclined(still.id);
+    if (stop.stop_requested())
+        return;
+    if (declined) {
+        tally.blocked = true;
+        return;
+    }
+    const std::optional<CandidateFrame> after = hooks.currentStill(still.id);
+    if (hasRescuedFile(after ? *after : still))
+        ++tally.written;
+    else
+        tally.failures.push_back(creativeUnfinishedLine(run.title, still));
+}
+
 // Runs on the worker until every still is dealt with or `stop` comes.
 BulkUpscaleTally runBulkUpscale(const BulkUpscaleSnapshot& run, std::stop_token stop,
                                 const BulkUpscaleHooks& hooks) {
     BulkUpscaleTally tally;
     tally.title = run.title;
     tally.skippedAtStart = run.skippedAtStart;
-    const auto width = static_cast<int>(run.project.sourceWidth);
-    const auto height = static_cast<int>(run.project.sourceHeight);
     for (std::size_t position = 0; position < run.stills.size(); ++position) {
         if (stop.stop_requested())
             break;
-        hooks.progress(position);
-        const CandidateFrame& still = run.stills[position];
-
-        if (run.choice.kind == BulkUpscaleChoice::Kind::local) {
-            // Another action may have written the file meanwhile: passed
-            // over, counted nowhere.
-            if (StillPixels::existingUpscale(still, run.choice.engine, width, height, run.cacheFolder,
-                                             run.strength))
-                continue;
-            try {
-                upscaleOneStill(still, run.choice.engine, width, height, run.cacheFolder, run.master,
-                                run.strength, stop);
-                ++tally.written;
-            } catch (const Cancelled&) {
-                // The loop ends at its next look.
-            } catch (const std::exception& error) {
-                tally.failures.emplace_back(error.what());
-            }
-            continue;
+        try {
+            bulkUpscaleStill(run, position, stop, hooks, tally);
+        } catch (const Cancelled&) {
+            throw;
+        } catch (const std::exception& error) {
+            // A fault outside one still's own upscale ends the run with what
+            // it wrote so far, rather than leaving it running for ever.
+            tally.fault = error.what();
+            break;
         }
-
-        const std::optional<CandidateFrame> before = hooks.currentStill(still.id);
-        if ((before && hasRescuedFile(*before)) || hasRescuedFile(still))
-            continue;
-        // A Rescue is never cut short: the stop is looked at once it has ended.
-        const bool declined = hooks.rescueDeclined(still.id);
-        if (stop.stop_requested())
-            continue;
-        if (declined) {
-            tally.blocked = true;
-            continue;
-        }
-        const std::optional<CandidateFrame> after = hooks.currentStill(still.id);
-        if (hasRescuedFile(after ? *after : still))
-            ++tally.written;
-        else
-            tally.failures.push_back(creativeUnfinishedLine(run.title, still));
     }
     tally.stopped = stop.stop_requested();
     return tally;
@@ -230,7 +245,20 @@ void RescueController::startBulkUpscale(const BulkUpscaleChoice& choice) {
                 return gone;
             }
         },
-        [this](BulkUpscaleTally tally) { endBulkUpscale(tally); });
+        [this](BulkUpscaleTally tally) { endBulkUpscale(tally); },
+        [this](std::exception_ptr error) {
+            // Whatever escapes the worker still ends the run.
+            BulkUpscaleTally ended;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& fault) {
+                ended.fault = fault.what();
+            } catch (...) {
+                // Nothing to show of it: the run reads as stopped, not finished.
+                ended.stopped = true;
+            }
+            endBulkUpscale(ended);
+        });
 }
 
 void RescueController::stopBulkUpscale() {

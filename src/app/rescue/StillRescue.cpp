@@ -14,10 +14,12 @@
 #include "app/ProjectStore.h"
 #include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
+#include "log/StudioLog.h"
 #include "model/LibraryLocations.h"
 #include "model/Preferences.h"
 #include "model/QuillmarkProject.h"
 #include "platform/foundation/Cancelled.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "platform/secrets/SecretBackend.h"
 #include "stills/rescue/OpenAIKeyStore.h"
 #include "stills/rescue/RescueConsent.h"
@@ -231,6 +233,10 @@ void RescueController::finishRescue(const RescueTarget& target, const std::files
 
 void RescueController::failRescue(const Uuid& frameID, const std::exception& error, const RescueDone& done) {
     const std::string message = error.what();
+    // A sentence written for people over a library's or the service's own
+    // words: those words go to the failure log, where support can read them.
+    if (causeDetails(error))
+        StudioLog::record("Rescue", std::nullopt, error);
     store_.setStatus(message);
     update([&](RescueState& state) {
         state.rescueBannerID = frameID;

@@ -50,12 +50,27 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && lowercased(text.substr(0, prefix.size())) == prefix;
 }
 
+// The host is read by libcurl's own URL parser, the one the transfer uses,
+// so the text judged is the host connected to: user-info before it, an IPv6
+// literal and percent-encoding cannot make another host look like loopback.
+// A name, "localhost" included, is refused: only a loopback literal is known
+// to stay on this computer without asking a resolver.
 bool isLoopbackAddress(std::string_view address) {
-    constexpr std::string_view prefix = "http://127.0.0.1";
-    if (!startsWith(address, prefix))
+    if (!startsWith(address, "http://"))
         return false;
-    const std::string_view rest = address.substr(prefix.size());
-    return rest.empty() || rest.front() == ':' || rest.front() == '/';
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+    if (!url)
+        return false;
+    const std::string text(address);
+    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return false;
+    char* hostPart = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_HOST, &hostPart, CURLU_URLDECODE) != CURLUE_OK ||
+        hostPart == nullptr)
+        return false;
+    const std::string host = lowercased(hostPart);
+    curl_free(hostPart);
+    return host == "127.0.0.1" || host == "[::1]";
 }
 
 bool isRedirect(long status) {

@@ -28,7 +28,8 @@ struct DownloadResult {
     std::string finalAddress; // the address that answered last
 };
 
-// True for an https:// address, and for http:// to 127.0.0.1.
+// True for an https:// address, and for an http:// address whose host is
+// the loopback literal 127.0.0.1 or [::1].
 bool isFetchableAddress(std::string_view address);
 
 // Writes the body of the final response (after redirects) to `destination`,

@@ -1,5 +1,8 @@
 #include "stills/rescue/OpenAIImageEditAnswers.h"
 
+#include <exception>
+#include <stdexcept>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -39,6 +42,20 @@ std::string textMember(const json& object, const char* name) {
 
 bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
+}
+
+} // namespace
+
+namespace {
+
+// The user reads one plain sentence; the reader's own words, which may quote
+// the answer and so the key, go to the failure log only, masked.
+[[noreturn]] void throwUnreadableAnswer(std::string_view readerWords, std::string_view key) {
+    try {
+        throw std::runtime_error(maskingKey(readerWords, key));
+    } catch (const std::runtime_error&) {
+        std::throw_with_nested(RescueError::api(unreadableAnswerMessage));
+    }
 }
 
 } // namespace
@@ -107,12 +124,13 @@ std::vector<std::uint8_t> imageData(std::span<const std::uint8_t> body, std::str
     try {
         document = json::parse(body.begin(), body.end());
     } catch (const json::parse_error& error) {
-        throw RescueError::api(
-            maskingKey(fmt::format("The answer of OpenAI could not be read as JSON: {}", error.what()), key));
+        throwUnreadableAnswer(fmt::format("The answer of OpenAI could not be read as JSON: {}", error.what()),
+                              key);
     }
     // A bare text or number at the top is no JSON document either.
     if (!document.is_object() && !document.is_array())
-        throw RescueError::api("The answer of OpenAI could not be read as JSON: it holds no object or list.");
+        throwUnreadableAnswer("The answer of OpenAI could not be read as JSON: it holds no object or list.",
+                              key);
     if (!document.is_object())
         throw RescueError::emptyResult();
     const auto data = document.find("data");

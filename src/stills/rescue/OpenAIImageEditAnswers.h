@@ -15,6 +15,9 @@
 
 namespace quillmark::OpenAIImageEditClient {
 
+inline constexpr std::string_view unreadableAnswerMessage =
+    "The image-edit service sent an answer Quillmark could not read.";
+
 // Every exact occurrence of the trimmed key replaced by its masked form, and
 // any other image-edit key blanked out as the failure log does.
 std::string maskingKey(std::string_view text, std::string_view key);
@@ -37,7 +40,9 @@ std::optional<RescueError> responseError(long status, std::span<const std::uint8
 
 // The bytes of the first "data" entry's "b64_json". An entry with only a
 // "url" gives the URL message naming its host; anything else emptyResult. A
-// body that is not JSON gives RescueError::api with the reader's words.
+// body that is not a JSON object or list gives RescueError::api with
+// unreadableAnswerMessage, carrying the reader's words (masked) as its cause
+// for the failure log.
 std::vector<std::uint8_t> imageData(std::span<const std::uint8_t> body, std::string_view key);
 
 } // namespace quillmark::OpenAIImageEditClient

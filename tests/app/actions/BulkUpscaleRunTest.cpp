@@ -35,6 +35,13 @@ TEST(BulkUpscaleSummary, ReadsTheFirstRuleThatApplies) {
          "upscale."},
         {"stopped wins over failures", tally("Fast 2×", 0, 2, {"x"}, false, true), "", "",
          "Upscale stopped. Stills already written stay."},
+        {"a fault ends it over failures and a block",
+         [&] {
+             BulkUpscaleTally faulted = tally("Creative upscale", 0, 1, {"x"}, true);
+             faulted.fault = "The cache disk went away.";
+             return faulted;
+         }(),
+         "Creative upscale \u00b7 2 of 4", "y", "The cache disk went away."},
         {"declined, own line showing", tally("Creative upscale", 0, 0, {}, true),
          "Creative upscale \u00b7 2 of 4", "Confirm the Rescue disclosure before uploading this still.",
          "Confirm the Rescue disclosure before uploading this still."},

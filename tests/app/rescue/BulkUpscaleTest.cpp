@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "app/master/MasterSession.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/pictures/FinishedExports.h"
+#include "stills/rescue/RescueTexts.h"
 #include "stills/rescue/RescuedFile.h"
 #include "support/AppStateTestAccess.h"
 
@@ -107,6 +109,27 @@ TEST_F(BulkUpscaleTest, AStopDuringTheThirdOfSevenKeepsTheFirstTwoAndSaysSo) {
     EXPECT_EQ(readFileContents(runs), "x\nx\nx\n");
     for (std::size_t index = 0; index < 7; ++index)
         EXPECT_EQ(hasRescuedFile(still(model, owner.id, index)), index < 3) << index;
+}
+
+TEST_F(BulkUpscaleTest, AFaultOutsideOneStillsUpscaleEndsTheRunAndShows) {
+    const QuillmarkProject owner = project("Three", "red", 3);
+    AppState& model = start({owner});
+    Rescue::recordConsent(false, true);
+    useLocalModel(model, "true");
+    // The second Rescue fails while it is being started on the main thread,
+    // as a full disk or a store fault would, outside the Rescue's own run.
+    int starts = 0;
+    QObject::connect(&model, &AppState::statusMessageChanged, [&] {
+        if (model.statusMessage() == Rescue::runningLocalModel && ++starts == 2)
+            throw std::runtime_error("The cache disk went away.");
+    });
+
+    model.rescue().startBulkUpscale(BulkUpscaleChoice::creative());
+    ASSERT_TRUE(waitForEnd(model));
+
+    EXPECT_EQ(model.statusMessage(), "The cache disk went away.");
+    EXPECT_FALSE(AppStateTestAccess::bulkUpscaleTask(model).isActive());
+    EXPECT_EQ(starts, 2);
 }
 
 TEST_F(BulkUpscaleTest, SwitchingTheSelectionKeepsEveryUpscaleInTheRunProjectsColour) {

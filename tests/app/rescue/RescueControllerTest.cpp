@@ -4,6 +4,7 @@
 
 #include "RescueFixture.h"
 #include "app/folders/FolderActions.h"
+#include "log/StudioLog.h"
 #include "platform/foundation/AtomicFile.h"
 #include "stills/rescue/RescueError.h"
 #include "stills/rescue/RescueTexts.h"
@@ -218,6 +219,24 @@ TEST_F(RescueControllerTest, AFailureKeepsTheEarlierRescuedFileAndLeavesRescuein
                   std::vector<std::string>{earlier.filename().string()})
             << failure.name;
     }
+}
+
+TEST_F(RescueControllerTest, AnAnswerThatIsNotJsonIsWordedForPeopleAndLoggedMasked) {
+    const QuillmarkProject owner = project("Unreadable", "red", 1);
+    AppState& model = start({owner});
+    Rescue::recordConsent(false, false);
+    useImageEdit(model);
+    const std::string key = "sk-test-0123456789abcdef";
+    server.answer("/v1/images/edits", {200, "{\"data\":\"" + key + "\n"});
+
+    ASSERT_TRUE(rescueAndWait(model, owner.frames[0].id, owner.id));
+
+    const std::string sentence = "The image-edit service sent an answer Quillmark could not read.";
+    EXPECT_EQ(model.statusMessage(), sentence);
+    EXPECT_EQ(model.rescue().state().rescueBanner, sentence);
+    const std::string logged = StudioLog::logFileTail(1);
+    EXPECT_NE(logged.find("could not be read as JSON"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(key), std::string::npos) << logged;
 }
 
 TEST_F(RescueControllerTest, TwoLocalRunsOfOneStillBothFinishAndLeaveOnlyTheRescuedFile) {

@@ -25,14 +25,34 @@ class HttpDownloadTest : public ::testing::Test {
 };
 
 TEST(HttpAddresses, FetchesHttpsAndLoopbackOnly) {
-    EXPECT_TRUE(isFetchableAddress("https://models.example.org/a.zip"));
-    EXPECT_TRUE(isFetchableAddress("HTTPS://models.example.org/a.zip"));
-    EXPECT_TRUE(isFetchableAddress("http://127.0.0.1:8080/a.zip"));
-    EXPECT_TRUE(isFetchableAddress("http://127.0.0.1/a.zip"));
-    EXPECT_FALSE(isFetchableAddress("http://models.example.org/a.zip"));
-    EXPECT_FALSE(isFetchableAddress("http://127.0.0.1.example.org/a.zip"));
-    EXPECT_FALSE(isFetchableAddress("ftp://127.0.0.1/a.zip"));
-    EXPECT_FALSE(isFetchableAddress("file:///etc/passwd"));
+    struct Case {
+        const char* address;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"https://models.example.org/a.zip", true},
+        {"HTTPS://models.example.org/a.zip", true},
+        {"http://127.0.0.1:8080/a.zip", true},
+        {"http://127.0.0.1/a.zip", true},
+        {"http://127.0.0.1", true},
+        {"http://[::1]:80/", true},
+        {"http://%31%32%37.0.0.1/a.zip", true},
+        {"http://models.example.org/a.zip", false},
+        {"http://localhost:8080/a.zip", false},
+        {"http://127.0.0.1.example.org/a.zip", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://127.0.0.1:80@evil.example/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://user:127.0.0.1@evil.example/", false},
+        {"http://[::1].evil.example/", false},
+        {"http://[::2]/", false},
+        {"http://evil.example%2F127.0.0.1/", false},
+        {"http://evil.example#@127.0.0.1/", false},
+        {"ftp://127.0.0.1/a.zip", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isFetchableAddress(c.address), c.fetched) << c.address;
 }
 
 TEST_F(HttpDownloadTest, WritesTheBodyAndGivesTheStatus) {

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/ErrorDetails.h"
 #include "support/LocalHttpServer.h"
 
 namespace quillmark {
@@ -167,13 +168,35 @@ TEST_F(OpenAIImageEditClientTest, MapsEveryAnswerToItsError) {
     EXPECT_EQ(RescueError::api("").what(), std::string("OpenAI could not rescue this still."));
 }
 
-TEST_F(OpenAIImageEditClientTest, ASuccessfulAnswerThatIsNotJsonFailsWithTheReadersWords) {
-    server.answer("/v1/images/edits", {200, "<html>" + key + "</html>"});
-    const RescueError error = editFailure(requestFor(jpegBytes), key);
-    EXPECT_EQ(error.kind(), RescueError::Kind::api);
-    EXPECT_TRUE(std::string_view(error.what()).starts_with("The answer of OpenAI could not be read as JSON"))
-        << error.what();
-    EXPECT_EQ(std::string_view(error.what()).find(key), std::string_view::npos);
+TEST_F(OpenAIImageEditClientTest, ASuccessfulAnswerThatIsNotJsonIsWordedForPeople) {
+    struct Case {
+        std::string body;
+        bool readerQuotesTheKey;
+    };
+    const Case cases[] = {
+        {"<html>" + key + "</html>", false},
+        {"{\"data\":\"" + key + "\n", true},
+        {"42", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        server.answer("/v1/images/edits", {200, c.body});
+        try {
+            Client::edit(requestFor(jpegBytes), key, session, 5s);
+            ADD_FAILURE() << "the edit should fail";
+        } catch (const RescueError& error) {
+            EXPECT_EQ(error,
+                      RescueError::api("The image-edit service sent an answer Quillmark could not read."));
+            // The reader's own words stay for the failure log, with the key masked.
+            const auto cause = causeDetails(error);
+            ASSERT_TRUE(cause);
+            const std::string& words = cause->description;
+            EXPECT_TRUE(words.starts_with("The answer of OpenAI could not be read as JSON")) << words;
+            EXPECT_EQ(words.find(key), std::string::npos) << words;
+            EXPECT_EQ(words.find("sk-\u20261234") != std::string::npos, c.readerQuotesTheKey) << words;
+        }
+    }
 }
 
 TEST_F(OpenAIImageEditClientTest, RefusesWhatIsNoStillBeforeSendingAnything) {
