@@ -1,31 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
-#include "support/AppStateHarness.h"
-#include "support/TempHome.h"
+#include "app/StillsFixture.h"
 
 namespace quillmark {
 namespace {
 
-class AppStateStillsTest : public test::TempHomeTest {
-  protected:
-    AppState& startWith(std::vector<QuillmarkProject> projects) {
-        PersistedState stored;
-        stored.projects = std::move(projects);
-        test::writeLibrary(stored);
-        return harness.startLoaded();
-    }
-
-    QuillmarkProject projectWith(const CandidateFrame& frame) {
-        QuillmarkProject project = test::namedProject("Stills");
-        project.frames = {frame};
-        return project;
-    }
-
-    const CandidateFrame& stored() { return harness.model->selectedProject()->frames[0]; }
-
-    test::AppStateHarness harness;
-};
+using AppStateStillsTest = test::StillsTest;
 
 TEST_F(AppStateStillsTest, CropModeChoicesKeepOrDropTheManualWindows) {
     CandidateFrame frame;

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "app/AppState.h"
+#include "app/StillsFixture.h"
 #include "app/master/MasterSession.h"
 #include "export/clips/MediaExporterError.h"
 #include "platform/system/grants/Bookmarks.h"
@@ -19,30 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MasterStillsTest : public test::TempHomeTest {
+class MasterStillsTest : public test::StillsTest {
   protected:
-    AppState& startWith(std::vector<QuillmarkProject> projects) {
-        PersistedState stored;
-        stored.projects = std::move(projects);
-        test::writeLibrary(stored);
-        return harness.startLoaded();
-    }
-
-    QuillmarkProject projectWith(const CandidateFrame& frame) {
-        QuillmarkProject project = test::namedProject("Stills");
-        project.frames = {frame};
-        return project;
-    }
-
     fs::path master(const std::string& name, const std::string& colour, const std::string& size = "320x180") {
         return test::makeMedia(temp.home(), name,
                                test::args({{"-f", "lavfi", "-i", "color=c=" + colour + ":s=" + size + ":d=1"},
                                            {"-c:v", "libx264", "-pix_fmt", "yuv420p"}}));
     }
-
-    const CandidateFrame& stored() { return harness.model->selectedProject()->frames[0]; }
-
-    test::AppStateHarness harness;
 };
 
 TEST_F(MasterStillsTest, ARescoreThatChangesNothingDoesNotStampTheProject) {
