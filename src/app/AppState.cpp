@@ -71,11 +71,7 @@ AppState::AppState(AppServices services, QObject* parent)
         return master_->masterFrameSource(project);
     };
     exports_ = std::make_unique<ExportController>(*this, std::move(exportLinks));
-    // Bridges to what still lives elsewhere: the cache folder and the
-    // master's frame source.
-    rescueController_ = std::make_unique<RescueController>(
-        *this, [this](const QuillmarkProject& project) { return folders_->cacheRoot(project); },
-        [this](const QuillmarkProject& project) { return master_->masterFrameSource(project); });
+    rescueController_ = std::make_unique<RescueController>(*this, *folders_, *master_);
     shareController_ = std::make_unique<ShareController>(*this, *folders_);
     appearance_ = savedAppearance();
     applyAppearance();

@@ -19,6 +19,8 @@
 
 #include "app/ProjectStore.h"
 #include "app/actions/BulkUpscaleRun.h"
+#include "app/folders/FolderActions.h"
+#include "app/master/MasterSession.h"
 #include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
@@ -164,8 +166,8 @@ void RescueController::startBulkUpscale(const BulkUpscaleChoice& choice) {
     run->title = choice.title();
     run->strength = clampedStrength(store_.exportOptions().upscaleIntensity);
     run->project = *selected;
-    run->cacheFolder = cacheRoot_(*selected);
-    run->master = masterFrameSource_(*selected);
+    run->cacheFolder = folders_.cacheRoot(*selected);
+    run->master = master_.masterFrameSource(*selected);
     const auto width = static_cast<int>(selected->sourceWidth);
     const auto height = static_cast<int>(selected->sourceHeight);
     std::copy_if(stills.begin(), stills.end(), std::back_inserter(run->stills),

@@ -8,10 +8,9 @@
 
 namespace quillmark {
 
-RescueController::RescueController(ProjectStore& store, CacheRoot cacheRoot, MasterSource masterFrameSource,
-                                   QObject* parent)
-    : QObject(parent), store_(store), cacheRoot_(std::move(cacheRoot)),
-      masterFrameSource_(std::move(masterFrameSource)) {}
+RescueController::RescueController(ProjectStore& store, const FolderActions& folders,
+                                   const MasterSession& master, QObject* parent)
+    : QObject(parent), store_(store), folders_(folders), master_(master) {}
 
 RescueController::~RescueController() {
     // Workers call back into the controller; they end before any member goes.

@@ -27,6 +27,9 @@
 
 namespace quillmark {
 
+class FolderActions;
+class MasterSession;
+
 class ProjectStore;
 struct BulkUpscaleTally;
 struct QuillmarkProject;
@@ -35,12 +38,9 @@ class RescueController : public QObject {
     Q_OBJECT
 
   public:
-    // The project's working cache folder.
-    using CacheRoot = std::function<std::filesystem::path(const QuillmarkProject&)>;
-    // What a worker needs to take the picture of the project's master.
-    using MasterSource = std::function<MasterFrameSource(const QuillmarkProject&)>;
-
-    RescueController(ProjectStore& store, CacheRoot cacheRoot, MasterSource masterFrameSource,
+    // `folders` gives a project's working cache folder, `master` what a
+    // worker needs to take the picture of the project's master.
+    RescueController(ProjectStore& store, const FolderActions& folders, const MasterSession& master,
                      QObject* parent = nullptr);
     // Stops the bulk upscale and every Rescue and waits for their workers.
     ~RescueController() override;
@@ -104,8 +104,8 @@ class RescueController : public QObject {
     void endBulkUpscale(const BulkUpscaleTally& tally);
 
     ProjectStore& store_;
-    CacheRoot cacheRoot_;
-    MasterSource masterFrameSource_;
+    const FolderActions& folders_;
+    const MasterSession& master_;
     RescueState state_;
     // The project the Rescue waiting for consent started from.
     std::optional<Uuid> pendingRescueProjectID_;

@@ -12,6 +12,8 @@
 
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
+#include "app/folders/FolderActions.h"
+#include "app/master/MasterSession.h"
 #include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
 #include "log/StudioLog.h"
@@ -177,13 +179,13 @@ void RescueController::startRescueRun(const Uuid& frameID, const Uuid& projectID
     const QuillmarkProject* owner = store_.project(projectID);
     std::optional<RescueTarget> target;
     if (owner != nullptr)
-        target = rescueTarget(*owner, cacheRoot_(*owner), frameID);
+        target = rescueTarget(*owner, folders_.cacheRoot(*owner), frameID);
     if (!target) {
         finished(done);
         return;
     }
     job.target = std::move(*target);
-    job.master = masterFrameSource_(*owner);
+    job.master = master_.masterFrameSource(*owner);
 
     const std::string running(job.engine == RescueJob::Engine::localModel ? Rescue::runningLocalModel
                                                                           : Rescue::upscalingWithService);
