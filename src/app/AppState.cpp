@@ -54,23 +54,13 @@ AppState::AppState(AppServices services, QObject* parent)
     folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
     packJobController_ = std::make_unique<PackJobController>(*this, packJobBridges());
     ExportLinks exportLinks;
-    exportLinks.packJobSerial = [this] { return packJobController_->jobSerial(); };
     exportLinks.review = [this]() -> const ReviewState& { return review_; };
     exportLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
     exportLinks.closeExportSheet = [this] {
         updateSheets([](SheetState& sheets) { sheets.isShowingExport = false; });
     };
-    exportLinks.exportFolderURL = [this] { return folders_->exportFolderURL(); };
-    exportLinks.ensureProjectExportFolder = [this] { folders_->ensureProjectExportFolder(); };
-    exportLinks.fillPackFolderName = [this] { folders_->fillPackFolderName(); };
-    exportLinks.chooseDownloadFolder = [this](const std::string& title, const std::string& message) {
-        return folders_->chooseDownloadFolder(title, message);
-    };
-    exportLinks.reveal = [this](const std::vector<std::filesystem::path>& urls) { folders_->reveal(urls); };
-    exportLinks.masterFrameSource = [this](const QuillmarkProject& project) {
-        return master_->masterFrameSource(project);
-    };
-    exports_ = std::make_unique<ExportController>(*this, std::move(exportLinks));
+    exports_ = std::make_unique<ExportController>(*this, *folders_, *master_, *packJobController_,
+                                                  std::move(exportLinks));
     rescueController_ = std::make_unique<RescueController>(*this, *folders_, *master_);
     shareController_ = std::make_unique<ShareController>(*this, *folders_);
     appearance_ = savedAppearance();
@@ -83,8 +73,8 @@ AppState::~AppState() {
     // the controllers' own first.
     shareController_.reset();
     rescueController_.reset();
-    packJobController_.reset();
     exports_.reset();
+    packJobController_.reset();
     folders_.reset();
     master_.reset();
     attachTasks_.stopAll();

@@ -2,14 +2,15 @@
 // folder, the job in the download slot and its summary.
 
 #include "app/exports/ExportController.h"
+#include "app/folders/FolderActions.h"
 
 #include <algorithm>
 
 #include "app/ProjectStore.h"
 #include "app/actions/DownloadNames.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
-#include "app/master/MasterSession.h"
 #include "platform/foundation/Cancelled.h"
 
 namespace quillmark {
@@ -36,13 +37,13 @@ void ExportController::exportAllVideos(bool includePhotos) {
     job.photoSettings.engine = options.stillUpscale;
     job.photoSettings.strength = std::clamp(options.upscaleIntensity, 0.0, 1.0);
     job.photoSettings.cacheFolder = store_.cacheFolder();
-    job.master = links_.masterFrameSource(*project);
+    job.master = master_.masterFrameSource(*project);
     postToMain(this, [this, job = std::move(job)]() mutable { runAllVideosExport(std::move(job)); });
 }
 
 void ExportController::runAllVideosExport(AllVideosJob job) {
-    const auto chosen = links_.chooseDownloadFolder(allVideosPanelTitle(job.includePhotos),
-                                                    allVideosPanelMessage(job.includePhotos));
+    const auto chosen = folders_.chooseDownloadFolder(allVideosPanelTitle(job.includePhotos),
+                                                      allVideosPanelMessage(job.includePhotos));
     if (!chosen)
         return;
     // Made here, under a name no other job holds, so a cancel removes only
@@ -78,7 +79,7 @@ void ExportController::finishAllVideosExport(const AllVideosTally& tally, const 
     endViewDownload();
     store_.setStatus(allVideosSummary(tally, folder.filename().string()));
     if (!tally.written.empty())
-        links_.reveal(std::vector<fs::path>{folder});
+        folders_.reveal(std::vector<fs::path>{folder});
 }
 
 } // namespace quillmark

@@ -1,14 +1,15 @@
 // The export of one motion clip.
 
 #include "app/exports/ExportController.h"
+#include "app/folders/FolderActions.h"
 
 #include <algorithm>
 
 #include "app/ProjectStore.h"
 #include "app/ReviewState.h"
 #include "app/actions/ClipExport.h"
-#include "app/panels/PanelRun.h"
 #include "app/actions/ExportSources.h"
+#include "app/panels/PanelRun.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
@@ -70,7 +71,7 @@ void ExportController::runClipExport(const ClipExportRequest& request) {
             return [this, files = std::move(files), destination] {
                 store_.setStatus(clipSavedText(files.size(), destination));
                 // A social-size-only plan never writes the chosen name itself.
-                links_.reveal(files.empty() ? std::vector<std::filesystem::path>{destination} : files);
+                folders_.reveal(files.empty() ? std::vector<std::filesystem::path>{destination} : files);
             };
         });
 }

@@ -25,9 +25,9 @@ constexpr const char* cancelledMessage = "Export cancelled. Incomplete staging f
 } // namespace
 
 void ExportController::exportPack() {
-    links_.ensureProjectExportFolder();
+    folders_.ensureProjectExportFolder();
     if (trimmed(store_.exportOptions().packFolderName).empty())
-        links_.fillPackFolderName();
+        folders_.fillPackFolderName();
     const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr || !project->sourceBookmark) {
         store_.setStatus("Choose a video master before exporting.");
@@ -63,7 +63,7 @@ void ExportController::exportPack() {
     // The serials tell this export's late ends apart from those of a newer
     // export or pack job, which apply their own.
     const std::uint64_t serial = ++packExportSerial_;
-    const std::uint64_t jobSerial = links_.packJobSerial();
+    const std::uint64_t jobSerial = packJob_.jobSerial();
     store_.activeTask().start(
         [this, request = std::move(request), projectID, serial, jobSerial](const TaskTicket& ticket) {
             const std::stop_token stop = ticket.stopToken();
@@ -91,7 +91,7 @@ void ExportController::exportPack() {
             // Posted by hand: the handle drops what a stopped task posts, and
             // a stopped export still has its end to apply.
             postToMain(this, [this, result = std::move(result), error, projectID, serial, jobSerial, stop] {
-                const bool replaced = serial != packExportSerial_ || jobSerial != links_.packJobSerial() ||
+                const bool replaced = serial != packExportSerial_ || jobSerial != packJob_.jobSerial() ||
                                       (stop.stop_requested() && store_.activeTask().isActive());
                 if (!replaced)
                     finishPackExport(projectID, result, error);
@@ -128,7 +128,7 @@ void ExportController::finishPackExport(const Uuid& projectID, const std::option
             projectID, [&](QuillmarkProject& project) { markExported(project, result->outputURL); },
             ProjectSave::now);
         store_.setStatus(packExportResultText(*result));
-        links_.reveal(std::vector<fs::path>{result->outputURL});
+        folders_.reveal(std::vector<fs::path>{result->outputURL});
         return;
     }
     try {

@@ -12,8 +12,10 @@
 
 namespace quillmark {
 
-ExportController::ExportController(ProjectStore& store, ExportLinks links, QObject* parent)
-    : QObject(parent), store_(store), links_(std::move(links)) {}
+ExportController::ExportController(ProjectStore& store, FolderActions& folders, const MasterSession& master,
+                                   const PackJobController& packJob, ExportLinks links, QObject* parent)
+    : QObject(parent), store_(store), folders_(folders), master_(master), packJob_(packJob),
+      links_(std::move(links)) {}
 
 ExportController::~ExportController() {
     stopAndJoinJobs();

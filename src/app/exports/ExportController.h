@@ -35,6 +35,10 @@
 
 namespace quillmark {
 
+class FolderActions;
+class MasterSession;
+class PackJobController;
+
 class ProjectStore;
 struct ClipExportRequest;
 struct ExportOptions;
@@ -45,33 +49,25 @@ struct StillCopyJob;
 struct StillExportJob;
 
 // What the exports reach beyond the store, handed in by the model that owns them.
+// What the exports reach of the store beyond ProjectStore.
 struct ExportLinks {
-    // The pack job's serial, raised by every job start: a pack export's late end applies only while no
-    // job started since.
-    std::function<std::uint64_t()> packJobSerial;
     // The review tabs' focus, playhead, search and fresh-only switch.
     std::function<const ReviewState&()> review;
     // Runs the export-options change rule.
     std::function<void(const ExportOptions&)> setExportOptions;
     // Closes the "Export the pack…" sheet.
     std::function<void()> closeExportSheet;
-    // The export folder of the selected project, and its choice when it has none.
-    std::function<std::filesystem::path()> exportFolderURL;
-    std::function<void()> ensureProjectExportFolder;
-    std::function<void()> fillPackFolderName;
-    // The folder panel of a download; none when dismissed or failed (the failure reported).
-    std::function<std::optional<std::filesystem::path>(const std::string& title, const std::string& message)>
-        chooseDownloadFolder;
-    std::function<void(const std::vector<std::filesystem::path>&)> reveal;
-    // What a frame grab reads for a snapshot of a project.
-    std::function<MasterFrameSource(const QuillmarkProject&)> masterFrameSource;
 };
 
 class ExportController : public QObject {
     Q_OBJECT
 
   public:
-    ExportController(ProjectStore& store, ExportLinks links, QObject* parent = nullptr);
+    // `folders` chooses and reveals the export folders, `master` gives what a
+    // frame grab reads, and the pack job's serial (raised by every job start)
+    // decides whether a pack export's late end still applies.
+    ExportController(ProjectStore& store, FolderActions& folders, const MasterSession& master,
+                     const PackJobController& packJob, ExportLinks links, QObject* parent = nullptr);
     // Stops and joins every export and download before the state they reach goes.
     ~ExportController() override;
 
@@ -192,6 +188,9 @@ class ExportController : public QObject {
     void finishAllVideosExport(const AllVideosTally& tally, const std::filesystem::path& folder);
 
     ProjectStore& store_;
+    FolderActions& folders_;
+    const MasterSession& master_;
+    const PackJobController& packJob_;
     ExportLinks links_;
     DownloadState state_;
     // Raised by every download start: a job's cancelled end applies only while its serial is still the

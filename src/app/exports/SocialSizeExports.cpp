@@ -7,12 +7,12 @@
 
 #include "app/ProjectStore.h"
 #include "app/ReviewState.h"
-#include "app/panels/PanelRun.h"
 #include "app/actions/ExportSources.h"
 #include "app/actions/SocialSizesExport.h"
 #include "app/actions/StillExport.h"
 #include "app/folders/FolderActions.h"
 #include "app/master/MasterSession.h"
+#include "app/panels/PanelRun.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
 #include "model/LibraryLocations.h"
@@ -33,7 +33,7 @@ ExportController::newSocialSizesJob(const QuillmarkProject& project,
     const ExportOptions& options = store_.exportOptions();
     auto job = std::make_shared<SocialSizesJob>();
     job->project = project;
-    job->master = links_.masterFrameSource(project);
+    job->master = master_.masterFrameSource(project);
     job->cacheFolder = exportCacheFolder(project, store_.library());
     job->stillFormats = formats;
     job->engine = options.stillUpscale;
@@ -130,7 +130,7 @@ void ExportController::exportClipSocialSizes(const Uuid& motionID,
 }
 
 void ExportController::runSocialSizesExport(const std::shared_ptr<SocialSizesJob>& job) {
-    const std::optional<std::filesystem::path> start = links_.exportFolderURL();
+    const std::optional<std::filesystem::path> start = folders_.exportFolderURL();
     const auto folder = runPanel(store_, [&](FilePanels& panels) {
         return panels
             .chooseFolder("Choose an export folder",
@@ -144,7 +144,7 @@ void ExportController::runSocialSizesExport(const std::shared_ptr<SocialSizesJob
         const std::size_t count = writeSocialSizesJob(*job, folder, stop);
         return [this, count, folder] {
             store_.setStatus(socialSizesSavedText(count, folder));
-            links_.reveal(std::vector<std::filesystem::path>{folder});
+            folders_.reveal(std::vector<std::filesystem::path>{folder});
         };
     });
 }

@@ -2,6 +2,7 @@
 // verticals, in the active task.
 
 #include "app/exports/ExportController.h"
+#include "app/folders/FolderActions.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +16,7 @@
 namespace quillmark {
 
 void ExportController::exportSocialVersions() {
-    links_.ensureProjectExportFolder();
+    folders_.ensureProjectExportFolder();
     const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr || !project->sourceBookmark || !project->outputBookmark) {
         store_.setStatus("Choose a visual source and an export folder.");
@@ -78,7 +79,7 @@ void ExportController::finishSocialExport(const Uuid& projectID, const std::file
     store_.updateProject(
         projectID, [&](QuillmarkProject& project) { markExported(project, folder); }, ProjectSave::now);
     store_.setStatus(fmt::format("Exported {} vertical MP4s.", count));
-    links_.reveal(std::vector<std::filesystem::path>{folder});
+    folders_.reveal(std::vector<std::filesystem::path>{folder});
 }
 
 void ExportController::markSocialExportCancelled(const Uuid& projectID) {

@@ -2,6 +2,7 @@
 // watermarked proof, to a file chosen in a save panel.
 
 #include "app/exports/ExportController.h"
+#include "app/master/MasterSession.h"
 
 #include "app/ProjectStore.h"
 #include "app/ReviewState.h"
@@ -41,7 +42,7 @@ void ExportController::exportStill(double seconds, FrameCropMode crop, std::opti
     const StudioProfile& studio = store_.studio();
     auto job = std::make_shared<StillExportJob>();
     job->project = *selected;
-    job->master = links_.masterFrameSource(*selected);
+    job->master = master_.masterFrameSource(*selected);
     job->focusID = links_.review().reviewFocusID;
     job->cacheFolder = exportCacheFolder(*selected, store_.library());
     job->engine = upscale.value_or(options.stillUpscale);
@@ -80,7 +81,7 @@ void ExportController::runStillExport(const std::shared_ptr<StillExportJob>& job
         std::string saved = writeExportedStill(*job, destination, stop);
         return [this, saved = std::move(saved), destination] {
             store_.setStatus(saved);
-            links_.reveal(std::vector<std::filesystem::path>{destination});
+            folders_.reveal(std::vector<std::filesystem::path>{destination});
         };
     });
 }

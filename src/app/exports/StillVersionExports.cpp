@@ -85,7 +85,7 @@ void ExportController::runStillCopy(const std::shared_ptr<StillCopyJob>& job) {
         writeStillCopy(*job, destination);
         return [this, job, destination] {
             store_.setStatus(stillCopySavedText(*job, destination));
-            links_.reveal(std::vector<std::filesystem::path>{destination});
+            folders_.reveal(std::vector<std::filesystem::path>{destination});
         };
     });
 }

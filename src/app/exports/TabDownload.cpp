@@ -2,6 +2,7 @@
 // the shared download slot and its summary.
 
 #include "app/exports/ExportController.h"
+#include "app/folders/FolderActions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,10 +11,10 @@
 #include "app/ProjectStore.h"
 #include "app/ReviewState.h"
 #include "app/actions/DownloadNames.h"
+#include "app/master/MasterSession.h"
 #include "app/tasks/MainThread.h"
 #include "model/ExportOptions.h"
 #include "model/StudioProfile.h"
-#include "app/master/MasterSession.h"
 #include "platform/foundation/Cancelled.h"
 #include "social/SocialComposerError.h"
 
@@ -64,12 +65,12 @@ void ExportController::downloadView(ViewDownloadSection section, const ViewDownl
     job.studioName = store_.studio().name;
     job.logoBookmark = store_.studio().logoBookmark;
     job.cacheFolder = store_.cacheFolder();
-    job.master = links_.masterFrameSource(*project);
+    job.master = master_.masterFrameSource(*project);
     postToMain(this, [this, job = std::move(job)]() mutable { startViewDownload(std::move(job)); });
 }
 
 void ExportController::startViewDownload(ViewDownloadJob job) {
-    const auto chosen = links_.chooseDownloadFolder(
+    const auto chosen = folders_.chooseDownloadFolder(
         "Export still",
         "Saves the still on screen into the folder you pick. This is not the full client pack.");
     if (!chosen)
@@ -122,7 +123,7 @@ void ExportController::finishViewDownload(const std::vector<fs::path>& files, Vi
         return;
     }
     store_.setStatus(downloadSummary(files.size(), folder.filename().string()));
-    links_.reveal(std::vector<fs::path>{folder});
+    folders_.reveal(std::vector<fs::path>{folder});
 }
 
 } // namespace quillmark
