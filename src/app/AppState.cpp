@@ -52,7 +52,7 @@ AppState::AppState(AppServices services, QObject* parent)
     folderBridges.ensureSelectedProject = [this] { ensureSelectedProject(); };
     folderBridges.selectedPreviewURL = [this] { return master_->state().resolvedPreviewURL; };
     folders_ = std::make_unique<FolderActions>(*this, std::move(folderBridges));
-    packJobController_ = std::make_unique<PackJobController>(*this, packJobBridges());
+    packJobController_ = std::make_unique<PackJobController>(*this, *master_, packJobBridges());
     ExportLinks exportLinks;
     exportLinks.review = [this]() -> const ReviewState& { return review_; };
     exportLinks.setExportOptions = [this](const ExportOptions& options) { setExportOptions(options); };
@@ -89,18 +89,6 @@ AppState::~AppState() {
 // that concern in the model today.
 PackJobBridges AppState::packJobBridges() {
     PackJobBridges bridges;
-    bridges.cancelMotionRebuild = [this] { master_->stopMotionRebuild(); };
-    bridges.cancelLyricAudioCheck = [this] { master_->stopLyricAudioCheck(); };
-    bridges.readablePreview =
-        [this](const std::vector<std::uint8_t>& grant) -> std::optional<std::filesystem::path> {
-        const MasterAccessState& access = master_->state();
-        if (access.resolvedPreviewURL && access.sourceAccessBookmark == grant)
-            return access.resolvedPreviewURL;
-        return std::nullopt;
-    };
-    bridges.masterFrameSource = [this](const QuillmarkProject& project) {
-        return master_->masterFrameSource(project);
-    };
     // Runs on the job's worker; the clip run hops back to the model itself.
     bridges.cutClipFiles = [model = QPointer<AppState>(this), makeClip = services_.engines.cachedMotionClip](
                                const Uuid& projectID, const std::filesystem::path& master,

@@ -7,8 +7,9 @@
 
 namespace quillmark {
 
-PackJobController::PackJobController(ProjectStore& store, PackJobBridges bridges, QObject* parent)
-    : QObject(parent), store_(store), bridges_(std::move(bridges)) {}
+PackJobController::PackJobController(ProjectStore& store, MasterSession& master, PackJobBridges bridges,
+                                     QObject* parent)
+    : QObject(parent), store_(store), master_(master), bridges_(std::move(bridges)) {}
 
 PackJobController::~PackJobController() {
     // The job's worker and the stage tasks call back into this controller:

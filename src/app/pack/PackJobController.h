@@ -37,21 +37,12 @@
 
 namespace quillmark {
 
+class MasterSession;
 class ProjectStore;
 struct ExportOptions;
 
 // What the pack job reaches beyond the store. The model wires each one.
 struct PackJobBridges {
-    // Stops the rebuild of the selected project's clips at full size.
-    std::function<void()> cancelMotionRebuild;
-    // Stops the check whether the selected project's audio can be heard.
-    std::function<void()> cancelLyricAudioCheck;
-    // The readable preview of the open master while the master with this
-    // grant is the open one; none otherwise.
-    std::function<std::optional<std::filesystem::path>(const std::vector<std::uint8_t>& grant)>
-        readablePreview;
-    // What a frame grab of the project reads.
-    std::function<MasterFrameSource(const QuillmarkProject& project)> masterFrameSource;
     // Cuts the motion clips of the job's project into `cacheFolder` as the
     // pack's skippable clip step; runs on the job's worker and returns when
     // done, skipped or stopped.
@@ -72,7 +63,10 @@ class PackJobController : public QObject {
     Q_OBJECT
 
   public:
-    PackJobController(ProjectStore& store, PackJobBridges bridges, QObject* parent = nullptr);
+    // `master` is the open master: a job stops its rebuild and audio check,
+    // reads its readable preview and its frame source.
+    PackJobController(ProjectStore& store, MasterSession& master, PackJobBridges bridges,
+                      QObject* parent = nullptr);
     // Stops the running job and every task of the pack and waits for them.
     ~PackJobController() override;
 
@@ -267,6 +261,7 @@ class PackJobController : public QObject {
     }
 
     ProjectStore& store_;
+    MasterSession& master_;
     PackJobBridges bridges_;
     PackJobState state_;
     std::optional<StemWatch> stemWatch_;

@@ -6,6 +6,7 @@
 #include "analysis/audio/VocalStemSplitter.h"
 #include "app/ProjectStore.h"
 #include "app/StatusNotice.h"
+#include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/pack/PackStageHops.h"
 #include "app/tasks/MainThread.h"
@@ -29,7 +30,7 @@ std::vector<double> frameTimes(const std::vector<CandidateFrame>& frames) {
 } // namespace
 
 void PackJobController::startPack(const PackJob& request) {
-    bridges_.cancelMotionRebuild();
+    master_.stopMotionRebuild();
     const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr)
         return;
@@ -49,7 +50,7 @@ void PackJobController::startPack(const PackJob& request) {
     });
     resetStemWatch();
     setSkippableStep(std::nullopt);
-    bridges_.cancelLyricAudioCheck();
+    master_.stopLyricAudioCheck();
     store_.activeTask().cancel();
 
     PackJobContext context;

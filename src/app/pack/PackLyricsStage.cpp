@@ -8,6 +8,7 @@
 
 #include "analysis/audio/ProgressTexts.h"
 #include "app/ProjectStore.h"
+#include "app/master/MasterSession.h"
 #include "app/pack/PackStageHops.h"
 #include "model/Transcript.h"
 #include "pipeline/PackAnalysis.h"
@@ -61,8 +62,9 @@ void PackJobController::PackStageHops::lyrics(PackRun& run, std::stop_token stop
             seen.project = *found;
         // The open preview is a way to this job's master only while that
         // master is the open one; a project with a song never uses it.
-        if (!context.songGrant && context.masterGrant)
-            seen.preview = pack.bridges_.readablePreview(*context.masterGrant);
+        const MasterAccessState& access = pack.master_.state();
+        if (!context.songGrant && context.masterGrant && access.sourceAccessBookmark == *context.masterGrant)
+            seen.preview = access.resolvedPreviewURL;
         return seen;
     });
     const bool transcriptionNeeded = job.transcribe && (job.forceTranscribe || !look.project ||

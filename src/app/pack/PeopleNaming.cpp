@@ -7,6 +7,7 @@
 #include "analysis/frames/LocalMediaTagger.h"
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
+#include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/tasks/MainThread.h"
 #include "log/StudioLog.h"
@@ -78,7 +79,7 @@ void PackJobController::findFaces(const Uuid& stillID, const std::string& name) 
     // The grab and the face search run on a worker; the flow stays with the
     // project it started on whatever is selected meanwhile.
     workers_.start([this, projectID = project->id, stillID, name, time = still->timestamp,
-                    source = bridges_.masterFrameSource(*project)](std::stop_token stop) {
+                    source = master_.masterFrameSource(*project)](std::stop_token stop) {
         try {
             const QImage grabbed =
                 quillmark::masterFrame(source, time, stop, [&](const std::filesystem::path& url, double at) {
