@@ -151,6 +151,12 @@ std::string wrk(const std::string& address, const fs::path& report) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long residentBoundKiB = 128 * 1024;
+#else
+constexpr long residentBoundKiB = 32 * 1024;
+#endif
+
 TEST_F(SharePreviewServerTest, UnderLoadEveryRequestIsAnsweredInBoundedMemory) {
     if (!fs::exists("/usr/bin/wrk"))
         GTEST_SKIP() << "wrk is not installed (Debian package wrk).";
@@ -168,8 +174,10 @@ TEST_F(SharePreviewServerTest, UnderLoadEveryRequestIsAnsweredInBoundedMemory) {
         EXPECT_EQ(report.find("Non-2xx"), std::string::npos) << report;
     }
     // Bodies go out through bounded buffers: fifty connections each holding
-    // the whole megabyte would pass this.
-    EXPECT_LT(peakResidentKiB() - before, 32 * 1024);
+    // the whole megabyte would pass this. AddressSanitizer's allocator keeps
+    // freed memory in quarantine and pads every block (95 MB was seen for
+    // this load), so its build gets a looser bound of its own.
+    EXPECT_LT(peakResidentKiB() - before, residentBoundKiB);
 }
 
 } // namespace
