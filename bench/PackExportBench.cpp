@@ -10,8 +10,10 @@
 // with the settings of the writer it stands for. The machine's load average
 // is printed beside the figures. With --clip-passes the project has no
 // stills and ffmpeg is not run, to time the motion and vertical passes
-// quickly. Usage:
-//   quillmark_bench_pack_export [--clip-passes] [--rounds N]
+// quickly. With --4k-stills it exports only the stills (with proofs and
+// print sheets) of a 20-second 3840×2160 master and prints the peak
+// resident memory of the export. Usage:
+//   quillmark_bench_pack_export [--clip-passes | --4k-stills] [--rounds N]
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,7 @@
 #include "export/pack/PackExport.h"
 #include "export/pack/PackExportTexts.h"
 #include "model/SocialFormat.h"
+#include "model/StillUpscale.h"
 
 namespace fs = std::filesystem;
 using namespace quillmark;
@@ -374,15 +377,87 @@ std::string loadAverage() {
     return fmt::format("{} {} {}", one, five, fifteen);
 }
 
+// The process's peak resident memory in MiB since the last reset.
+double peakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:"))
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Peak memory of the still pass on a 4K master: stills prepared ahead of
+// the writer are what grows with the picture size.
+int runFourKStills(int roundCount) {
+    constexpr int seconds = 20;
+    constexpr int count = 60;
+    const fs::path work = bench::makeWorkFolder();
+    bench::isolateUserFolders(work);
+    const fs::path log = work / "tools.log";
+    const fs::path master = work / "master.mp4";
+    fmt::print("{} cores; making the master ({} s, 3840x2160 at {} fps, H.264/AAC) in {} ...\n",
+               std::thread::hardware_concurrency(), seconds, frameRate, work.string());
+    std::fflush(stdout);
+    bench::makeH264Master(master, fmt::format("testsrc2=size=3840x2160:rate={}", frameRate), seconds, log);
+    bench::warm(master);
+    QuillmarkProject project;
+    project.artist = "Bench";
+    project.song = "Stills";
+    project.sourceWidth = 3840;
+    project.sourceHeight = 2160;
+    project.sourceFrameRate = frameRate;
+    project.sourceDuration = seconds;
+    for (int i = 0; i < count; ++i) {
+        CandidateFrame still;
+        still.id = Uuid::random();
+        still.timestamp = (i + 0.5) * seconds / count;
+        still.isSelected = true;
+        still.isHero = i % 10 < 3;
+        still.cropMode = FrameCropMode::source;
+        project.frames.push_back(still);
+    }
+    for (const StillUpscale upscale : {StillUpscale::original, StillUpscale::lanczos}) {
+        ExportOptions options;
+        options.includeProofs = true;
+        options.stillUpscale = upscale;
+        for (int round = 0; round < roundCount; ++round) {
+            const fs::path out = work / fmt::format("out-{}", round);
+            fs::create_directories(out);
+            // Reset the peak to what is resident now (the kernel's clear_refs 5).
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const double before = peakResidentMiB();
+            std::size_t files = 0;
+            const double wall = bench::timed([&] {
+                files = MediaExporter::exportPack(master, out, project, StudioProfile{}, options,
+                                                  LibraryLocations{}, std::nullopt, {}, {},
+                                                  MediaExporter::PackExportEntryPoints{})
+                            .files.size();
+            });
+            fmt::print(
+                "{} round {}: {} stills of 3840x2160 with proofs and print sheets, {} files in {:.1f} s; "
+                "peak resident memory {:.0f} MiB ({:.0f} MiB before the export)\n",
+                menuTitle(upscale), round + 1, count, files, wall, peakResidentMiB(), before);
+            std::fflush(stdout);
+            fs::remove_all(out);
+        }
+    }
+    fs::remove_all(work);
+    return 0;
+}
+
 int run(int argc, char** argv) {
     std::vector<char*> arguments(argv, argv + argc);
     const bool clipPassesOnly = bench::takeFlag(arguments, "--clip-passes");
+    const bool fourKStills = bench::takeFlag(arguments, "--4k-stills");
     const int roundCount = bench::rounds(static_cast<int>(arguments.size()), arguments.data(),
-                                         "quillmark_bench_pack_export [--clip-passes]");
+                                         "quillmark_bench_pack_export [--clip-passes | --4k-stills]");
     if (!bench::onPath("ffmpeg")) {
         fmt::print(stderr, "ffmpeg is needed on PATH; nothing to compare with.\n");
         return 1;
     }
+    if (fourKStills)
+        return runFourKStills(roundCount);
     const fs::path work = bench::makeWorkFolder();
     bench::isolateUserFolders(work);
     const fs::path log = work / "tools.log";

@@ -18,10 +18,40 @@ std::size_t workerCount() {
     return std::max<std::size_t>(std::thread::hardware_concurrency(), 2);
 }
 
+// What the prepared stills of one export may hold at once: a 4K still
+// upscaled twice over is 133 MB before its files and more while it is made,
+// so two per worker would pass three gigabytes.
+constexpr double preparedStillBudget = 1024.0 * 1024 * 1024;
+
+std::size_t encodedBytes(const PreparedImage& prepared) {
+    return prepared.image ? static_cast<std::size_t>(prepared.image->bytes.size()) : 0;
+}
+
 } // namespace
 
+std::size_t preparedStillsAhead(std::size_t largestStillBytes, std::size_t workers) {
+    workers = std::max<std::size_t>(workers, 1);
+    if (largestStillBytes == 0)
+        return workers;
+    const auto fitting =
+        static_cast<std::size_t>(preparedStillBudget / static_cast<double>(largestStillBytes));
+    return std::clamp<std::size_t>(fitting, 1, 2 * workers);
+}
+
+std::size_t stillWorkingBytes(int width, int height, bool upscaled) {
+    if (width <= 0 || height <= 0)
+        return 0;
+    // The decoded picture and its crop, 4 bytes a pixel; an upscale adds the
+    // picture at twice the size and a working copy of it.
+    const std::size_t picture = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    return picture * (upscaled ? 10 : 2);
+}
+
 PreparedStills::PreparedStills(const PackExportRun& run, FrameGenerator& frames)
-    : run_(run), sources_(run, frames), lookahead_(2 * workerCount()), workers_(workerCount()) {}
+    : run_(run), sources_(run, frames), workerCount_(workerCount()),
+      estimatedStillBytes_(stillWorkingBytes(run.project.sourceWidth, run.project.sourceHeight,
+                                             run.options.stillUpscale != StillUpscale::original)),
+      workers_(workerCount_) {}
 
 PreparedStills::~PreparedStills() {
     ended_ = true;
@@ -33,7 +63,9 @@ bool PreparedStills::ended() const {
 
 PreparedStill PreparedStills::take(std::size_t index) {
     // Only a bounded number of stills wait in memory ahead of the export.
-    const std::size_t end = std::min(run_.stills.size(), index + lookahead_);
+    const std::size_t ahead =
+        preparedStillsAhead(std::max(estimatedStillBytes_, largestStillBytes_.load()), workerCount_);
+    const std::size_t end = std::min(run_.stills.size(), index + ahead);
     for (; submitted_ < end; ++submitted_)
         workers_.submit([this, next = submitted_] { return prepare(next); });
     return workers_.takeNext();
@@ -105,6 +137,18 @@ PreparedStill PreparedStills::prepare(std::size_t index) {
             return prepared;
         prepared.socialSizes.push_back(prepareImage([&] { return socialSizeImage(run_, still, format); }));
     }
+
+    std::size_t bytes =
+        static_cast<std::size_t>(still.picture.sizeInBytes()) + encodedBytes(prepared.stillFile);
+    if (prepared.creative)
+        bytes += encodedBytes(*prepared.creative);
+    if (prepared.proof)
+        bytes += encodedBytes(*prepared.proof);
+    for (const PreparedImage& size : prepared.socialSizes)
+        bytes += encodedBytes(size);
+    for (std::size_t seen = largestStillBytes_.load(); bytes > seen;)
+        if (largestStillBytes_.compare_exchange_weak(seen, bytes))
+            break;
 
     if (!(run_.options.includePrint && run_.printStillIDs.contains(still.frame.id)))
         still.picture = QImage();

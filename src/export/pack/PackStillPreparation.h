@@ -4,8 +4,9 @@
 // worker threads, its picture from the best source (the master's one decoder
 // taken in list order), its upscale, and every unit's file cropped, resized,
 // marked and encoded in memory. The export thread takes the results in list
-// order and only writes, records and reports them. A bounded number of stills
-// is prepared ahead; work past the end of the export is dropped.
+// order and only writes, records and reports them. The stills prepared ahead
+// are bounded in bytes as well as in number; work past the end of the export
+// is dropped.
 
 #include <atomic>
 #include <cstddef>
@@ -34,6 +35,16 @@ struct PreparedStill {
     std::vector<PreparedImage> socialSizes; // in run.stillSocialFormats order
 };
 
+// How many stills may be given out and not yet taken (being made or waiting
+// for the writer) when one still takes `stillBytes`: as many as fit in the
+// pass's memory budget, between one and two per worker. With nothing known
+// (0 bytes), one per worker.
+std::size_t preparedStillsAhead(std::size_t stillBytes, std::size_t workers);
+
+// What making one still of a `width` × `height` master takes at its peak,
+// upscaled or not; 0 when the size is unknown.
+std::size_t stillWorkingBytes(int width, int height, bool upscaled);
+
 class PreparedStills {
   public:
     // For run.stills, with the export's one generator on the readable master;
@@ -54,8 +65,13 @@ class PreparedStills {
 
     const PackExportRun& run_;
     StillSources sources_;
-    std::size_t lookahead_;
+    std::size_t workerCount_;
     std::size_t submitted_ = 0;
+    // What one still takes: estimated from the master's size until the
+    // workers have measured what their stills hold (the picture after any
+    // upscale and every encoded file).
+    std::size_t estimatedStillBytes_;
+    std::atomic<std::size_t> largestStillBytes_ = 0;
     std::atomic<bool> ended_ = false;
     OrderedWorkers<PreparedStill> workers_; // last, so its jobs end first
 };
