@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -83,6 +84,11 @@ TEST(ClipLibraryExportRulesTest, BusyAndStillsDecideTheRow) {
     EXPECT_EQ(upscaleAllStillsItems()[3].choice, BulkUpscaleChoice::creative());
 }
 
+// The name assistive technology reads for the widget.
+QString spoken(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
 class ClipTransportBarTest : public test::PlayerFakeTest {
   protected:
     ClipPlaybackSession session{makeController()};
@@ -97,7 +103,7 @@ TEST_F(ClipTransportBarTest, ABarShowsPauseOnlyForItsOwnPlayingClipAndDrivesTheS
         session, other, [&] { ++otherToggles; }, false);
     session.play(playing, "/cache/a.mp4", 0, 2);
     EXPECT_EQ(mine.playSymbol(), "pause.fill");
-    EXPECT_EQ(mine.playButton()->accessibleName(), "Pause clip");
+    EXPECT_EQ(spoken(mine.playButton()), "Pause clip");
     EXPECT_EQ(theirs.playSymbol(), "play.fill") << "another clip plays";
     EXPECT_EQ(theirs.playButton()->toolTip(), "Play");
     theirs.playButton()->click();
@@ -115,8 +121,10 @@ TEST_F(ClipTransportBarTest, ABarShowsPauseOnlyForItsOwnPlayingClipAndDrivesTheS
     mine.stopButton()->click();
     EXPECT_FALSE(session.motionID());
     EXPECT_EQ(mine.playSymbol(), "play.fill");
-    EXPECT_EQ(mine.stopButton()->accessibleName(), "Stop clip");
-    EXPECT_EQ(mine.volumeSlider()->accessibleName(), "Clip volume");
+    EXPECT_EQ(spoken(mine.playButton()), "Play clip");
+    EXPECT_EQ(spoken(mine.stopButton()), "Stop clip");
+    EXPECT_EQ(spoken(mine.volumeSlider()), "Clip volume");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(mine.volumeSlider())->text(QAccessible::Value), "20%");
 }
 
 // A real model beside the fake player; the appearance and the palette are
