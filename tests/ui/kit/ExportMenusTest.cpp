@@ -124,6 +124,32 @@ TEST_F(ExportMenusTest, WithoutAStillCreativeUpscaleOnlyLeavesAHint) {
     menu.hide();
 }
 
+TEST_F(ExportMenusTest, ASavedVersionIsRevealedInTheFileManager) {
+    const auto rescued = temp.home() / "rescued.png";
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(rescued.string())));
+    CandidateFrame still;
+    still.id = Uuid::random();
+    still.rescuedPath = rescued.string();
+    QuillmarkProject project = test::namedProject("Versions");
+    project.frames = {still};
+    AppState& model = startWith(project);
+
+    QMenu menu;
+    fillOnShow(menu, [&](QMenu& target) {
+        addStillExportItems(target, model, StillMenuInput{0, FrameCropMode::source, still.id, false});
+    });
+    open(menu);
+    ASSERT_NE(action(menu, "Export creative upscale"), nullptr);
+    QMenu* reveals = action(menu, "Reveal a saved version")->menu();
+    ASSERT_FALSE(reveals->actions().isEmpty());
+    reveals->actions().front()->trigger();
+    ASSERT_EQ(revealer.windows.size(), 1u);
+    EXPECT_EQ(revealer.windows.front(), std::vector<std::filesystem::path>{rescued});
+    menu.hide();
+}
+
 TEST_F(ExportMenusTest, ClipMenusFollowTheTickedSizesAndBothMenusLookRightInBothAppearances) {
     MotionCandidate clip;
     clip.id = Uuid::random();
