@@ -125,11 +125,17 @@ TEST_F(ContentViewLookTest, TheWholeWindowWithTheNewProjectSheetOpenInBothAppear
     for (const bool dark : {false, true}) {
         setAppearance(dark);
         const std::string look = dark ? "dark" : "light";
-        const QImage bare = shot(*window, "window-selected-master-" + look);
-        EXPECT_EQ(bare.pixelColor(10, 880).rgb(), StudioPalette::panel().rgb());
+        // The window behind the sheet is shaded, so nothing there reads as
+        // part of the sheet.
+        const QImage shaded = shot(*window, "window-behind-sheet-" + look);
+        const QColor sidebar = shaded.pixelColor(10, 880);
+        EXPECT_NE(sidebar.rgb(), StudioPalette::panel().rgb());
+        EXPECT_LT(sidebar.lightness(), StudioPalette::panel().lightness());
 
-        // The sheet is its own window; it is drawn where the desktop shows it,
+        // The sheet is its own window, without the desktop's title bar,
         // centred over the top of the studio window.
+        const QPoint at = window->mapFromGlobal(sheet->pos());
+        EXPECT_EQ(at, QPoint((window->width() - sheet->width()) / 2, 48));
         const QImage sheetPicture = sheet->grab().toImage();
         // The sheet stayed open through the switch: its fields follow too.
         auto* name = sheet->findChild<QLineEdit*>();
@@ -137,22 +143,18 @@ TEST_F(ContentViewLookTest, TheWholeWindowWithTheNewProjectSheetOpenInBothAppear
         const QImage field = name->grab().toImage();
         EXPECT_EQ(field.pixelColor(field.width() - 12, field.height() / 2).rgb(),
                   StudioPalette::card().rgb());
+        EXPECT_EQ(sheetPicture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
+        EXPECT_NE(sheetPicture.pixelColor(0, sheetPicture.height() / 2).rgb(), StudioPalette::canvas().rgb())
+            << "the sheet draws its own edge";
 
-        QImage composed = bare;
-        {
-            QPainter painter(&composed);
-            const QPoint at((window->width() - sheet->width()) / 2, 48);
-            painter.drawImage(QRect(at, sheet->size()), sheetPicture);
-            painter.setPen(StudioPalette::outline());
-            painter.drawRect(QRect(at, sheet->size()).adjusted(-1, -1, 0, 0));
-        }
+        QImage composed = shaded;
+        QPainter(&composed).drawImage(QRect(at, sheet->size()), sheetPicture);
         std::vector<fs::path> folders{fs::current_path() / "shots"};
         if (const char* folder = std::getenv("QM_SHOT_DIR"))
             folders.emplace_back(folder);
         for (const fs::path& folder : folders)
             composed.save(
                 QString::fromStdString((folder / ("window-new-project-sheet-" + look + ".png")).string()));
-        EXPECT_EQ(sheetPicture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
     }
     sheets.isShowingNewProject = false;
     model().setSheets(sheets);
