@@ -31,7 +31,15 @@ class FolderMark : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        drawStudioSymbol(painter, "folder", QRectF(5, 3, 18, 18), StudioPalette::accent());
+        // The folder filled, as the pinned root's mark.
+        const QRectF box(5, 3, 18, 18);
+        QTransform scale;
+        scale.translate(box.left(), box.top());
+        scale.scale(box.width() / 16, box.height() / 16);
+        const QPainterPath folder = scale.map(studioSymbol("folder").path);
+        painter.fillPath(folder, StudioPalette::accent());
+        painter.setPen(QPen(StudioPalette::accent(), 1.2));
+        painter.drawPath(folder);
     }
 };
 

@@ -202,8 +202,9 @@ void ExportSheet::addSwitch(QVBoxLayout* column, Option option, const QString& t
     row->setSpacing(10);
     auto* toggle = new StudioSwitch(StudioSwitch::Size::small, column->parentWidget());
     toggle->setAccessibleName(title);
+    row->addWidget(new StudioText(title, studioFont(13), StudioRole::ink, 1));
+    row->addStretch(1);
     row->addWidget(toggle);
-    row->addWidget(new StudioText(title, studioFont(13), StudioRole::ink, 1), 1);
     column->addLayout(row);
     switches_[option] = toggle;
     fields_[option] = field;

@@ -70,8 +70,14 @@ ShareSheet::ShareSheet(AppState& state, QWidget* parent) : QDialog(parent), stat
         QStringLiteral("Preview locally"), [&share] { share.openSharePage(); }, footer);
     share_ = new StudioPrimaryButton(
         QStringLiteral("Share pack\u2026"), {}, false, [&share] { share.share(); }, footer);
-    for (QWidget* button : std::initializer_list<QWidget*>{copyLink_, reveal_, preview_, share_})
-        buttons->addWidget(button);
+    // Five buttons share the sheet's width: a little less room around each title.
+    buttons->setSpacing(6);
+    for (StudioPlainButton* button :
+         std::initializer_list<StudioPlainButton*>{cancel_, copyLink_, reveal_, preview_, share_}) {
+        button->setPadding(QMargins(9, 7, 9, 7));
+        if (button != cancel_)
+            buttons->addWidget(button);
+    }
     column->addWidget(footer);
 
     connect(&share, &ShareController::changed, this, &ShareSheet::refresh);

@@ -11,7 +11,10 @@
 #include "support/MediaFixtures.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/review/SectionControl.h"
+#include "ui/sheets/ExportFolderCard.h"
+#include "ui/sheets/ExportSheet.h"
 #include "ui/sheets/NewProjectSheet.h"
+#include "ui/sheets/ShareSheet.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewFixture.h"
 #include "ui/shell/ContentViewSheets.h"
@@ -159,6 +162,50 @@ TEST_F(ContentViewLookTest, TheWholeWindowWithTheNewProjectSheetOpenInBothAppear
     sheets.isShowingNewProject = false;
     model().setSheets(sheets);
     test::runPendingEvents();
+}
+
+TEST_F(ContentViewLookTest, TheDeliverySheetsOverTheWindowInBothAppearances) {
+    QM_REQUIRE_FFMPEG();
+    QuillmarkProject nova = coveredProject("Nova Lights", "Night Drive", "mandelbrot", true);
+    nova.sourceWidth = 1920;
+    nova.sourceHeight = 1080;
+    nova.lastExportFolderPath = (temp.home() / "Exports" / "Nova Lights").string();
+    open({nova, coveredProject("Ada & Sam", "Lakeside", "gradients", false)});
+    window->resize(1480, 920);
+    const auto showOnly = [&](bool SheetState::*flag) {
+        SheetState sheets;
+        if (flag != nullptr)
+            sheets.*flag = true;
+        model().setSheets(sheets);
+        test::runEventsUntil([&] { return (content().sheets().current() != nullptr) == (flag != nullptr); });
+        return content().sheets().current();
+    };
+    for (const bool dark : {false, true}) {
+        setAppearance(dark);
+        const std::string look = dark ? "dark" : "light";
+        for (const auto& [name, flag] : {std::pair{"export", &SheetState::isShowingExport},
+                                         std::pair{"share", &SheetState::isShowingShare}}) {
+            QDialog* sheet = showOnly(flag);
+            ASSERT_NE(sheet, nullptr);
+            test::runPendingEvents();
+            const QImage picture = shot(*sheet, std::string(name) + "-sheet-" + look);
+            EXPECT_EQ(picture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
+            if (auto* exportSheet = qobject_cast<ExportSheet*>(sheet)) {
+                ExportFolderCard* card = exportSheet->folderCard();
+                const QPoint inside = card->mapTo(sheet, QPoint(card->width() - 6, card->height() - 6));
+                EXPECT_EQ(picture.pixelColor(inside).rgb(), StudioPalette::card().rgb()) << "the folder card";
+            }
+            QImage composed = window->grab().toImage();
+            QPainter(&composed).drawImage(QRect(window->mapFromGlobal(sheet->pos()), sheet->size()), picture);
+            std::vector<fs::path> folders{fs::current_path() / "shots"};
+            if (const char* folder = std::getenv("QM_SHOT_DIR"))
+                folders.emplace_back(folder);
+            for (const fs::path& folder : folders)
+                composed.save(QString::fromStdString(
+                    (folder / ("window-" + std::string(name) + "-sheet-" + look + ".png")).string()));
+        }
+        showOnly(nullptr);
+    }
 }
 
 } // namespace
