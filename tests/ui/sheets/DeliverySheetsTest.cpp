@@ -185,8 +185,18 @@ TEST_F(ExportSheetTest, SharePackOpensTheShareSheetOnlyAfterThisOneHasGone) {
     ExportSheet* sheet = openExportSheet();
     ASSERT_NE(sheet, nullptr);
     QPointer<ExportSheet> alive(sheet);
+    // While a sheet is up, a shade lies over the whole window behind it.
+    const auto shades = [&] {
+        int count = 0;
+        for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            count += child->isVisible() && child->geometry() == window->rect();
+        return count;
+    };
+    EXPECT_EQ(shades(), 1);
+    EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::FramelessWindowHint));
 
     sheet->sharePackButton()->click();
+    EXPECT_EQ(shades(), 0) << "lifted with the sheet";
     // This turn: the export sheet has ended and nothing else is wanted yet.
     EXPECT_EQ(presenter->current(), nullptr);
     EXPECT_FALSE(model().sheets().isShowingExport);
