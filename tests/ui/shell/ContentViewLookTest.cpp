@@ -1,11 +1,14 @@
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "support/MediaFixtures.h"
@@ -203,6 +206,15 @@ TEST_F(ContentViewLookTest, TheDeliverySheetsOverTheWindowInBothAppearances) {
             for (const fs::path& folder : folders)
                 composed.save(QString::fromStdString(
                     (folder / ("window-" + std::string(name) + "-sheet-" + look + ".png")).string()));
+            // On an X server the desktop itself is kept too: the sheet where
+            // the server placed it, over the shaded window.
+            if (QGuiApplication::platformName() == "xcb" && window->screen() != nullptr) {
+                test::runEventsFor(std::chrono::milliseconds(300));
+                const QImage screen = window->screen()->grabWindow(0).toImage();
+                for (const fs::path& folder : folders)
+                    screen.save(QString::fromStdString(
+                        (folder / ("screen-" + std::string(name) + "-sheet-" + look + ".png")).string()));
+            }
         }
         showOnly(nullptr);
     }
