@@ -20,6 +20,7 @@
 #include "platform/system/grants/Bookmarks.h"
 #include "support/KeyPresses.h"
 #include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPalette.h"
 #include "ui/kit/StudioPrimaryButton.h"
 #include "ui/kit/StudioSheetHeading.h"
 #include "ui/kit/StudioSwitch.h"
@@ -296,12 +297,26 @@ TEST_F(ExportSheetTest, AFolderDroppedOnTheCardIsTheFirstFolderOfTheDrop) {
     EXPECT_EQ(model().folders().exportFolderURL(), first);
     EXPECT_TRUE(card->pathPreview()->shownText().endsWith("First Client/Nova"));
 
-    // A drag that leaves puts the card back.
+    // A hovering drag tints the card with the accent; leaving puts it back.
+    const QPoint inside(card->width() - 6, card->height() - 6);
+    EXPECT_EQ(card->grab().toImage().pixelColor(inside).rgb(), StudioPalette::card().rgb());
     const auto data = filesData({first});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(card, &enter);
+    const QColor tinted = card->grab().toImage().pixelColor(inside);
+    EXPECT_NE(tinted.rgb(), StudioPalette::card().rgb());
+    EXPECT_GT(tinted.red() - tinted.blue(), StudioPalette::canvas().red() - StudioPalette::canvas().blue())
+        << "warmer: the accent lies over it";
     QDragLeaveEvent leave;
     QApplication::sendEvent(card, &leave);
+    EXPECT_FALSE(card->isDropTargeted());
+    EXPECT_EQ(card->grab().toImage().pixelColor(inside).rgb(), StudioPalette::card().rgb());
+
+    // Plain text carries no files: the card stays as it is.
+    QMimeData words;
+    words.setText("a folder name");
+    QDragEnterEvent wordsEnter(QPoint(10, 10), Qt::CopyAction, &words, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &wordsEnter);
     EXPECT_FALSE(card->isDropTargeted());
 }
 
