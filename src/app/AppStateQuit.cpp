@@ -8,9 +8,10 @@
 #include <QEvent>
 
 #include "app/exports/ExportController.h"
+#include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
-#include "app/master/MasterSession.h"
+#include "app/share/ShareController.h"
 
 namespace quillmark {
 
@@ -23,6 +24,7 @@ void AppState::stopAndJoinJobs() {
     exports_->cancelJobs();
     master_->stopAndJoinTasks();
     attachTasks_.stopAll();
+    shareController_->stopAndJoinShare();
     exports_->stopAndJoinJobs();
     rescue().stopAndJoinTasks();
     tasks_.stopAll();

@@ -91,15 +91,18 @@ std::optional<fs::path> loadDroppedURL(const DroppedProvider& provider) {
 }
 
 void loadDroppedURLs(std::vector<DroppedProvider> providers, QObject* context,
-                     std::function<void(std::vector<fs::path>)> completion) {
+                     std::function<void(std::vector<fs::path>)> completion, DroppedURLLoad load) {
     struct Shared {
         std::mutex lock;
-        std::vector<fs::path> urls;
+        // One place per entry, so "the first dropped folder" is the first the
+        // user dragged, not the first whose load happened to end.
+        std::vector<std::optional<fs::path>> loaded;
         std::atomic<std::size_t> remaining{0};
         QPointer<QObject> context;
         std::function<void(std::vector<fs::path>)> completion;
     };
     auto shared = std::make_shared<Shared>();
+    shared->loaded.resize(providers.size());
     shared->remaining = providers.size();
     shared->context = context;
     shared->completion = std::move(completion);
@@ -108,23 +111,30 @@ void loadDroppedURLs(std::vector<DroppedProvider> providers, QObject* context,
     // context is looked at only there, on the main thread.
     const auto finish = [shared] {
         postToMain(QCoreApplication::instance(), [shared] {
-            if (shared->context)
-                shared->completion(std::move(shared->urls));
+            if (!shared->context)
+                return;
+            std::vector<fs::path> urls;
+            for (auto& url : shared->loaded)
+                if (url)
+                    urls.push_back(std::move(*url));
+            shared->completion(std::move(urls));
         });
     };
     if (providers.empty()) {
         finish();
         return;
     }
-    for (auto& provider : providers) {
-        QThreadPool::globalInstance()->start([shared, finish, provider = std::move(provider)] {
-            if (auto url = loadDroppedURL(provider)) {
-                std::lock_guard guard(shared->lock);
-                shared->urls.push_back(std::move(*url));
-            }
-            if (--shared->remaining == 0)
-                finish();
-        });
+    for (std::size_t index = 0; index < providers.size(); ++index) {
+        QThreadPool::globalInstance()->start(
+            [shared, finish, load, index, provider = std::move(providers[index])] {
+                auto url = load(provider);
+                {
+                    std::lock_guard guard(shared->lock);
+                    shared->loaded[index] = std::move(url);
+                }
+                if (--shared->remaining == 0)
+                    finish();
+            });
     }
 }
 

@@ -49,10 +49,15 @@ std::vector<DroppedProvider> droppedProviders(const QMimeData& data);
 // movie, MPEG-4 audio, any audio). None when nothing yields a file.
 std::optional<std::filesystem::path> loadDroppedURL(const DroppedProvider& provider);
 
+// How one entry becomes a file; loadDroppedURL unless a caller brings its own.
+using DroppedURLLoad = std::function<std::optional<std::filesystem::path>(const DroppedProvider&)>;
+
 // Loads every entry on a worker and then runs `completion` once on the main
-// thread with the files in the order their loads finished, unless `context`
-// is gone by then. Called on the main thread; returns at once.
+// thread with the files in the drop's own order (an entry that yields no
+// file leaves no gap), whichever load finished first, unless `context` is
+// gone by then. Called on the main thread; returns at once.
 void loadDroppedURLs(std::vector<DroppedProvider> providers, QObject* context,
-                     std::function<void(std::vector<std::filesystem::path>)> completion);
+                     std::function<void(std::vector<std::filesystem::path>)> completion,
+                     DroppedURLLoad load = loadDroppedURL);
 
 } // namespace quillmark

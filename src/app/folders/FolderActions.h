@@ -77,6 +77,10 @@ class FolderActions : public QObject {
     void useDefaultProjectCache();
     void chooseProjectExportFolder();
     void setProjectExportFolder(const std::filesystem::path& url, const std::vector<std::uint8_t>& bookmark);
+    // Files dropped on the export folder card, in the drop's order: the
+    // first folder among them becomes the selected project's export folder
+    // (later ones are ignored); without a folder the status line asks for one.
+    void dropExportFolder(const std::vector<std::filesystem::path>& paths);
     void setLibraryFolderName(const std::string& name, PackFolder folder);
 
     // --- Reveal in the file manager ---

@@ -15,6 +15,7 @@
 #include "app/AppServices.h"
 #include "app/ProjectStore.h"
 #include "app/folders/FolderActions.h"
+#include "app/tasks/TaskHandle.h"
 #include "model/LibraryLocations.h"
 #include "model/ProjectPackRules.h"
 #include "model/QuillmarkProject.h"
@@ -55,6 +56,10 @@ void ShareController::setShareOptions(const ShareOptions& options) {
 }
 
 void ShareController::share() {
+    // One share at a time: a second press while the gallery is being sealed
+    // would only race the first for the same folder.
+    if (shareTask_.isActive())
+        return;
     const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr) {
         store_.setStatus(exportFirst);
@@ -70,38 +75,54 @@ void ShareController::share() {
         return;
     }
     const LibraryLocations& library = store_.library();
-    const fs::path pack(project->lastExportFolderPath);
     const ShareComposer::ShareFolderNames folderNames{folderName(*project, PackFolder::proofs, library),
                                                       folderName(*project, PackFolder::stills, library),
                                                       folderName(*project, PackFolder::heroes, library)};
-    const std::string title = project->title();
     const auto& grant = project->outputBookmark ? project->outputBookmark : library.exportBookmark;
-    ShareWriteResult result;
-    try {
-        const auto write = [&] {
-            return ShareComposer::writeShare(pack, folderNames, title, store_.studio().name, options,
-                                             std::chrono::system_clock::now());
-        };
-        if (grant) {
-            const auto access = PersistentBookmarkAccess::open(resolveBookmark(*grant, false));
-            result = write();
-        } else {
-            result = write();
-        }
-    } catch (const std::exception& error) {
-        store_.setStatus(error.what());
-        return;
-    }
-    recordShareFolder(result.folderURL);
-    startSharePreview(result);
-    store_.setStatus(fmt::format("Share folder ready. {} stills.", result.imageCount));
+    // The key derivation and the sealing of every picture take seconds: they
+    // run on a worker with copies of what they need, and the ends come back
+    // here for the project the share was started for.
+    const Uuid projectID = project->id;
+    shareTask_.start(
+        [pack = fs::path(project->lastExportFolderPath), folderNames, title = project->title(),
+         studio = store_.studio().name, options, grant,
+         now = std::chrono::system_clock::now()](const TaskTicket&) {
+            const auto write = [&] {
+                return ShareComposer::writeShare(pack, folderNames, title, studio, options, now);
+            };
+            if (grant) {
+                const auto access = PersistentBookmarkAccess::open(resolveBookmark(*grant, false));
+                return write();
+            }
+            return write();
+        },
+        [this, projectID](ShareWriteResult result) {
+            recordShareFolder(projectID, result.folderURL);
+            startSharePreview(result);
+            store_.setStatus(fmt::format("Share folder ready. {} stills.", result.imageCount));
+            emit changed();
+        },
+        [this](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                store_.setStatus(error.what());
+            } catch (...) {
+                store_.setStatus("Could not write the Share folder.");
+            }
+            emit changed();
+        });
+    emit changed();
 }
 
-void ShareController::recordShareFolder(const fs::path& folder) {
-    if (const auto& selected = store_.selectedProjectID())
-        store_.updateProject(
-            *selected, [&](QuillmarkProject& project) { project.lastShareFolderPath = folder.string(); },
-            ProjectSave::debounced);
+void ShareController::stopAndJoinShare() {
+    shareTask_.stopAndJoin();
+}
+
+void ShareController::recordShareFolder(const Uuid& projectID, const fs::path& folder) {
+    store_.updateProject(
+        projectID, [&](QuillmarkProject& project) { project.lastShareFolderPath = folder.string(); },
+        ProjectSave::debounced);
 }
 
 void ShareController::startSharePreview(const ShareWriteResult& written) {

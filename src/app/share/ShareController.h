@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include "app/share/ShareState.h"
+#include "app/tasks/TaskHandle.h"
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -34,8 +35,13 @@ class ShareController : public QObject {
 
     void setShareOptions(const ShareOptions& options);
     // Writes the Share folder inside the selected project's last pack with
-    // the share options, then opens its preview (replacing a running one).
+    // the share options on a worker, then opens its preview (replacing a
+    // running one). Ignored while an earlier share is still being written.
     void share();
+    // True from a share's start until its end has been applied.
+    bool isSharing() const { return shareTask_.isActive(); }
+    // At quit: waits for a share being written; its end is not applied.
+    void stopAndJoinShare();
     // Stops the preview server, if one runs, and forgets the preview link.
     void stopSharePreview();
     // The selected project's Share page as a file link; none without one.
@@ -57,7 +63,7 @@ class ShareController : public QObject {
     friend struct AppStateTestAccess;
 
     // The Share folder's bookkeeping and its preview.
-    void recordShareFolder(const std::filesystem::path& folder);
+    void recordShareFolder(const Uuid& projectID, const std::filesystem::path& folder);
     void setProjectLastError(const Uuid& projectID, const std::string& message);
     void startSharePreview(const ShareWriteResult& written);
     std::optional<std::string> shareLink() const;
@@ -70,6 +76,7 @@ class ShareController : public QObject {
     ProjectStore& store_;
     FolderActions& folders_;
     ShareState state_;
+    TaskHandle shareTask_{this};
 };
 
 } // namespace quillmark

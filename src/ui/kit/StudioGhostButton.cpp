@@ -25,8 +25,13 @@ void StudioGhostButton::changeEvent(QEvent* event) {
     StudioPlainButton::changeEvent(event);
 }
 
+void StudioGhostButton::setMutedTitle(bool muted) {
+    mutedTitle_ = muted;
+    applyColours();
+}
+
 void StudioGhostButton::applyColours() {
-    QColor text = StudioPalette::ink();
+    QColor text = mutedTitle_ ? StudioPalette::muted() : StudioPalette::ink();
     if (!isEnabled())
         text.setAlphaF(0.45);
     setTextColor(text);

@@ -14,11 +14,16 @@ class StudioGhostButton : public StudioPlainButton {
   public:
     StudioGhostButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
 
+    // The title in the secondary text colour (a sheet's Cancel), in either appearance.
+    void setMutedTitle(bool muted);
+
   protected:
     void changeEvent(QEvent* event) override;
 
   private:
     void applyColours();
+
+    bool mutedTitle_ = false;
 };
 
 } // namespace quillmark

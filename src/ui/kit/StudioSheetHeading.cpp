@@ -24,4 +24,9 @@ StudioSheetHeading::StudioSheetHeading(const QString& title, const QString& subt
     setSizePolicy(policy);
 }
 
+void StudioSheetHeading::setSubtitle(const QString& subtitle) {
+    if (subtitle_ != nullptr)
+        subtitle_->setText(subtitle);
+}
+
 } // namespace quillmark

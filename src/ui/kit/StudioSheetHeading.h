@@ -16,6 +16,8 @@ class StudioSheetHeading : public QWidget {
     StudioSheetHeading(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
 
     StudioText* titleText() const { return title_; }
+    // Changes a subtitle the heading was made with.
+    void setSubtitle(const QString& subtitle);
     // None when the subtitle is empty: no line and no gap is left for it.
     StudioText* subtitleText() const { return subtitle_; }
 

@@ -34,18 +34,6 @@ void PlaceholderSheet::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), StudioPalette::canvas());
 }
 
-PlaceholderSheet* makeExportSheetPlaceholder(QWidget* parent) {
-    return new PlaceholderSheet(QStringLiteral("Export"), QStringLiteral("Export the pack"),
-                                QStringLiteral("The pack's export choices are not part of this build yet."),
-                                QStringLiteral("Close"), parent);
-}
-
-PlaceholderSheet* makeShareSheetPlaceholder(QWidget* parent) {
-    return new PlaceholderSheet(QStringLiteral("Share"), QStringLiteral("Share pack"),
-                                QStringLiteral("The Share folder's choices are not part of this build yet."),
-                                QStringLiteral("Close"), parent);
-}
-
 PlaceholderSheet* makeRescueDisclosurePlaceholder(bool staysOnThisComputer, QWidget* parent) {
     const QString body = staysOnThisComputer
                              ? QStringLiteral("Rescue redraws this still with the creative model on this "

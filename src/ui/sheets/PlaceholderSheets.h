@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the export and share sheets, the Rescue disclosure and the
-// settings window: each opens and closes like the real one, so the window's
-// flags, keys and one-sheet-at-a-time rule already hold around them.
+// Stand-ins for the Rescue disclosure and the settings window: each opens
+// and closes like the real one, so the window's flags, keys and
+// one-sheet-at-a-time rule already hold around them.
 
 #include <QDialog>
 #include <QWidget>
@@ -22,8 +22,6 @@ class PlaceholderSheet : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 };
 
-PlaceholderSheet* makeExportSheetPlaceholder(QWidget* parent);
-PlaceholderSheet* makeShareSheetPlaceholder(QWidget* parent);
 // Offers only Cancel: no consent can be given here, so none is ever recorded.
 PlaceholderSheet* makeRescueDisclosurePlaceholder(bool staysOnThisComputer, QWidget* parent);
 

@@ -8,8 +8,11 @@
 #include "app/AppState.h"
 #include "app/rescue/RescueController.h"
 #include "app/tasks/MainThread.h"
+#include "ui/sheets/ExportSheet.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/sheets/PlaceholderSheets.h"
+#include "ui/sheets/ShareSheet.h"
+#include "ui/shell/SheetChrome.h"
 
 namespace quillmark {
 namespace {
@@ -50,9 +53,9 @@ QDialog* SheetPresenter::make(WindowSheet kind) {
     QWidget* parent = window_->window();
     switch (kind) {
     case WindowSheet::exportPack:
-        return makeExportSheetPlaceholder(parent);
+        return new ExportSheet(state_, parent);
     case WindowSheet::share:
-        return makeShareSheetPlaceholder(parent);
+        return new ShareSheet(state_, parent);
     case WindowSheet::newProject:
         return new NewProjectSheet(state_, parent);
     case WindowSheet::rescueDisclosure:
@@ -75,6 +78,8 @@ void SheetPresenter::follow() {
         sheet_ = dialog;
         kind_ = kind;
         connect(dialog, &QDialog::finished, this, [this, dialog] { ended(dialog); });
+        // Owned by the sheet: the window's shade goes with it.
+        new SheetChrome(window_->window(), dialog);
         dialog->open();
         return;
     }
@@ -87,6 +92,8 @@ void SheetPresenter::ended(QDialog* dialog) {
     const WindowSheet kind = *kind_;
     sheet_ = nullptr;
     kind_.reset();
+    // The window's shade is lifted now, not when the sheet is deleted.
+    qDeleteAll(dialog->findChildren<SheetChrome*>(Qt::FindDirectChildrenOnly));
     dialog->deleteLater();
     SheetState sheets = state_.sheets();
     switch (kind) {

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,31 @@ TEST_F(DropLoaderTest, UrlListsGiveTheirLocalFiles) {
     auto urls = load(data);
     std::sort(urls.begin(), urls.end());
     EXPECT_EQ(urls, (std::vector<fs::path>{"/tmp/one.mp4", "/tmp/three.wav"}));
+}
+
+TEST_F(DropLoaderTest, FilesComeInTheDropsOrderWhicheverLoadEndsFirst) {
+    // The first entry's load ends only after the second's has ended; an
+    // entry that yields nothing leaves no gap.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/slow-first"), QUrl::fromLocalFile("/tmp/nothing"),
+                  QUrl::fromLocalFile("/tmp/fast-second")});
+    std::promise<void> secondLoaded;
+    std::shared_future<void> secondDone = secondLoaded.get_future().share();
+    const DroppedURLLoad load = [&](const DroppedProvider& provider) -> std::optional<fs::path> {
+        const auto file = loadDroppedURL(provider);
+        if (*file == "/tmp/slow-first")
+            EXPECT_EQ(secondDone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        if (*file == "/tmp/fast-second")
+            secondLoaded.set_value();
+        if (*file == "/tmp/nothing")
+            return std::nullopt;
+        return file;
+    };
+    std::optional<std::vector<fs::path>> result;
+    loadDroppedURLs(
+        droppedProviders(data), &context, [&](std::vector<fs::path> urls) { result = urls; }, load);
+    ASSERT_TRUE(test::runEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, (std::vector<fs::path>{"/tmp/slow-first", "/tmp/fast-second"}));
 }
 
 TEST_F(DropLoaderTest, TextNamesAFile) {

@@ -234,6 +234,7 @@ TEST_F(PackExportActionTest, ThePackIsRecordedOnItsOwnProjectAndRevealed) {
     // "Share pack…" then reuses the pack, and its preview answers on loopback.
     model.setSelectedProjectID(nova.id);
     model.share().share();
+    ASSERT_TRUE(test::runEventsUntil([&] { return !model.share().isSharing(); }));
     EXPECT_EQ(model.statusMessage(), "Share folder ready. 1 stills.");
     ASSERT_EQ(opened.size(), 1u);
     const std::uint16_t port = model.share().state().sharePreviewPort;

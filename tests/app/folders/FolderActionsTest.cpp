@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -181,6 +183,35 @@ TEST_F(FolderActionsTest, LibraryFolderNamesAreStoredAsTyped) {
         EXPECT_EQ(model.library().folderName(folder), fmt::format(" {} /x ", rawValue(folder)));
     harness.waitForWrites();
     EXPECT_EQ(test::readLibrary().library, model.library());
+}
+
+TEST_F(FolderActionsTest, ADropOnTheExportCardTakesItsFirstFolderOrAsksForOne) {
+    AppState& model = harness.startLoaded();
+    model.addEmptyProject();
+    const fs::path first = folder("First Client");
+    const fs::path second = folder("Second Client");
+    const fs::path file = temp.home() / "cover.jpg";
+    test::writeTextFile(file, "not a folder");
+
+    const struct {
+        std::vector<fs::path> dropped;
+        std::string status;
+        std::string shownName;
+    } cases[] = {
+        {{file, second}, "Export folder set to Second Client.", "Second Client"},
+        {{first, second}, "Export folder set to First Client.", "First Client"},
+        {{file}, "Drop a folder for export.", "First Client"},
+        {{}, "Drop a folder for export.", "First Client"},
+        {{temp.home() / "gone"}, "Drop a folder for export.", "First Client"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.status + " / " + row.shownName);
+        model.setStatus("");
+        model.folders().dropExportFolder(row.dropped);
+        EXPECT_EQ(model.statusMessage(), row.status);
+        EXPECT_EQ(model.folders().exportFolderDisplayName(), row.shownName);
+    }
+    EXPECT_EQ(model.folders().exportFolderURL(), first);
 }
 
 } // namespace

@@ -81,6 +81,12 @@ class ShareControllerTest : public test::TempHomeTest {
         return harness.startLoaded(services);
     }
 
+    // Presses "Share pack…" and waits until the share's end has been applied.
+    void shareNow(AppState& model) {
+        model.share().share();
+        ASSERT_TRUE(test::runEventsUntil([&] { return !model.share().isSharing(); }));
+    }
+
     void setPasscode(AppState& model, const std::string& passcode) {
         model.share().setShareOptions({passcode, ShareExpiry::days7});
     }
@@ -111,7 +117,7 @@ TEST_F(ShareControllerTest, RefusalsLeaveNothingWrittenAndNothingOpened) {
         SCOPED_TRACE(row.passcode);
         model.setSelectedProjectID(row.project);
         setPasscode(model, row.passcode);
-        model.share().share();
+        shareNow(model);
         EXPECT_EQ(model.statusMessage(), row.status);
     }
     EXPECT_TRUE(opened.empty());
@@ -129,7 +135,7 @@ TEST_F(ShareControllerTest, AGatedShareIsWrittenServedOnLoopbackAndStoppedAtQuit
     EXPECT_TRUE(model.share().hasExportedPack());
     setPasscode(model, " Open5esame ");
 
-    model.share().share();
+    shareNow(model);
     EXPECT_EQ(model.statusMessage(), "Share folder ready. 2 stills.");
     const fs::path share = pack / "Share";
     EXPECT_EQ(model.project(nova.id)->lastShareFolderPath, share.string());
@@ -170,7 +176,7 @@ TEST_F(ShareControllerTest, TheTunnelCommandsHostIsServedAndNoOtherHost) {
     AppState& model = start({nova});
     model.setSelectedProjectID(nova.id);
     setPasscode(model, "");
-    model.share().share();
+    shareNow(model);
     ASSERT_TRUE(model.share().state().shareServer);
     const std::uint16_t port = model.share().state().sharePreviewPort;
 
@@ -217,11 +223,11 @@ TEST_F(ShareControllerTest, TwoSharesLeaveOneServerServingTheSecondFolder) {
     setPasscode(model, "");
 
     model.setSelectedProjectID(a.id);
-    model.share().share();
+    shareNow(model);
     const SharePreviewServer* older = model.share().state().shareServer.get();
     ASSERT_TRUE(older != nullptr);
     model.setSelectedProjectID(b.id);
-    model.share().share();
+    shareNow(model);
     ASSERT_TRUE(model.share().state().shareServer);
     const std::uint16_t port = model.share().state().sharePreviewPort;
 
@@ -240,7 +246,7 @@ TEST_F(ShareControllerTest, WithEveryPortTakenTheLinkIsThePageOnDisk) {
     AppState& model = start({nova}, {busy.port()});
     model.setSelectedProjectID(nova.id);
 
-    model.share().share();
+    shareNow(model);
     EXPECT_EQ(model.statusMessage(), "Share folder ready. 2 stills.");
     const std::string page = fileLink(pack / "Share" / "index.html");
     EXPECT_FALSE(model.share().state().shareServer);
@@ -250,6 +256,35 @@ TEST_F(ShareControllerTest, WithEveryPortTakenTheLinkIsThePageOnDisk) {
               "cloudflared tunnel --url http://127.0.0.1:8765 --http-host-header 127.0.0.1:8765");
     model.share().copySharePreviewLink();
     EXPECT_EQ(model.statusMessage(), "Copied " + page);
+}
+
+TEST_F(ShareControllerTest, AGatedShareIsSealedOffTheMainThreadAndASecondPressIsIgnored) {
+    const fs::path pack = makePack("Sealed");
+    QuillmarkProject nova = projectWithPack("Nova", pack);
+    QuillmarkProject other = projectWithPack("Other", makePack("Other Pack"));
+    AppState& model = start({nova, other});
+    model.setSelectedProjectID(nova.id);
+    setPasscode(model, "Open5esame");
+    model.setStatus("");
+
+    model.share().share();
+    // The key derivation alone takes far longer than this turn of the loop.
+    EXPECT_TRUE(model.share().isSharing());
+    EXPECT_EQ(model.statusMessage(), "") << "nothing is reported before the folder is written";
+    EXPECT_EQ(model.project(nova.id)->lastShareFolderPath, "");
+    // The selection moves and the button is pressed again while it runs.
+    model.setSelectedProjectID(other.id);
+    model.share().share();
+    ASSERT_TRUE(test::runEventsUntil([&] { return !model.share().isSharing(); }));
+    test::runPendingEvents();
+
+    EXPECT_EQ(model.statusMessage(), "Share folder ready. 2 stills.");
+    EXPECT_EQ(model.project(nova.id)->lastShareFolderPath, (pack / "Share").string())
+        << "recorded on the project the share was started for";
+    EXPECT_EQ(model.project(other.id)->lastShareFolderPath, "");
+    EXPECT_FALSE(fs::exists(fs::path(model.project(other.id)->lastExportFolderPath) / "Share"))
+        << "the second press wrote nothing";
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(ShareControllerTest, LinkActionsWithoutAShareAskForOne) {

@@ -1,17 +1,23 @@
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "support/MediaFixtures.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/review/SectionControl.h"
+#include "ui/sheets/ExportFolderCard.h"
+#include "ui/sheets/ExportSheet.h"
 #include "ui/sheets/NewProjectSheet.h"
+#include "ui/sheets/ShareSheet.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewFixture.h"
 #include "ui/shell/ContentViewSheets.h"
@@ -125,11 +131,17 @@ TEST_F(ContentViewLookTest, TheWholeWindowWithTheNewProjectSheetOpenInBothAppear
     for (const bool dark : {false, true}) {
         setAppearance(dark);
         const std::string look = dark ? "dark" : "light";
-        const QImage bare = shot(*window, "window-selected-master-" + look);
-        EXPECT_EQ(bare.pixelColor(10, 880).rgb(), StudioPalette::panel().rgb());
+        // The window behind the sheet is shaded, so nothing there reads as
+        // part of the sheet.
+        const QImage shaded = shot(*window, "window-behind-sheet-" + look);
+        const QColor sidebar = shaded.pixelColor(10, 880);
+        EXPECT_NE(sidebar.rgb(), StudioPalette::panel().rgb());
+        EXPECT_LT(sidebar.lightness(), StudioPalette::panel().lightness());
 
-        // The sheet is its own window; it is drawn where the desktop shows it,
+        // The sheet is its own window, without the desktop's title bar,
         // centred over the top of the studio window.
+        const QPoint at = window->mapFromGlobal(sheet->pos());
+        EXPECT_EQ(at, QPoint((window->width() - sheet->width()) / 2, 48));
         const QImage sheetPicture = sheet->grab().toImage();
         // The sheet stayed open through the switch: its fields follow too.
         auto* name = sheet->findChild<QLineEdit*>();
@@ -137,26 +149,75 @@ TEST_F(ContentViewLookTest, TheWholeWindowWithTheNewProjectSheetOpenInBothAppear
         const QImage field = name->grab().toImage();
         EXPECT_EQ(field.pixelColor(field.width() - 12, field.height() / 2).rgb(),
                   StudioPalette::card().rgb());
+        EXPECT_EQ(sheetPicture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
+        EXPECT_NE(sheetPicture.pixelColor(0, sheetPicture.height() / 2).rgb(), StudioPalette::canvas().rgb())
+            << "the sheet draws its own edge";
 
-        QImage composed = bare;
-        {
-            QPainter painter(&composed);
-            const QPoint at((window->width() - sheet->width()) / 2, 48);
-            painter.drawImage(QRect(at, sheet->size()), sheetPicture);
-            painter.setPen(StudioPalette::outline());
-            painter.drawRect(QRect(at, sheet->size()).adjusted(-1, -1, 0, 0));
-        }
+        QImage composed = shaded;
+        QPainter(&composed).drawImage(QRect(at, sheet->size()), sheetPicture);
         std::vector<fs::path> folders{fs::current_path() / "shots"};
         if (const char* folder = std::getenv("QM_SHOT_DIR"))
             folders.emplace_back(folder);
         for (const fs::path& folder : folders)
             composed.save(
                 QString::fromStdString((folder / ("window-new-project-sheet-" + look + ".png")).string()));
-        EXPECT_EQ(sheetPicture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
     }
     sheets.isShowingNewProject = false;
     model().setSheets(sheets);
     test::runPendingEvents();
+}
+
+TEST_F(ContentViewLookTest, TheDeliverySheetsOverTheWindowInBothAppearances) {
+    QM_REQUIRE_FFMPEG();
+    QuillmarkProject nova = coveredProject("Nova Lights", "Night Drive", "mandelbrot", true);
+    nova.sourceWidth = 1920;
+    nova.sourceHeight = 1080;
+    nova.lastExportFolderPath = (temp.home() / "Exports" / "Nova Lights").string();
+    open({nova, coveredProject("Ada & Sam", "Lakeside", "gradients", false)});
+    window->resize(1480, 920);
+    const auto showOnly = [&](bool SheetState::*flag) {
+        SheetState sheets;
+        if (flag != nullptr)
+            sheets.*flag = true;
+        model().setSheets(sheets);
+        test::runEventsUntil([&] { return (content().sheets().current() != nullptr) == (flag != nullptr); });
+        return content().sheets().current();
+    };
+    for (const bool dark : {false, true}) {
+        setAppearance(dark);
+        const std::string look = dark ? "dark" : "light";
+        for (const auto& [name, flag] : {std::pair{"export", &SheetState::isShowingExport},
+                                         std::pair{"share", &SheetState::isShowingShare}}) {
+            QDialog* sheet = showOnly(flag);
+            ASSERT_NE(sheet, nullptr);
+            test::runPendingEvents();
+            const QImage picture = shot(*sheet, std::string(name) + "-sheet-" + look);
+            EXPECT_EQ(picture.pixelColor(4, 4).rgb(), StudioPalette::canvas().rgb());
+            if (auto* exportSheet = qobject_cast<ExportSheet*>(sheet)) {
+                ExportFolderCard* card = exportSheet->folderCard();
+                const QPoint inside = card->mapTo(sheet, QPoint(card->width() - 6, card->height() - 6));
+                EXPECT_EQ(picture.pixelColor(inside).rgb(), StudioPalette::card().rgb()) << "the folder card";
+            }
+            QImage composed = window->grab().toImage();
+            QPainter(&composed).drawImage(QRect(window->mapFromGlobal(sheet->pos()), sheet->size()), picture);
+            std::vector<fs::path> folders{fs::current_path() / "shots"};
+            if (const char* folder = std::getenv("QM_SHOT_DIR"))
+                folders.emplace_back(folder);
+            for (const fs::path& folder : folders)
+                composed.save(QString::fromStdString(
+                    (folder / ("window-" + std::string(name) + "-sheet-" + look + ".png")).string()));
+            // On an X server the desktop itself is kept too: the sheet where
+            // the server placed it, over the shaded window.
+            if (QGuiApplication::platformName() == "xcb" && window->screen() != nullptr) {
+                test::runEventsFor(std::chrono::milliseconds(300));
+                const QImage screen = window->screen()->grabWindow(0).toImage();
+                for (const fs::path& folder : folders)
+                    screen.save(QString::fromStdString(
+                        (folder / ("screen-" + std::string(name) + "-sheet-" + look + ".png")).string()));
+            }
+        }
+        showOnly(nullptr);
+    }
 }
 
 } // namespace
