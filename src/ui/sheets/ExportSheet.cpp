@@ -25,6 +25,7 @@
 #include "ui/kit/StudioSwitch.h"
 #include "ui/kit/StudioText.h"
 #include "ui/kit/UpscaleStrengthControl.h"
+#include "ui/player/ClipLibraryExportButtons.h"
 #include "ui/sheets/DeliverySheetRules.h"
 #include "ui/sheets/ExportFolderCard.h"
 #include "ui/sheets/SharePackControls.h"
@@ -100,10 +101,8 @@ ExportSheet::ExportSheet(AppState& state, QWidget* parent) : QDialog(parent), st
     auto* fullSize = stack(8);
     fullSize->addWidget(new StudioText(QStringLiteral("Full-size files"), studioFont(12, QFont::DemiBold),
                                        StudioRole::ink, 1));
-    fullSizeSlot_ = new QWidget(body);
-    auto* slotLayout = new QVBoxLayout(fullSizeSlot_);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    fullSize->addWidget(fullSizeSlot_);
+    fullSizeButtons_ = new ClipLibraryExportButtons(state_, body);
+    fullSize->addWidget(fullSizeButtons_);
     fullSize->addWidget(note(QString::fromUtf8(DeliveryTexts::fullSizeNote)));
     options->addLayout(fullSize);
 

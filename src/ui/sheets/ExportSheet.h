@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace quillmark {
 
 class AppState;
+class ClipLibraryExportButtons;
 class ExportFolderCard;
 class ProofExportControls;
 class RoleLabel;
@@ -43,8 +44,8 @@ class ExportSheet : public QDialog {
     StudioSheetHeading* heading() const { return heading_; }
     ExportFolderCard* folderCard() const { return folderCard_; }
     QComboBox* stillFormatPicker() const { return stillFormat_; }
-    // Where the clip library's full-size export buttons sit.
-    QWidget* fullSizeButtonsSlot() const { return fullSizeSlot_; }
+    // The clip library's full-size export buttons.
+    ClipLibraryExportButtons* fullSizeButtons() const { return fullSizeButtons_; }
     StudioSwitch* optionSwitch(Option option) const { return switches_.at(option); }
     StudioText* printNote() const { return printNote_; }
     SocialFormatPicker* socialFormats() const { return social_; }
@@ -73,7 +74,7 @@ class ExportSheet : public QDialog {
     StudioSheetHeading* heading_ = nullptr;
     ExportFolderCard* folderCard_ = nullptr;
     QComboBox* stillFormat_ = nullptr;
-    QWidget* fullSizeSlot_ = nullptr;
+    ClipLibraryExportButtons* fullSizeButtons_ = nullptr;
     std::map<Option, StudioSwitch*> switches_;
     std::map<Option, bool ExportOptions::*> fields_;
     StudioText* printNote_ = nullptr;

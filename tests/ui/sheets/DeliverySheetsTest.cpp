@@ -25,6 +25,7 @@
 #include "ui/kit/StudioSheetHeading.h"
 #include "ui/kit/StudioSwitch.h"
 #include "ui/kit/StudioText.h"
+#include "ui/player/ClipLibraryExportButtons.h"
 #include "ui/sheets/DeliverySheetRules.h"
 #include "ui/sheets/DeliverySheetsFixture.h"
 #include "ui/sheets/ExportFolderCard.h"
@@ -227,6 +228,10 @@ TEST_F(ExportSheetTest, EditsGoStraightIntoTheOptionsAndBothSheetsShowTheSameSha
     EXPECT_EQ(model().share().state().shareOptions.expiry, ShareExpiry::days7);
     ShareSheet share(model());
     EXPECT_EQ(share.controls()->expiryPicker()->currentText(), "7 days");
+
+    // The full-size block holds the clip library's own export buttons.
+    ASSERT_NE(sheet->fullSizeButtons(), nullptr);
+    EXPECT_EQ(sheet->fullSizeButtons()->exportVideosButton()->text(), "Export all videos");
 
     // Cancel keeps the edits.
     sheet->cancelButton()->click();
