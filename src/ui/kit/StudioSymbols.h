@@ -23,7 +23,7 @@ struct StudioSymbol {
 
 // The symbol under its name ("plus", "minus", "chevron.down", "checkmark",
 // "sun.max", "moon", "circle.fill", "circle", "xmark", "square.and.arrow.up",
-// "folder"); an unknown name gives an empty path.
+// "folder", "text.quote"); an unknown name gives an empty path.
 const StudioSymbol& studioSymbol(std::string_view name);
 bool hasStudioSymbol(std::string_view name);
 

@@ -11,6 +11,7 @@
 #include "ui/kit/StudioFont.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPalette.h"
+#include "ui/player/LyricsDesk.h"
 #include "ui/review/SectionPickerBar.h"
 #include "ui/review/SocialRecipeBar.h"
 #include "ui/review/SocialViewActions.h"
@@ -153,6 +154,8 @@ QWidget* makeSectionContent(AppState& state, ReviewSection section, QWidget* par
         return new DeskContent(state, parent);
     case ReviewSection::batch:
         return socialContent(state, parent);
+    case ReviewSection::lyrics:
+        return new LyricsDesk(state, parent);
     default:
         return emptyTab(state, section, parent);
     }
