@@ -11,6 +11,7 @@
 #include "ui/kit/StudioFont.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPalette.h"
+#include "ui/player/AudioDesk.h"
 #include "ui/player/LyricsDesk.h"
 #include "ui/review/SectionPickerBar.h"
 #include "ui/review/SocialRecipeBar.h"
@@ -156,6 +157,8 @@ QWidget* makeSectionContent(AppState& state, ReviewSection section, QWidget* par
         return socialContent(state, parent);
     case ReviewSection::lyrics:
         return new LyricsDesk(state, parent);
+    case ReviewSection::audio:
+        return new AudioDesk(state, {}, parent);
     default:
         return emptyTab(state, section, parent);
     }
