@@ -192,7 +192,12 @@ TEST_F(LyricsDeskTest, TheEmptyStateFollowsTheStatusTheSourcesAndTheRunningJob) 
     project.preset = PackPreset::wedding;
     project.pack = PackConfig(PackPreset::wedding);
     AppState& model = start(project);
+    // A no-audio notice left from an earlier look at the audio: coming on
+    // screen, the desk has the model check again, which clears it.
+    model.setStatus("This file has no audio Quillmark can hear, so lyrics cannot be transcribed.",
+                    StatusNotice::noAudio);
     LyricsDesk& view = mount(model);
+    EXPECT_EQ(model.statusMessage(), "");
     EXPECT_EQ(view.subtitle().text(),
               "Edit timed vows or speeches. Slip the transcript if speech landed late or early.");
     EXPECT_EQ(view.emptyMessage().text(), "Speech is off — stills still work; captions will be empty.");
