@@ -149,6 +149,12 @@ void LyricLineCard::applyColours() {
     earlier_->setTextColor(StudioPalette::ink());
     later_->setTextColor(StudioPalette::ink());
     delete_->setTextColor(StudioPalette::muted());
+    // The field sits in the card as a well of the window colour, so its
+    // edge reads in the dark appearance too, where the card and the stock
+    // field colour are the same.
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Base, StudioPalette::canvas());
+    field_->setPalette(palette);
 }
 
 } // namespace quillmark
