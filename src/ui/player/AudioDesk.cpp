@@ -88,7 +88,10 @@ AudioDesk::AudioDesk(AppState& state, PlayerFactory makePlayer, QWidget* parent)
     follow();
 }
 
-AudioDesk::~AudioDesk() = default;
+AudioDesk::~AudioDesk() {
+    // The cards and wells watch the two players: they go first.
+    delete takeWidget();
+}
 
 void AudioDesk::follow() {
     static const QuillmarkProject none;
