@@ -182,5 +182,21 @@ TEST_F(AudioDeskTest, TheSplitButtonsFollowTheSourcesAndTheRunningJob) {
     EXPECT_TRUE(desk.rows()[8]->revealButton().isEnabled()) << "the inventory still works";
 }
 
+TEST_F(AudioDeskTest, OnTheDesktopPlayerARealStemLoadsWholeAndPlays) {
+    AppState& model = start(withStems());
+    AudioDesk desk(model);
+    desk.resize(900, 700);
+    desk.show();
+    ASSERT_TRUE(test::runEventsUntil([&] { return desk.vocals().durationSeconds() > 1.5; }))
+        << desk.vocals().failureMessage();
+    EXPECT_NEAR(desk.vocals().durationSeconds(), 2.0, 0.1);
+    EXPECT_FALSE(desk.vocals().cannotPreview());
+    test::mouseClick(desk.vocalsCard().playButton());
+    ASSERT_TRUE(test::runEventsUntil([&] { return desk.vocals().isPlaying(); }));
+    desk.hide();
+    EXPECT_FALSE(desk.vocals().isPlaying());
+    EXPECT_FALSE(desk.vocals().player().isPlaying());
+}
+
 } // namespace
 } // namespace quillmark
