@@ -10,8 +10,10 @@
 #include "DeskScenarios.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -24,6 +26,7 @@
 #include "GuiHeartbeat.h"
 #include "ToolRun.h"
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 #include "ui/player/LyricCardList.h"
 #include "ui/player/LyricLineCard.h"
 #include "ui/player/LyricsDesk.h"
@@ -79,6 +82,14 @@ void fillProject(QuillmarkProject& project) {
     }
 }
 
+// The calling thread's time on a core so far, in ns: what a keystroke costs
+// the GUI thread whatever else the machine is doing.
+qint64 threadRunNs() {
+    qint64 runNs = 0;
+    std::ifstream("/proc/thread-self/schedstat") >> runNs;
+    return runNs;
+}
+
 double ms(qint64 ns) {
     return static_cast<double>(ns) / 1e6;
 }
@@ -119,6 +130,7 @@ int runLyricsDesk() {
 
     GuiHeartbeat typing;
     qint64 longestKeyNs = 0;
+    std::vector<qint64> keyRunNs;
     int typed = 0;
     bool lostFocus = false;
     QTimer keys;
@@ -136,11 +148,13 @@ int runLyricsDesk() {
         const QString text(QChar('a' + typed % 26));
         QElapsedTimer one;
         one.start();
+        const qint64 runBefore = threadRunNs();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + typed % 26, Qt::NoModifier, text);
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + typed % 26, Qt::NoModifier, text);
         QApplication::sendEvent(target, &release);
         longestKeyNs = std::max(longestKeyNs, one.nsecsElapsed());
+        keyRunNs.push_back(threadRunNs() - runBefore);
         if (++typed == keystrokes)
             keys.stop();
     });
@@ -170,8 +184,28 @@ int runLyricsDesk() {
         "{:.1f} ms); longest keystroke dispatch {:.1f} ms\n",
         keystrokes, keystrokeIntervalMs, typing.longestStallMs(), typing.longestStallRunMs(),
         typing.longestStallWaitMs(), ms(longestKeyNs));
+    std::sort(keyRunNs.begin(), keyRunNs.end());
+    fmt::print(
+        "    GUI-thread CPU per keystroke (edit and redraw requests): median {:.2f} ms, longest {:.2f} ms\n",
+        ms(keyRunNs[keyRunNs.size() / 2]), ms(keyRunNs.back()));
     fmt::print("    the debounced save after typing: longest stall {:.1f} ms (own work {:.1f} ms)\n",
                saving.longestStallMs(), saving.longestStallRunMs());
+    // The model's share of a keystroke: the same edits with the desk hidden
+    // (it still follows the project, but draws nothing).
+    desk.hide();
+    std::vector<qint64> editRunNs;
+    const Uuid lineID = model.selectedProject()->transcript[3].id;
+    std::string text = model.selectedProject()->transcript[3].text;
+    for (int index = 0; index < keystrokes; ++index) {
+        text.push_back(static_cast<char>('a' + index % 26));
+        const qint64 runBefore = threadRunNs();
+        model.packJob().setLyricText(lineID, text);
+        editRunNs.push_back(threadRunNs() - runBefore);
+    }
+    std::sort(editRunNs.begin(), editRunNs.end());
+    fmt::print(
+        "    the same edits with the desk hidden: median {:.2f} ms, longest {:.2f} ms of GUI-thread CPU\n",
+        ms(editRunNs[editRunNs.size() / 2]), ms(editRunNs.back()));
     fmt::print("    goals: first paint < 300 ms, no stall > 16 ms\n");
     return 0;
 }
