@@ -251,6 +251,9 @@ class AppState : public QObject, public ProjectStore {
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const ReviewState& review() const { return review_; }
+    // Moves the review's playhead. A plain field: nothing is announced, so
+    // playback does not wake the review views several times a second.
+    void setPlayheadSeconds(double seconds) { review_.playheadSeconds = seconds; }
     TaskHandle& activeTask() override { return tasks_.activeTask; }
 
   signals:

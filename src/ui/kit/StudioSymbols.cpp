@@ -136,6 +136,14 @@ QPainterPath speaker(int waves, bool slashed) {
     return path.united(stroker.createStroke(marks));
 }
 
+// Lines of quoted text: an opening quote mark over three lines of text.
+QPainterPath quotedText() {
+    QPainterPath path = lines({{{7.5, 4}, {14.5, 4}}, {{7.5, 8}, {14.5, 8}}, {{1.5, 12.5}, {14.5, 12.5}}});
+    path.addPath(polyline({{2.5, 7.5}, {2.5, 5}, {4, 2.5}}));
+    path.addPath(polyline({{5, 7.5}, {5, 5}, {6.5, 2.5}}));
+    return path;
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -156,6 +164,7 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"speaker.slash.fill", {speaker(0, true), SymbolStroke::fill}},
         {"speaker.wave.1.fill", {speaker(1, false), SymbolStroke::fill}},
         {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},
+        {"text.quote", {quotedText()}},
     };
     return symbols;
 }

@@ -21,11 +21,8 @@ struct StudioSymbol {
     SymbolStroke stroke = SymbolStroke::line;
 };
 
-// The symbol under its name ("plus", "minus", "chevron.down", "checkmark",
-// "sun.max", "moon", "circle.fill", "circle", "xmark", "square.and.arrow.up",
-// "folder", "photo", "play.fill", "pause.fill", "stop.fill",
-// "speaker.slash.fill", "speaker.wave.1.fill", "speaker.wave.2.fill"); an
-// unknown name gives an empty path.
+// The symbol under its system-symbol name ("plus", "folder", "play.fill",
+// …: the table in the source lists them); an unknown name gives an empty path.
 const StudioSymbol& studioSymbol(std::string_view name);
 bool hasStudioSymbol(std::string_view name);
 

@@ -11,6 +11,8 @@
 #include "ui/kit/StudioFont.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPalette.h"
+#include "ui/player/AudioDesk.h"
+#include "ui/player/LyricsDesk.h"
 #include "ui/review/SectionPickerBar.h"
 #include "ui/review/SocialRecipeBar.h"
 #include "ui/review/SocialViewActions.h"
@@ -153,6 +155,10 @@ QWidget* makeSectionContent(AppState& state, ReviewSection section, QWidget* par
         return new DeskContent(state, parent);
     case ReviewSection::batch:
         return socialContent(state, parent);
+    case ReviewSection::lyrics:
+        return new LyricsDesk(state, parent);
+    case ReviewSection::audio:
+        return new AudioDesk(state, {}, parent);
     default:
         return emptyTab(state, section, parent);
     }
