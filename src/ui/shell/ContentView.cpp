@@ -12,6 +12,8 @@
 #include "model/FileNames.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/review/ContentViewSections.h"
+#include "ui/review/ProjectSearchResults.h"
+#include "ui/review/ReviewBar.h"
 #include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
@@ -33,18 +35,6 @@ class RoleFill : public QWidget {
 
   private:
     StudioRole role_;
-};
-
-// The strip over the tab content that holds the section control.
-class ReviewBar : public RoleFill {
-  public:
-    explicit ReviewBar(QWidget* parent) : RoleFill(StudioRole::canvas, parent) {}
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        RoleFill::paintEvent(event);
-        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
-    }
 };
 
 // Keeps the job card over the column, centred 18 pt under the toolbar, as
@@ -150,6 +140,14 @@ SectionControl* ContentView::sectionControl() const {
     return sectionControl_;
 }
 
+ReviewBar* ContentView::reviewBar() const {
+    return reviewBar_;
+}
+
+ProjectSearchResults* ContentView::searchResults() const {
+    return searchResults_;
+}
+
 QWidget* ContentView::sectionContent() const {
     return sectionContent_;
 }
@@ -174,12 +172,14 @@ std::vector<MotionCandidate> ContentView::inspectableClips() const {
     return review_->inspectableClips();
 }
 
+void ContentView::openSearchHit(const ProjectSearchHit& hit) {
+    review_->openSearchHit(hit);
+}
+
 void ContentView::followTab(ReviewSection section) {
     // A reset for another project or master arrives before the column
     // follows that change; the rebuild then shows the tab.
     if (column_ && columnKey(static_cast<long long>(state_.review().deskBindingToken)) == columnKey_) {
-        if (sectionControl_)
-            sectionControl_->setSelection(section);
         showSection();
     } else {
         followColumnKey();
@@ -216,15 +216,15 @@ void ContentView::buildColumn() {
 
     const QuillmarkProject* project = state_.selectedProject();
     sectionControl_ = nullptr;
+    reviewBar_ = nullptr;
+    searchResults_ = nullptr;
     if (project != nullptr && project->sourceBookmark) {
-        auto* bar = new ReviewBar(column_);
-        auto* barRow = new QHBoxLayout(bar);
-        barRow->setContentsMargins(24, 10, 24, 10);
-        sectionControl_ = new SectionControl(selection(), project->preset, bar);
-        connect(sectionControl_, &SectionControl::sectionChosen, this, &ContentView::setSelection);
-        barRow->addWidget(sectionControl_, 1);
-        barRow->addStretch(0);
-        columnLayout_->addWidget(bar);
+        reviewBar_ = new ReviewBar(state_, *review_, column_);
+        sectionControl_ = reviewBar_->sectionControl();
+        columnLayout_->addWidget(reviewBar_);
+        searchResults_ = new ProjectSearchResults(
+            state_, [this](const ProjectSearchHit& hit) { openSearchHit(hit); }, column_);
+        columnLayout_->addWidget(searchResults_);
     }
     regionLayout_->addWidget(column_);
     showSection();

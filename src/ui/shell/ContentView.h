@@ -27,6 +27,9 @@ namespace quillmark {
 class AppState;
 class DropHighlight;
 class DropTarget;
+class ProjectSearchResults;
+class ReviewBar;
+struct ProjectSearchHit;
 class ReviewSelection;
 class SectionControl;
 class SheetPresenter;
@@ -55,6 +58,11 @@ class ContentView : public QWidget {
     // The section control of the review bar; none without a master.
     SectionControl* sectionControl() const;
     QWidget* sectionContent() const;
+    // The review bar and the search list under it; none without a master.
+    ReviewBar* reviewBar() const;
+    ProjectSearchResults* searchResults() const;
+    // A chosen search hit: its tab with the item focused.
+    void openSearchHit(const ProjectSearchHit& hit);
     DropHighlight* dropHighlight() const { return highlight_; }
     SheetPresenter& sheets() const { return *sheets_; }
 
@@ -85,6 +93,8 @@ class ContentView : public QWidget {
     QPointer<QWidget> column_;
     QVBoxLayout* columnLayout_ = nullptr;
     QPointer<SectionControl> sectionControl_;
+    QPointer<ReviewBar> reviewBar_;
+    QPointer<ProjectSearchResults> searchResults_;
     QPointer<QWidget> sectionContent_;
     DropHighlight* highlight_ = nullptr;
     DropTarget* drops_ = nullptr;
