@@ -9,10 +9,12 @@
 #include <string>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "ui/kit/StudioPalette.h"
 #include "ui/review/MarqueeCanvas.h"
 
 namespace quillmark {
@@ -140,6 +142,24 @@ TEST_F(MarqueeCanvasTest, FivePointsFromThePressStartNoBand) {
     EXPECT_EQ(selected, cards({1}));
     release(inCard(0) + QPoint(4, 3));
     EXPECT_EQ(log, "inspect0 ") << "it stays a click";
+}
+
+TEST_F(MarqueeCanvasTest, TheBandIsDrawnInTheAccentOverTheCards) {
+    QPalette plain;
+    plain.setColor(QPalette::Window, Qt::white);
+    content->setPalette(plain);
+    content->setAutoFillBackground(true);
+    press({10, 10});
+    moveTo({200, 150});
+    const QImage picture = content->grab().toImage();
+    const QColor inside = picture.pixelColor(QPoint(130, 110) * picture.devicePixelRatio());
+    const QColor outside = picture.pixelColor(QPoint(300, 225) * picture.devicePixelRatio());
+    EXPECT_EQ(outside, QColor(Qt::white));
+    EXPECT_NE(inside, QColor(Qt::white)) << "a light accent wash";
+    EXPECT_GT(inside.red(), inside.blue()) << "the accent is a warm gold";
+    EXPECT_TRUE(canvas->overlay()->isVisible());
+    release({200, 150});
+    EXPECT_FALSE(canvas->overlay()->isVisible());
 }
 
 TEST_F(MarqueeCanvasTest, AThinBandIsNotDrawnButSelectsWhatItCrosses) {
