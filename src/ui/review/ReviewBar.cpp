@@ -85,7 +85,9 @@ ReviewBar::ReviewBar(AppState& state, ReviewSelection& selection, QWidget* paren
     field_->setMaximumWidth(searchFieldWidest);
     field_->setClearButtonEnabled(false);
     // Every keystroke filters; Return and focus changes add nothing.
-    connect(field_, &QLineEdit::textEdited, this,
+    // Programmatic sets are made under a signal blocker, so every change
+    // seen here is the user's (typing, pasting, undo).
+    connect(field_, &QLineEdit::textChanged, this,
             [this](const QString& text) { state_.setLibraryQuery(text.toStdString()); });
     search->addWidget(field_, 1);
     clear_ = new StudioPlainButton(QStringLiteral("Clear"), searchRow);

@@ -187,6 +187,8 @@ TEST_F(ReviewBarTest, TypingKeepsTheFieldsFocusAndCursorWhileTheTabFilters) {
     test::runPendingEvents();
     EXPECT_EQ(field->text(), "neon! sky");
     EXPECT_EQ(field->cursorPosition(), 5);
+    field->undo();
+    EXPECT_EQ(model().review().libraryQuery, "neon sky") << "an undo in the field filters too";
 }
 
 TEST_F(ReviewBarTest, TheBarWithResultsInBothAppearances) {
