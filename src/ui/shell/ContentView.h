@@ -1,10 +1,12 @@
 #pragma once
 
 // The main window's content: the project sidebar, a 1-pt rule and the main
-// column (toolbar, review bar with the section control, the selected tab's
-// content). The main column alone is built afresh, and only when its key
-// changes: the selected project, its master grant or the desk binding token.
-// Everything else follows the model in place. The window also takes dropped
+// column (toolbar, review bar and the search list under it, the selected
+// tab's content). The main column alone is built afresh, and only when its
+// key changes: the selected project, its master grant or the desk binding
+// token. Everything else follows the model in place. The review selection
+// (tab, focus, inspected items, grid picks) is the window's own and outlives
+// the column. The window also takes dropped
 // files, shows the drop highlight while a drag hovers over it, and presents
 // the sheets the model asks for. This is the shell's composition of the
 // window: the tabs' content comes from ui/review, which never reaches back
