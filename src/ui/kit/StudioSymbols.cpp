@@ -144,6 +144,14 @@ QPainterPath quotedText() {
     return path;
 }
 
+QPainterPath magnifier() {
+    QPainterPath path;
+    path.addEllipse(QPointF(6.8, 6.8), 4.3, 4.3);
+    path.moveTo(9.9, 9.9);
+    path.lineTo(14, 14);
+    return path;
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -165,6 +173,7 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"speaker.wave.1.fill", {speaker(1, false), SymbolStroke::fill}},
         {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},
         {"text.quote", {quotedText()}},
+        {"magnifyingglass", {magnifier()}},
     };
     return symbols;
 }
