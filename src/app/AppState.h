@@ -251,6 +251,9 @@ class AppState : public QObject, public ProjectStore {
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const ReviewState& review() const { return review_; }
+    // The master player keeps the playhead current while it plays. A plain
+    // field: readers look it up when they act, so it wakes no view.
+    void setPlayheadSeconds(double seconds) { review_.playheadSeconds = seconds; }
     TaskHandle& activeTask() override { return tasks_.activeTask; }
 
   signals:
