@@ -2,18 +2,24 @@
 
 #include <algorithm>
 
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoSink>
+
+#include "ui/player/ClipPlayerController.h"
 
 namespace quillmark {
 
-PlayerLayerView::PlayerLayerView(QMediaPlayer& player, bool fill, bool acceptsClicks, QWidget* parent)
-    : QWidget(parent), sink_(new QVideoSink(this)), fill_(fill) {
+PlayerLayerView::PlayerLayerView(ClipPlayerController& player, bool fill, bool acceptsClicks, QWidget* parent)
+    : QWidget(parent), player_(player), frame_(player.currentFrame()), fill_(fill) {
+    setAcceptsClicks(acceptsClicks);
+    connect(&player_, &ClipPlayerController::frameChanged, this, &PlayerLayerView::takeFrame);
+}
+
+void PlayerLayerView::setAcceptsClicks(bool acceptsClicks) {
     setAttribute(Qt::WA_TransparentForMouseEvents, !acceptsClicks);
-    player.setVideoSink(sink_);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &PlayerLayerView::takeFrame);
+}
+
+bool PlayerLayerView::acceptsClicks() const {
+    return !testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void PlayerLayerView::setFill(bool fill) {
@@ -31,10 +37,10 @@ void PlayerLayerView::setTint(const QColor& tint) {
     update();
 }
 
-void PlayerLayerView::takeFrame(const QVideoFrame& frame) {
-    if (!frame.isValid())
-        return;
-    frame_ = frame.toImage();
+void PlayerLayerView::takeFrame() {
+    // The controller's picture is already converted and scaled: this only
+    // shares it and repaints.
+    frame_ = player_.currentFrame();
     update();
     emit frameShown();
 }

@@ -1,28 +1,30 @@
 #pragma once
 
-// Shows a media player's picture. The frames come through a video sink and
-// are painted by this widget, so the picture can fill the frame, be zoomed
-// about its centre and be multiplied by a tint colour.
+// Shows a player's picture: the newest frame its controller publishes, so
+// several views (a card and the inspector) can show one player. The picture
+// can fill the frame, be zoomed about its centre and be multiplied by a tint
+// colour. A view that takes no clicks lets them through to what lies under it.
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
-class QMediaPlayer;
-class QVideoFrame;
-class QVideoSink;
-
 namespace quillmark {
+
+class ClipPlayerController;
 
 class PlayerLayerView : public QWidget {
     Q_OBJECT
 
   public:
-    PlayerLayerView(QMediaPlayer& player, bool fill, bool acceptsClicks, QWidget* parent = nullptr);
+    PlayerLayerView(ClipPlayerController& player, bool fill, bool acceptsClicks, QWidget* parent = nullptr);
 
     // Fill: the picture covers the frame and what overflows is cropped;
     // otherwise it fits inside.
     void setFill(bool fill);
+    void setAcceptsClicks(bool acceptsClicks);
+    bool fill() const { return fill_; }
+    bool acceptsClicks() const;
     void setZoom(double zoom);
     void setTint(const QColor& tint);
 
@@ -36,9 +38,9 @@ class PlayerLayerView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void takeFrame(const QVideoFrame& frame);
+    void takeFrame();
 
-    QVideoSink* sink_;
+    ClipPlayerController& player_;
     QImage frame_;
     bool fill_;
     double zoom_ = 1.0;

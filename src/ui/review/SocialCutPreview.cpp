@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QColor>
-#include <QMediaPlayer>
 
 #include "social/SocialViewRules.h"
 #include "ui/player/ClipPlayerController.h"
@@ -18,7 +17,7 @@ SocialCutPreview::SocialCutPreview(std::filesystem::path url, const SocialVersio
                                    std::function<void(double)> onTime, QWidget* parent)
     : QWidget(parent), url_(std::move(url)), version_(version), isLive_(isLive), onTime_(std::move(onTime)),
       controller_(new ClipPlayerController(this)),
-      view_(new PlayerLayerView(controller_->player(), true, true, this)) {
+      view_(new PlayerLayerView(*controller_, true, true, this)) {
     applyLook();
     reload();
 }
@@ -58,12 +57,12 @@ void SocialCutPreview::reload() {
 void SocialCutPreview::play() {
     controller_->applyVolume();
     controller_->player().play();
-    controller_->isPlaying = true;
+    controller_->setPlaying(true);
 }
 
 void SocialCutPreview::stop() {
     controller_->player().pause();
-    controller_->isPlaying = false;
+    controller_->setPlaying(false);
 }
 
 void SocialCutPreview::applyLook() {

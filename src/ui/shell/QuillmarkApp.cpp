@@ -15,7 +15,9 @@
 #include "platform/system/DesktopFileRevealer.h"
 #include "ui/kit/QuillmarkWindowConfigurator.h"
 #include "ui/panels/QtFileDialogs.h"
+#include "ui/player/ClipPlaybackSession.h"
 #include "ui/sheets/PlaceholderSheets.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/KeyMonitor.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MainWindowOpener.h"
@@ -94,7 +96,13 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
         options_.adjustServices(services);
     logMissingEngines(services.engines);
     model_ = std::make_unique<AppState>(services);
+    clipPlayback_ = std::make_unique<ClipPlaybackSession>();
     mainWindow_->setContent(*model_);
+    connect(mainWindow_->content(), &ContentView::selectionChanged, clipPlayback_.get(),
+            [session = clipPlayback_.get()](ReviewSection section) {
+                if (section != ReviewSection::motion)
+                    session->stop();
+            });
     settingsWindow_ = std::make_unique<SettingsWindowPlaceholder>();
     new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindowPlaceholder::smallestSize,
                                     settingsWindow_.get());
@@ -151,6 +159,7 @@ QuillmarkApp::~QuillmarkApp() {
     // The windows hold the model; they go before it.
     settingsWindow_.reset();
     mainWindow_.reset();
+    clipPlayback_.reset();
 }
 
 void QuillmarkApp::start(std::vector<std::filesystem::path> launchFiles) {

@@ -21,6 +21,7 @@ namespace quillmark {
 
 class AppState;
 struct AppServices;
+class ClipPlaybackSession;
 class Clock;
 class FileDialogs;
 class FileRevealer;
@@ -79,6 +80,9 @@ class QuillmarkApp : public QObject {
     SingleInstance& instance() { return *instance_; }
     LaunchQueue& launchQueue() { return *launchQueue_; }
     KeyMonitors& keyMonitors() { return *keyMonitors_; }
+    // The one clip session of the run, handed to the clip views; it stops
+    // when the window leaves the "Clips" tab.
+    ClipPlaybackSession& clipPlayback() { return *clipPlayback_; }
     // Ctrl+, Ctrl+W (of the main window) and Ctrl+Q.
     QAction* settingsAction() const { return settingsAction_; }
     QAction* closeAction() const { return closeMainAction_; }
@@ -100,6 +104,7 @@ class QuillmarkApp : public QObject {
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<AppState> model_;
     std::unique_ptr<SettingsWindowPlaceholder> settingsWindow_;
+    std::unique_ptr<ClipPlaybackSession> clipPlayback_;
     SingleInstance* instance_ = nullptr;
     LaunchQueue* launchQueue_ = nullptr;
     KeyMonitors* keyMonitors_ = nullptr;

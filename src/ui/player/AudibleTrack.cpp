@@ -1,0 +1,24 @@
+#include "ui/player/AudibleTrack.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace quillmark {
+
+std::optional<bool> hasAudibleTrack(const media::AssetInfo& asset) {
+    if (asset.audioTracks.empty())
+        return false;
+    return std::any_of(asset.audioTracks.begin(), asset.audioTracks.end(),
+                       [](const media::AudioTrackInfo& track) { return track.playable; });
+}
+
+std::optional<bool> probeAudibleTrack(const std::filesystem::path& file, std::stop_token stop) {
+    try {
+        return hasAudibleTrack(media::probeAsset(file, stop));
+    } catch (const std::exception&) {
+        // Tracks that cannot be read keep the file audible.
+        return std::nullopt;
+    }
+}
+
+} // namespace quillmark
