@@ -15,6 +15,7 @@
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewSheets.h"
+#include "ui/shell/DeskView.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
@@ -92,7 +93,8 @@ class CardOverlay : public QObject {
 
 } // namespace
 
-ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ContentView::ContentView(AppState& state, QWidget* parent, StageLinks links)
+    : QWidget(parent), state_(state), links_(std::move(links)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -115,6 +117,7 @@ ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), st
     row->addWidget(mainRegion_, 1);
 
     drops_ = new DropTarget(state_, this);
+    links_.drops = drops_;
     drops_->attach(*sidebar_);
     drops_->attach(*mainRegion_);
     highlight_ = new DropHighlight(this);
@@ -222,7 +225,10 @@ void ContentView::showSection() {
         sectionContent_->hide();
         sectionContent_->deleteLater();
     }
-    sectionContent_ = makeSectionContent(state_, selection_, column_);
+    if (selection_ == ReviewSection::moments)
+        sectionContent_ = new DeskView(state_, links_, column_);
+    else
+        sectionContent_ = makeSectionContent(state_, selection_, column_);
     columnLayout_->addWidget(sectionContent_, 1);
 }
 

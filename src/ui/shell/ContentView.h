@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "ui/review/ReviewSection.h"
+#include "ui/shell/StageLinks.h"
 
 class QVBoxLayout;
 
@@ -33,12 +34,14 @@ class ContentView : public QWidget {
   public:
     static constexpr int sidebarWidth = 268;
 
-    explicit ContentView(AppState& state, QWidget* parent = nullptr);
+    // `links` reach the Desk's stage; the view fills in its own drop target.
+    explicit ContentView(AppState& state, QWidget* parent = nullptr, StageLinks links = {});
 
     ReviewSection selection() const { return selection_; }
     void setSelection(ReviewSection section);
 
     bool isDropTargeted() const;
+    DropTarget& dropTarget() const { return *drops_; }
     QWidget* sidebar() const { return sidebar_; }
     // The region that holds the main column; it stays while the column inside is rebuilt.
     QWidget* mainRegion() const { return mainRegion_; }
@@ -64,6 +67,7 @@ class ContentView : public QWidget {
     void followProject();
 
     AppState& state_;
+    StageLinks links_;
     ReviewSection selection_ = ReviewSection::moments;
     std::string columnKey_;
     std::string masterKey_;

@@ -30,6 +30,11 @@ EmptyStageAction emptyStageAction(const QuillmarkProject* project) {
                                                         : EmptyStageAction::chooseSong;
 }
 
+bool showsEmptyJobBar(const QuillmarkProject* project) {
+    return project != nullptr && project->sourceBookmark.has_value() && project->frames.empty() &&
+           project->socialVersions.empty();
+}
+
 bool showsStageMenu(const QuillmarkProject* project) {
     return project != nullptr && project->sourceBookmark.has_value();
 }

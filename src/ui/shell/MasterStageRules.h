@@ -30,6 +30,10 @@ bool emptyStageTapEnabled(const QuillmarkProject* project);
 // A project with a song grant asks for a master; otherwise for a song.
 EmptyStageAction emptyStageAction(const QuillmarkProject* project);
 
+// The bar of separate jobs under the stage: a master and nothing made from
+// it yet (no stills, no 9:16 versions).
+bool showsEmptyJobBar(const QuillmarkProject* project);
+
 // The stage offers its menu only for a project with a master.
 bool showsStageMenu(const QuillmarkProject* project);
 

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 namespace quillmark {
 
 class AppState;
@@ -31,7 +33,7 @@ class StagePathCard : public QWidget {
 
   private:
     AppState& state_;
-    class QVBoxLayout* column_;
+    QVBoxLayout* column_;
     std::vector<StudioText*> lines_;
     NoticeCloseButton* close_;
 };

@@ -46,8 +46,8 @@ TEST(ScrubStrip, TheInHandleWinsWhenBothAreInReach) {
         {"on In", 100, range, MarkHandle::inbound},
         {"just within reach of In", 90.5, range, MarkHandle::inbound},
         {"10 pt away is out of reach", 90, range, MarkHandle::playhead},
-        {"between, near both", 110, range, MarkHandle::inbound},
-        {"nearer Out but In in reach", 109.9, range, MarkHandle::inbound},
+        {"between, 10 pt from each: neither", 110, range, MarkHandle::playhead},
+        {"nearer Out but In in reach", 106, StripRange{5, 5.5}, MarkHandle::inbound},
         {"only Out in reach", 125, range, MarkHandle::outbound},
         {"elsewhere", 300, range, MarkHandle::playhead},
     };
