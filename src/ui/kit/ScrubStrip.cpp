@@ -69,11 +69,12 @@ void ScrubStrip::paintEvent(QPaintEvent*) {
                                 trackHeight / 2, trackHeight / 2);
     }
     painter.setBrush(StudioPalette::ink());
-    painter.drawEllipse(QRectF(std::max(xOf(playhead_) - dotSide / 2, 0.0), middle - dotSide / 2, dotSide, dotSide));
+    painter.drawEllipse(
+        QRectF(std::max(xOf(playhead_) - dotSide / 2, 0.0), middle - dotSide / 2, dotSide, dotSide));
     if (range_) {
         painter.setFont(studioMonoFont(11, QFont::DemiBold));
-        for (const auto& [seconds, mark] : {std::pair{range_->in, QStringLiteral("[")},
-                                            std::pair{range_->out, QStringLiteral("]")}}) {
+        for (const auto& [seconds, mark] :
+             {std::pair{range_->in, QStringLiteral("[")}, std::pair{range_->out, QStringLiteral("]")}}) {
             const QRectF box(xOf(seconds) - handleBox.width() / 2, middle - handleBox.height() / 2,
                              handleBox.width(), handleBox.height());
             painter.setPen(Qt::NoPen);

@@ -9,7 +9,8 @@
 
 namespace quillmark {
 
-TransportButton::TransportButton(std::function<void()> action, QWidget* parent) : StudioPlainButton({}, parent) {
+TransportButton::TransportButton(std::function<void()> action, QWidget* parent)
+    : StudioPlainButton({}, parent) {
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
@@ -17,8 +18,8 @@ TransportButton::TransportButton(std::function<void()> action, QWidget* parent) 
     });
 }
 
-TransportButton* TransportButton::symbol(const std::string& name, QSize frame, double radius, double symbolSide,
-                                         std::function<void()> action, QWidget* parent) {
+TransportButton* TransportButton::symbol(const std::string& name, QSize frame, double radius,
+                                         double symbolSide, std::function<void()> action, QWidget* parent) {
     auto* button = new TransportButton(std::move(action), parent);
     button->symbol_ = name;
     button->frame_ = frame;
@@ -28,7 +29,8 @@ TransportButton* TransportButton::symbol(const std::string& name, QSize frame, d
     return button;
 }
 
-TransportButton* TransportButton::titled(const QString& title, std::function<void()> action, QWidget* parent) {
+TransportButton* TransportButton::titled(const QString& title, std::function<void()> action,
+                                         QWidget* parent) {
     auto* button = new TransportButton(std::move(action), parent);
     button->title_ = title;
     button->setText(title);
@@ -73,7 +75,8 @@ void TransportButton::paintEvent(QPaintEvent*) {
     painter.setOpacity(StudioPlainStyle::opacity(*this) * (isEnabled() ? 1.0 : 0.5));
     const QColor ink = mutedLabel_ ? StudioPalette::muted() : StudioPalette::ink();
     if (!symbol_.empty()) {
-        const QRectF symbolBox((width() - symbolSide_) / 2, (height() - symbolSide_) / 2, symbolSide_, symbolSide_);
+        const QRectF symbolBox((width() - symbolSide_) / 2, (height() - symbolSide_) / 2, symbolSide_,
+                               symbolSide_);
         drawStudioSymbol(painter, symbol_, symbolBox, ink, 2.0);
     } else {
         painter.setFont(studioFont(11, QFont::DemiBold));

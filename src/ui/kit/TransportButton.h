@@ -20,7 +20,8 @@ class TransportButton : public StudioPlainButton {
     static TransportButton* symbol(const std::string& name, QSize frame, double radius, double symbolSide,
                                    std::function<void()> action, QWidget* parent = nullptr);
     // A title button at least 22 × 22 pt, padded 8 pt beside a longer title.
-    static TransportButton* titled(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
+    static TransportButton* titled(const QString& title, std::function<void()> action,
+                                   QWidget* parent = nullptr);
 
     void setSymbol(const std::string& name);
     const std::string& symbolName() const { return symbol_; }

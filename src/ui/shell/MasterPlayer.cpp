@@ -38,7 +38,8 @@ namespace {
 // along its top edge.
 class RoleArea : public QWidget {
   public:
-    RoleArea(StudioRole role, bool topRule, QWidget* parent) : QWidget(parent), role_(role), topRule_(topRule) {}
+    RoleArea(StudioRole role, bool topRule, QWidget* parent)
+        : QWidget(parent), role_(role), topRule_(topRule) {}
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -56,7 +57,9 @@ class RoleArea : public QWidget {
 // The message card of a master that cannot play: clicks pass through it.
 class MessageCard : public QWidget {
   public:
-    explicit MessageCard(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit MessageCard(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -94,7 +97,8 @@ MasterPlayer::MasterPlayer(AppState& state, const StageLinks& links, const Uuid&
     auto* fourKRow = new QHBoxLayout(fourK_);
     fourKRow->setContentsMargins(14, 0, 14, 8);
     fourKRow->setSpacing(8);
-    fourKText_ = new StudioText(QString::fromUtf8(fourKUpscaleText), studioFont(12), StudioRole::alert, 0, fourK_);
+    fourKText_ =
+        new StudioText(QString::fromUtf8(fourKUpscaleText), studioFont(12), StudioRole::alert, 0, fourK_);
     fourKRow->addWidget(fourKText_, 1);
     AppState* model = &state_;
     const Uuid id = projectID_;
@@ -169,8 +173,8 @@ QWidget* MasterPlayer::buildTransport() {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     ClipPlayerController* controller = controller_.get();
-    play_ = TransportButton::symbol("play.fill", {36, 28}, 6, 14, [controller] { controller->togglePlayback(); },
-                                    panel);
+    play_ = TransportButton::symbol(
+        "play.fill", {36, 28}, 6, 14, [controller] { controller->togglePlayback(); }, panel);
     row->addWidget(play_);
     time_ = monoText(StudioRole::ink, 44, Qt::AlignLeft, panel);
     row->addWidget(time_);
@@ -180,7 +184,8 @@ QWidget* MasterPlayer::buildTransport() {
     mute_ = TransportButton::symbol(
         "speaker.wave.2.fill", {28, 28}, 6, 12,
         [controller] {
-            if (controller->usesMasterTransportGain() && controller->transportAudio().hasAudibleTrack != false)
+            if (controller->usesMasterTransportGain() &&
+                controller->transportAudio().hasAudibleTrack != false)
                 controller->setTransportMuted(!controller->transportAudio().muted);
         },
         panel);
@@ -205,9 +210,11 @@ QWidget* MasterPlayer::buildTransport() {
     length_ = monoText(StudioRole::muted, 44, Qt::AlignRight, panel);
     row->addWidget(length_);
 
-    in_ = TransportButton::titled(QStringLiteral("I"), [this] { setIn(); }, panel);
+    in_ = TransportButton::titled(
+        QStringLiteral("I"), [this] { setIn(); }, panel);
     in_->setHelp(QStringLiteral("Set In at playhead"));
-    out_ = TransportButton::titled(QStringLiteral("O"), [this] { setOut(); }, panel);
+    out_ = TransportButton::titled(
+        QStringLiteral("O"), [this] { setOut(); }, panel);
     out_->setHelp(QStringLiteral("Set Out at playhead"));
     AppState* model = &state_;
     all_ = TransportButton::titled(
@@ -346,8 +353,9 @@ void MasterPlayer::followProject() {
 
 void MasterPlayer::followNotices() {
     const QuillmarkProject* found = project();
-    fourK_->setVisible(found != nullptr && showsFourKUpscaleNotice(*found, state_.exportOptions().stillUpscale,
-                                                                   UserDefaults::standard()));
+    fourK_->setVisible(
+        found != nullptr &&
+        showsFourKUpscaleNotice(*found, state_.exportOptions().stillUpscale, UserDefaults::standard()));
     const auto caption = found ? av1Caption(found->sourceIsAV1, controller_->cannotPreview()) : std::nullopt;
     caption_->setVisible(caption.has_value());
     if (caption)

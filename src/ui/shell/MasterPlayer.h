@@ -41,8 +41,8 @@ class MasterPlayer : public QWidget {
     static constexpr QSize maxResolution{960, 540};
 
     // Loads `url` at once for the project with the id.
-    MasterPlayer(AppState& state, const StageLinks& links, const Uuid& projectID, const std::filesystem::path& url,
-                 QWidget* parent = nullptr);
+    MasterPlayer(AppState& state, const StageLinks& links, const Uuid& projectID,
+                 const std::filesystem::path& url, QWidget* parent = nullptr);
     ~MasterPlayer() override;
 
     // Loads another readable file of the same master afresh.

@@ -55,7 +55,8 @@ std::optional<double> firstStillJump(const std::vector<CandidateFrame>& frames, 
     const bool anyHero = std::any_of(frames.begin(), frames.end(), [](const auto& f) { return f.isHero; });
     std::optional<double> first;
     for (const CandidateFrame& frame : frames)
-        if ((!anyHero || frame.isHero) && std::isfinite(frame.timestamp) && (!first || frame.timestamp < *first))
+        if ((!anyHero || frame.isHero) && std::isfinite(frame.timestamp) &&
+            (!first || frame.timestamp < *first))
             first = frame.timestamp;
     if (!first || *first <= 1)
         return std::nullopt;

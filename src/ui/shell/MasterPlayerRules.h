@@ -57,7 +57,8 @@ MuteButtonTexts muteButtonTexts(const MasterTransportAudio& audio);
 // The whole player's accessible name.
 std::string playerAccessibleName(bool isPlaying);
 
-inline constexpr const char* fourKUpscaleText = "2\u00d7 upscale stays off on a 4K master until you turn it on.";
+inline constexpr const char* fourKUpscaleText =
+    "2\u00d7 upscale stays off on a 4K master until you turn it on.";
 inline constexpr const char* noAudioText = "No audio in this file";
 
 } // namespace quillmark

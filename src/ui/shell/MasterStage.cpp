@@ -36,7 +36,9 @@ class PictureArea : public QWidget {
     explicit PictureArea(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("stagePicture")); }
 
   protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), StudioPalette::pictureBackground()); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), StudioPalette::pictureBackground());
+    }
 };
 
 // The "plus" of the empty stage, ultra-light.
@@ -51,7 +53,8 @@ class PlusMark : public QWidget {
     }
 };
 
-StudioText* centredText(const QString& text, const QFont& font, StudioRole role, int maxWidth, QWidget* parent) {
+StudioText* centredText(const QString& text, const QFont& font, StudioRole role, int maxWidth,
+                        QWidget* parent) {
     auto* label = new StudioText(text, font, role, 0, parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     if (maxWidth > 0)
@@ -143,7 +146,8 @@ StillThumbnail* MasterStage::still() const {
 void MasterStage::refresh() {
     const QuillmarkProject* project = state_.selectedProject();
     const MasterAccessState& master = state_.master().state();
-    const StageContent kind = stageContent(project, master.resolvedPreviewURL.has_value(), master.masterPrepareActive);
+    const StageContent kind =
+        stageContent(project, master.resolvedPreviewURL.has_value(), master.masterPrepareActive);
     std::string key;
     switch (kind) {
     case StageContent::player:
@@ -210,13 +214,14 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
         card->setObjectName(QStringLiteral("stageErrorCard"));
         auto* column = centredColumn(card, 14);
         const std::string& text = *project->lastError;
-        column->addWidget(
-            centredText(QString::fromStdString(text), studioFont(13, QFont::Medium), StudioRole::ink, 460, card), 0,
-            Qt::AlignHCenter);
+        column->addWidget(centredText(QString::fromStdString(text), studioFont(13, QFont::Medium),
+                                      StudioRole::ink, 460, card),
+                          0, Qt::AlignHCenter);
         if (StudioLog::isUnsupportedTypeMessage(text))
             column->addWidget(new StudioGhostButton(
                                   QStringLiteral("Open conversion steps"),
-                                  [model] { model->folders().openURL(QuillmarkLinks::converterURL()); }, card),
+                                  [model] { model->folders().openURL(QuillmarkLinks::converterURL()); },
+                                  card),
                               0, Qt::AlignHCenter);
         return card;
     }
@@ -228,17 +233,18 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
         column->addWidget(centredText(QString::fromStdString(project->audioDisplayName),
                                       studioSerifFont(20, QFont::Medium), StudioRole::ink, 0, card),
                           0, Qt::AlignHCenter);
-        column->addWidget(centredText(QStringLiteral("Add a master or clip collection so the batch has picture."),
-                                      studioFont(12), StudioRole::muted, 0, card),
-                          0, Qt::AlignHCenter);
+        column->addWidget(
+            centredText(QStringLiteral("Add a master or clip collection so the batch has picture."),
+                        studioFont(12), StudioRole::muted, 0, card),
+            0, Qt::AlignHCenter);
         column->addSpacing(8);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
         buttons->addStretch(1);
-        buttons->addWidget(new StudioGhostButton(QStringLiteral("Choose Master\u2026"),
-                                                 [model] { model->master().chooseMaster(); }, card));
-        buttons->addWidget(new StudioGhostButton(QStringLiteral("Add clips to this project\u2026"),
-                                                 [model] { model->addClips(); }, card));
+        buttons->addWidget(new StudioGhostButton(
+            QStringLiteral("Choose Master\u2026"), [model] { model->master().chooseMaster(); }, card));
+        buttons->addWidget(new StudioGhostButton(
+            QStringLiteral("Add clips to this project\u2026"), [model] { model->addClips(); }, card));
         buttons->addStretch(1);
         column->addLayout(buttons);
         return card;
@@ -259,8 +265,8 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
                       0, Qt::AlignHCenter);
     column->addSpacing(12);
     column->addWidget(new PlusMark(empty), 0, Qt::AlignHCenter);
-    column->addWidget(centredText(QStringLiteral("Click to choose a file"), studioFont(11, QFont::DemiBold, 0.7),
-                                  StudioRole::muted, 0, empty),
+    column->addWidget(centredText(QStringLiteral("Click to choose a file"),
+                                  studioFont(11, QFont::DemiBold, 0.7), StudioRole::muted, 0, empty),
                       0, Qt::AlignHCenter);
     return empty;
 }
@@ -277,7 +283,8 @@ void MasterStage::mousePressEvent(QMouseEvent* event) {
 }
 
 void MasterStage::mouseReleaseEvent(QMouseEvent* event) {
-    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tapped =
+        pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     const QuillmarkProject* project = state_.selectedProject();
     if (!tapped || !emptyStageTapEnabled(project))

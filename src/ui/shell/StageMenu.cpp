@@ -28,8 +28,8 @@ void fillStageMenu(QMenu& menu, AppState& state, const QuillmarkProject& project
             model->folders().revealSong(found);
     });
     for (const bool instrumental : {false, true})
-        menu.addAction(instrumental ? QStringLiteral("Reveal Instrumental") : QStringLiteral("Reveal Vocals"), &menu,
-                       [model, projectID, instrumental] {
+        menu.addAction(instrumental ? QStringLiteral("Reveal Instrumental") : QStringLiteral("Reveal Vocals"),
+                       &menu, [model, projectID, instrumental] {
                            if (const QuillmarkProject* found = model->project(projectID))
                                model->folders().revealStem(instrumental, found);
                        });

@@ -60,10 +60,9 @@ void StageNoticeStrip::refresh() {
         note_ = nullptr;
     }
     AppState* model = &state_;
-    InterruptedJobBannerFields fields{notice->message, notice->showsContinue,
-                                      state_.packJob().resumableProject().has_value(),
-                                      [model] { model->packJob().continuePack(); },
-                                      [model] { model->packJob().runPack(); }};
+    InterruptedJobBannerFields fields{
+        notice->message, notice->showsContinue, state_.packJob().resumableProject().has_value(),
+        [model] { model->packJob().continuePack(); }, [model] { model->packJob().runPack(); }};
     if (banner_) {
         banner_->setFields(std::move(fields));
     } else {

@@ -48,8 +48,8 @@ class StageOpeningView::Progress : public QWidget {
             painter.setBrush(StudioPalette::track());
             painter.drawRoundedRect(track, 3, 3);
             painter.setBrush(StudioPalette::gold());
-            painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * std::min(fraction_, 1.0), 6)),
-                                    3, 3);
+            painter.drawRoundedRect(
+                QRectF(track.topLeft(), QSizeF(track.width() * std::min(fraction_, 1.0), 6)), 3, 3);
             return;
         }
         const QPointF centre(width() / 2.0, height() / 2.0);

@@ -21,8 +21,8 @@ TEST(ScrubStrip, TimesAndPositionsMapBothWaysHeldToTheStrip) {
         double seconds, width, duration, x;
     };
     const Case toX[] = {
-        {0, 400, 20, 0}, {10, 400, 20, 200}, {20, 400, 20, 400}, {30, 400, 20, 400},
-        {-5, 400, 20, 0}, {10, 0, 20, 0.5}, {nan, 400, 20, 0}, {10, 400, 0, 0},
+        {0, 400, 20, 0},  {10, 400, 20, 200}, {20, 400, 20, 400}, {30, 400, 20, 400},
+        {-5, 400, 20, 0}, {10, 0, 20, 0.5},   {nan, 400, 20, 0},  {10, 400, 0, 0},
     };
     for (const Case& c : toX)
         EXPECT_DOUBLE_EQ(stripX(c.seconds, c.width, c.duration), c.x) << c.seconds << " on " << c.width;
@@ -89,9 +89,8 @@ TEST(MasterPlayerLoad, TheDurationIsCorrectedOnlyWhenThePlayerFindsClearlyMore) 
         std::optional<double> corrected;
     };
     const Case cases[] = {
-        {2, 0, std::nullopt},    {2.1, 0, 2.1},          {10, 9.5, std::nullopt},
-        {10, 9.4, 10},           {nan, 0, std::nullopt}, {8, nan, 8},
-        {8, 12, std::nullopt},
+        {2, 0, std::nullopt},   {2.1, 0, 2.1}, {10, 9.5, std::nullopt}, {10, 9.4, 10},
+        {nan, 0, std::nullopt}, {8, nan, 8},   {8, 12, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(correctedDuration(c.player, c.stored), c.corrected) << c.player << " over " << c.stored;
@@ -134,10 +133,12 @@ TEST(MasterPlayerPicture, RowsAndTexts) {
 
     MasterTransportAudio audio;
     audio.level = 0.5f;
-    EXPECT_EQ(muteButtonTexts(audio), (MuteButtonTexts{"speaker.wave.2.fill", "Sound off", "Mute master", true}))
+    EXPECT_EQ(muteButtonTexts(audio),
+              (MuteButtonTexts{"speaker.wave.2.fill", "Sound off", "Mute master", true}))
         << "an unknown track counts as audible";
     audio.muted = true;
-    EXPECT_EQ(muteButtonTexts(audio), (MuteButtonTexts{"speaker.slash.fill", "Sound on", "Unmute master", true}));
+    EXPECT_EQ(muteButtonTexts(audio),
+              (MuteButtonTexts{"speaker.slash.fill", "Sound on", "Unmute master", true}));
     audio.hasAudibleTrack = false;
     EXPECT_EQ(muteButtonTexts(audio),
               (MuteButtonTexts{"speaker.slash", "No audio in this file", "No audio in this file", false}));

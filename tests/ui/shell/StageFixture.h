@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/system/grants/Bookmarks.h"
+#include "support/AppStateTestAccess.h"
 #include "support/FakeMediaBackend.h"
 #include "support/MediaFixtures.h"
 #include "ui/player/ClipPlayerController.h"
@@ -30,7 +31,9 @@ class StageTest : public ContentViewTest {
             return std::make_unique<ClipPlayerController>(
                 std::move(backend),
                 [](const std::filesystem::path&, std::stop_token) { return std::optional<bool>(true); },
-                [](const std::filesystem::path&) { return std::string("This file is shorter than it says."); });
+                [](const std::filesystem::path&) {
+                    return std::string("This file is shorter than it says.");
+                });
         };
     }
 
@@ -55,8 +58,13 @@ class StageTest : public ContentViewTest {
         return *desk->stage();
     }
 
-    // Waits until the stage plays the selected master.
+    // Makes the selected master readable as its preparation would, and
+    // waits until the stage plays it.
     MasterPlayer* waitForPlayer() {
+        runPendingEvents();
+        AppStateTestAccess::master(model()).resolvedPreviewURL = master;
+        AppStateTestAccess::master(model()).masterPrepareActive = false;
+        emit model().master().changed();
         if (!runEventsUntil([&] { return stage().player() != nullptr; }))
             return nullptr;
         runPendingEvents();

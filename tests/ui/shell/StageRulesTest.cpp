@@ -62,26 +62,31 @@ TEST(StageNotice, TheFirstRuleThatAppliesGivesTheMessageStyleAndButtons) {
     const QuillmarkProject uncoveredProject = uncovered();
     const Case cases[] = {
         {"nothing to say", {&plain}, std::nullopt},
-        {"a busy project hides even an error and a status", {&busy, false, "", "Working", StatusNotice::none},
+        {"a busy project hides even an error and a status",
+         {&busy, false, "", "Working", StatusNotice::none},
          std::nullopt},
-        {"an interrupted job outranks the error", {&failed, true, gone, "Saved.", StatusNotice::none},
+        {"an interrupted job outranks the error",
+         {&failed, true, gone, "Saved.", StatusNotice::none},
          StageNotice{gone, StageNoticeStyle::banner, true}},
         {"without a project the interrupted status still shows the banner",
          {nullptr, true, interruptedJobMessage, interruptedJobMessage, StatusNotice::interruptedJob},
          StageNotice{interruptedJobMessage, StageNoticeStyle::banner, true}},
-        {"the last error outranks the status", {&failed, false, "", "Saved.", StatusNotice::none},
+        {"the last error outranks the status",
+         {&failed, false, "", "Saved.", StatusNotice::none},
          StageNotice{"The master file is empty.", StageNoticeStyle::banner, false}},
         {"an error of a project that looks interrupted offers Continue or Retry",
          {&failedAndUncovered, false, "", "", StatusNotice::none},
          StageNotice{"Broken.", StageNoticeStyle::banner, true}},
-        {"a status without a project", {nullptr, false, "", "Saved 3 stills.", StatusNotice::none},
+        {"a status without a project",
+         {nullptr, false, "", "Saved 3 stills.", StatusNotice::none},
          StageNotice{"Saved 3 stills.", StageNoticeStyle::banner, false}},
         {"the 4K notice belongs to the player",
          {&plain, false, "", "2\u00d7 upscale stays off on a 4K master until you turn it on.",
           StatusNotice::fourKUpscale},
          std::nullopt},
         {"the audio repair is a plain note whatever it says",
-         {&plain, false, "", "This file's audio is Opus. Making the audio playable.", StatusNotice::audioRepair},
+         {&plain, false, "", "This file's audio is Opus. Making the audio playable.",
+          StatusNotice::audioRepair},
          StageNotice{"This file's audio is Opus. Making the audio playable.", StageNoticeStyle::plainNote,
                      false}},
         {"a refused Continue offers Retry through its kind",
@@ -89,9 +94,11 @@ TEST(StageNotice, TheFirstRuleThatAppliesGivesTheMessageStyleAndButtons) {
           StatusNotice::resumeBlocked},
          StageNotice{"Can't continue \u2014 this project has no master. Add a master, then Run pack.",
                      StageNoticeStyle::banner, true}},
-        {"stills that miss the range look interrupted", {&uncoveredProject}, 
+        {"stills that miss the range look interrupted",
+         {&uncoveredProject},
          StageNotice{interruptedJobMessage, StageNoticeStyle::banner, true}},
-        {"the resume flag looks interrupted", {&flagged},
+        {"the resume flag looks interrupted",
+         {&flagged},
          StageNotice{interruptedJobMessage, StageNoticeStyle::banner, true}},
         {"but not while busy", {&flaggedBusy}, std::nullopt},
         {"nor without a master", {&uncoveredNoMaster}, std::nullopt},
@@ -130,14 +137,17 @@ TEST(PathCardLines, TheSpeechLineOnlyWhenSpeechWasRefused) {
     EXPECT_EQ(lines[0], "Drop \u2192 mark In/Out \u2192 Run pack \u2192 Reveal in file manager.");
     EXPECT_EQ(lines[1], "Every scored still from this master. Below-quality frames stay on the wall. "
                         "Everything: heroes, stills, clips, 9:16, stems, lyrics, proofs, and print.");
-    EXPECT_EQ(lines[2],
-              "Click Run pack for this preset, then Export Pack. Reveal in file manager opens the client folder.");
-    for (const auto status : {TranscriptStatus::unavailable, TranscriptStatus::failed, TranscriptStatus::noAudio}) {
+    EXPECT_EQ(
+        lines[2],
+        "Click Run pack for this preset, then Export Pack. Reveal in file manager opens the client folder.");
+    for (const auto status :
+         {TranscriptStatus::unavailable, TranscriptStatus::failed, TranscriptStatus::noAudio}) {
         project.transcriptStatus = status;
         EXPECT_EQ(pathCardLines(project).size(), 3u);
     }
     project.transcriptStatus = TranscriptStatus::denied;
-    EXPECT_EQ(pathCardLines(project).back(), "Speech is off \u2014 stills still work; captions will be empty.");
+    EXPECT_EQ(pathCardLines(project).back(),
+              "Speech is off \u2014 stills still work; captions will be empty.");
 }
 
 TEST(StageContentRule, TheFirstRowThatHoldsDecides) {
@@ -176,7 +186,8 @@ TEST(StageContentRule, TheFirstRowThatHoldsDecides) {
     EXPECT_TRUE(emptyStageTapEnabled(&song));
     EXPECT_FALSE(emptyStageTapEnabled(&master));
     EXPECT_EQ(emptyStageAction(nullptr), EmptyStageAction::chooseSong);
-    EXPECT_EQ(emptyStageAction(&song), EmptyStageAction::chooseSong) << "the click follows the grant, not the name";
+    EXPECT_EQ(emptyStageAction(&song), EmptyStageAction::chooseSong)
+        << "the click follows the grant, not the name";
     EXPECT_EQ(emptyStageAction(&songGrantOnly), EmptyStageAction::chooseMaster);
     EXPECT_FALSE(showsStageMenu(nullptr));
     EXPECT_FALSE(showsStageMenu(&song));
