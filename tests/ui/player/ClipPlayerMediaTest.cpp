@@ -1,6 +1,11 @@
 // The controller on the desktop's media player with real files made by
 // ffmpeg.
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QMediaFormat>
@@ -26,6 +31,74 @@ class ClipPlayerMediaTest : public test::TempHomeTest {
             GTEST_SKIP() << "the media backend has no H.264 decoder (GStreamer libav plugin missing)";
     }
 };
+
+std::filesystem::path makeClip(const std::filesystem::path& folder, const std::string& name, bool withSound) {
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "testsrc2=duration=3:size=1280x720:rate=25"};
+    if (withSound)
+        arguments.insert(arguments.end(),
+                         {"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a", "aac"});
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-shortest"});
+    return test::makeMedia(folder, name, arguments);
+}
+
+TEST_F(ClipPlayerMediaTest, AMasterWithSoundLoadsPlaysAndShowsItsPicture) {
+    const auto master = makeClip(temp.home(), "master.mp4", true);
+    ClipPlayerController controller;
+    PlayerLayerView view(controller, false, true);
+    view.resize(320, 180);
+    view.show();
+    controller.load(master, true, QSize(960, 540));
+    ASSERT_TRUE(test::runEventsUntil([&] { return controller.durationSeconds() > 0; }));
+    EXPECT_NEAR(controller.durationSeconds(), 3.0, 0.2);
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return controller.transportAudio().hasAudibleTrack.has_value(); }));
+    EXPECT_EQ(controller.transportAudio().hasAudibleTrack, true);
+
+    // The test machine has no sound device. The player's GStreamer audio
+    // sink (autoaudiosink) tries PulseAudio, JACK and OSS, finds none, and
+    // falls back to a fake sink that still syncs to the pipeline clock, so
+    // the sound goes nowhere while playback advances at its own pace.
+    controller.togglePlayback();
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return controller.currentSeconds() > 0.5; }, std::chrono::seconds(20)))
+        << "position " << controller.player().positionSeconds();
+    EXPECT_TRUE(controller.isPlaying());
+    ASSERT_TRUE(test::runEventsUntil([&] { return !view.currentFrame().isNull(); }));
+    EXPECT_LE(view.currentFrame().width(), 960) << "pictures come at most at the size the load asks for";
+    EXPECT_LE(view.currentFrame().height(), 540);
+    EXPECT_FALSE(controller.cannotPreview());
+}
+
+TEST_F(ClipPlayerMediaTest, AMasterWithoutSoundIsKnownSilent) {
+    const auto master = makeClip(temp.home(), "silent.mp4", false);
+    ClipPlayerController controller;
+    controller.load(master, true, QSize(960, 540));
+    ASSERT_TRUE(
+        test::runEventsUntil([&] { return controller.transportAudio().hasAudibleTrack.has_value(); }));
+    EXPECT_EQ(controller.transportAudio().hasAudibleTrack, false);
+    EXPECT_TRUE(controller.player().isMuted());
+    controller.setTransportLevel(0.3f);
+    EXPECT_EQ(controller.transportAudio().level, 1.0f) << "the level of a silent master does not move";
+}
+
+TEST_F(ClipPlayerMediaTest, ATruncatedMasterCannotBePreviewedAndSaysWhy) {
+    const auto whole = makeClip(temp.home(), "whole.mp4", true);
+    const auto truncated = temp.home() / "truncated.mp4";
+    {
+        std::ifstream in(whole, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(truncated, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    ClipPlayerController controller;
+    controller.load(truncated, true, QSize(960, 540));
+    ASSERT_TRUE(test::runEventsUntil(
+        [&] { return controller.cannotPreview() && !controller.failureMessage().empty(); },
+        std::chrono::seconds(20)))
+        << "cannot preview: " << controller.cannotPreview();
+    EXPECT_FALSE(controller.isPlaying());
+    EXPECT_EQ(controller.failureMessage().back(), '.') << controller.failureMessage();
+}
 
 TEST_F(ClipPlayerMediaTest, PlaysTheRangeOfAnH264FileAndLoopsIt) {
     const auto clip =
