@@ -3,8 +3,8 @@
 #include <QMenu>
 
 #include "app/AppState.h"
-#include "app/exports/ExportController.h"
 #include "app/folders/FolderActions.h"
+#include "ui/kit/ExportMenus.h"
 #include "ui/shell/MasterStageRules.h"
 
 namespace quillmark {
@@ -12,11 +12,10 @@ namespace quillmark {
 void fillStageMenu(QMenu& menu, AppState& state, const QuillmarkProject& project, double seconds) {
     AppState* model = &state;
     const Uuid projectID = project.id;
-    // STILL EXPORT ITEMS: the shared still-export entries go here once they
-    // are in the tree; until then the one plain export at the time.
-    menu.addAction(QStringLiteral("Export Still"), &menu, [model, seconds] {
-        model->exports().exportStill(seconds, FrameCropMode::source, std::nullopt, false);
-    });
+    const auto still = stageStill(&project, seconds);
+    addStillExportItems(menu, state,
+                        StillMenuInput{seconds, FrameCropMode::source,
+                                       still ? std::optional<Uuid>(still->id) : std::nullopt, true});
     menu.addSeparator();
     // Each reveal looks the project up again when chosen.
     menu.addAction(QStringLiteral("Reveal Master"), &menu, [model, projectID] {
