@@ -18,7 +18,7 @@ constexpr QSizeF handleBox{14, 18};
 } // namespace
 
 ScrubStrip::ScrubStrip(QWidget* parent) : QWidget(parent) {
-    setFixedHeight(height);
+    setFixedHeight(stripHeight);
     setMinimumWidth(60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Master timeline"));
@@ -57,7 +57,7 @@ void ScrubStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const double middle = height / 2.0;
+    const double middle = height() / 2.0;
     painter.setBrush(StudioPalette::track());
     painter.drawRoundedRect(QRectF(0, middle - trackHeight / 2, width(), trackHeight), trackHeight / 2,
                             trackHeight / 2);

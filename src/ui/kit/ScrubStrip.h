@@ -18,7 +18,7 @@ class ScrubStrip : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int height = 22;
+    static constexpr int stripHeight = 22;
 
     explicit ScrubStrip(QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "ui/shell/MasterStage.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include "ui/kit/StudioPalette.h"
 #include "ui/kit/StudioSymbols.h"
 #include "ui/kit/StudioText.h"
+#include "ui/kit/StudioToolbarRoleText.h"
 #include "ui/review/StillThumbnail.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/MasterPlayer.h"
@@ -53,21 +56,32 @@ class PlusMark : public QWidget {
     }
 };
 
-StudioText* centredText(const QString& text, const QFont& font, StudioRole role, int maxWidth,
-                        QWidget* parent) {
-    auto* label = new StudioText(text, font, role, 0, parent);
+// A centred line of text, or a block wrapped within `maxWidth`; sized from
+// its own font metrics (letter spacing included), so a layout never cuts it.
+RoleText* centredText(const QString& text, const QFont& font, StudioRole role, int maxWidth,
+                      QWidget* parent) {
+    auto* label = new RoleText(role, font, parent);
+    label->setText(text);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    if (maxWidth > 0)
-        label->setMaximumWidth(maxWidth);
+    const int natural = QFontMetrics(font).horizontalAdvance(text) + 4;
+    label->setWordWrap(maxWidth > 0 && natural > maxWidth);
+    label->setFixedWidth(maxWidth > 0 ? std::min(natural, maxWidth) : natural);
+    if (label->wordWrap())
+        label->setFixedHeight(label->heightForWidth(label->width()));
     return label;
 }
 
+void addCentred(QVBoxLayout* column, QWidget* text) {
+    column->addWidget(text, 0, Qt::AlignHCenter);
+}
+
 // A centred column with `spacing` between its items and 24 pt clear around.
+
 QVBoxLayout* centredColumn(QWidget* widget, int spacing) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignCenter);
+    column->addStretch(1);
     return column;
 }
 
@@ -214,15 +228,15 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
         card->setObjectName(QStringLiteral("stageErrorCard"));
         auto* column = centredColumn(card, 14);
         const std::string& text = *project->lastError;
-        column->addWidget(centredText(QString::fromStdString(text), studioFont(13, QFont::Medium),
-                                      StudioRole::ink, 460, card),
-                          0, Qt::AlignHCenter);
+        addCentred(column, centredText(QString::fromStdString(text), studioFont(13, QFont::Medium),
+                                       StudioRole::ink, 460, card));
         if (StudioLog::isUnsupportedTypeMessage(text))
             column->addWidget(new StudioGhostButton(
                                   QStringLiteral("Open conversion steps"),
                                   [model] { model->folders().openURL(QuillmarkLinks::converterURL()); },
                                   card),
                               0, Qt::AlignHCenter);
+        column->addStretch(1);
         return card;
     }
     case StageContent::songCard: {
@@ -230,13 +244,11 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
         card->setObjectName(QStringLiteral("stageSongCard"));
         auto* column = centredColumn(card, 12);
         column->addWidget(new StudioEyebrow(QStringLiteral("Song"), card), 0, Qt::AlignHCenter);
-        column->addWidget(centredText(QString::fromStdString(project->audioDisplayName),
-                                      studioSerifFont(20, QFont::Medium), StudioRole::ink, 0, card),
-                          0, Qt::AlignHCenter);
-        column->addWidget(
-            centredText(QStringLiteral("Add a master or clip collection so the batch has picture."),
-                        studioFont(12), StudioRole::muted, 0, card),
-            0, Qt::AlignHCenter);
+        addCentred(column, centredText(QString::fromStdString(project->audioDisplayName),
+                                       studioSerifFont(20, QFont::Medium), StudioRole::ink, 0, card));
+        addCentred(column,
+                   centredText(QStringLiteral("Add a master or clip collection so the batch has picture."),
+                               studioFont(12), StudioRole::muted, 0, card));
         column->addSpacing(8);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
@@ -247,6 +259,7 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
             QStringLiteral("Add clips to this project\u2026"), [model] { model->addClips(); }, card));
         buttons->addStretch(1);
         column->addLayout(buttons);
+        column->addStretch(1);
         return card;
     }
     case StageContent::empty:
@@ -256,18 +269,16 @@ QWidget* MasterStage::makeContent(StageContent kind, const QuillmarkProject* pro
     empty->setObjectName(QStringLiteral("stageEmptyState"));
     auto* column = centredColumn(empty, 14);
     column->addWidget(new StudioEyebrow(QStringLiteral("Stage"), empty), 0, Qt::AlignHCenter);
-    column->addWidget(centredText(QStringLiteral("No song or master"), studioFont(15, QFont::Medium, 0.2),
-                                  StudioRole::ink, 0, empty),
-                      0, Qt::AlignHCenter);
-    column->addWidget(centredText(QStringLiteral("Drop a finished video (MP4/MOV) as the master, or a song "
-                                                 "(MP3/WAV/M4A) for lyrics, stems, and best-moment clips."),
-                                  studioFont(12), StudioRole::muted, 460, empty),
-                      0, Qt::AlignHCenter);
+    addCentred(column, centredText(QStringLiteral("No song or master"), studioFont(15, QFont::Medium, 0.2),
+                                   StudioRole::ink, 0, empty));
+    addCentred(column, centredText(QStringLiteral("Drop a finished video (MP4/MOV) as the master, or a song "
+                                                  "(MP3/WAV/M4A) for lyrics, stems, and best-moment clips."),
+                                   studioFont(12), StudioRole::muted, 460, empty));
     column->addSpacing(12);
     column->addWidget(new PlusMark(empty), 0, Qt::AlignHCenter);
-    column->addWidget(centredText(QStringLiteral("Click to choose a file"),
-                                  studioFont(11, QFont::DemiBold, 0.7), StudioRole::muted, 0, empty),
-                      0, Qt::AlignHCenter);
+    addCentred(column, centredText(QStringLiteral("Click to choose a file"),
+                                   studioFont(11, QFont::DemiBold, 0.7), StudioRole::muted, 0, empty));
+    column->addStretch(1);
     return empty;
 }
 
