@@ -17,13 +17,13 @@
 #include "model/FrameMotionLists.h"
 #include "platform/system/UserDefaults.h"
 #include "ui/kit/BannerPills.h"
+#include "ui/kit/PlayerControlButton.h"
 #include "ui/kit/ScrubStrip.h"
 #include "ui/kit/StudioFont.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/kit/StudioSlider.h"
 #include "ui/kit/StudioText.h"
 #include "ui/kit/StudioToolbarRoleText.h"
-#include "ui/kit/TransportButton.h"
 #include "ui/player/ClipPlayerController.h"
 #include "ui/player/PlayerLayerView.h"
 #include "ui/review/StillThumbnail.h"
@@ -173,7 +173,7 @@ QWidget* MasterPlayer::buildTransport() {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     ClipPlayerController* controller = controller_.get();
-    play_ = TransportButton::symbol(
+    play_ = PlayerControlButton::symbol(
         "play.fill", {36, 28}, 6, 14, [controller] { controller->togglePlayback(); }, panel);
     row->addWidget(play_);
     time_ = monoText(StudioRole::ink, 44, Qt::AlignLeft, panel);
@@ -181,7 +181,7 @@ QWidget* MasterPlayer::buildTransport() {
 
     auto* level = new QHBoxLayout;
     level->setSpacing(6);
-    mute_ = TransportButton::symbol(
+    mute_ = PlayerControlButton::symbol(
         "speaker.wave.2.fill", {28, 28}, 6, 12,
         [controller] {
             if (controller->usesMasterTransportGain() &&
@@ -210,14 +210,14 @@ QWidget* MasterPlayer::buildTransport() {
     length_ = monoText(StudioRole::muted, 44, Qt::AlignRight, panel);
     row->addWidget(length_);
 
-    in_ = TransportButton::titled(
+    in_ = PlayerControlButton::titled(
         QStringLiteral("I"), [this] { setIn(); }, panel);
     in_->setHelp(QStringLiteral("Set In at playhead"));
-    out_ = TransportButton::titled(
+    out_ = PlayerControlButton::titled(
         QStringLiteral("O"), [this] { setOut(); }, panel);
     out_->setHelp(QStringLiteral("Set Out at playhead"));
     AppState* model = &state_;
-    all_ = TransportButton::titled(
+    all_ = PlayerControlButton::titled(
         QStringLiteral("All"), [model] { model->packJob().clearSocialRange(); }, panel);
     all_->setHelp(QStringLiteral("Clear In\u2013Out and use the full master"));
     row->addWidget(in_);

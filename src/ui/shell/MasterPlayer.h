@@ -31,7 +31,7 @@ class ScrubStrip;
 class StillThumbnail;
 class StudioSlider;
 class StudioText;
-class TransportButton;
+class PlayerControlButton;
 struct QuillmarkProject;
 
 class MasterPlayer : public QWidget {
@@ -56,11 +56,11 @@ class MasterPlayer : public QWidget {
 
     // Parts, for the stage's tests and pictures.
     ScrubStrip* strip() const { return strip_; }
-    TransportButton* playButton() const { return play_; }
-    TransportButton* inButton() const { return in_; }
-    TransportButton* outButton() const { return out_; }
-    TransportButton* allButton() const { return all_; }
-    TransportButton* muteButton() const { return mute_; }
+    PlayerControlButton* playButton() const { return play_; }
+    PlayerControlButton* inButton() const { return in_; }
+    PlayerControlButton* outButton() const { return out_; }
+    PlayerControlButton* allButton() const { return all_; }
+    PlayerControlButton* muteButton() const { return mute_; }
     StudioSlider* levelSlider() const { return level_; }
     QString rangeText() const;
     QString timeText() const;
@@ -110,16 +110,16 @@ class MasterPlayer : public QWidget {
     StillThumbnail* still_ = nullptr;
     QWidget* messageCard_ = nullptr;
     StudioText* message_ = nullptr;
-    TransportButton* play_ = nullptr;
+    PlayerControlButton* play_ = nullptr;
     RoleText* time_ = nullptr;
-    TransportButton* mute_ = nullptr;
+    PlayerControlButton* mute_ = nullptr;
     StudioSlider* level_ = nullptr;
     RoleText* noAudio_ = nullptr;
     ScrubStrip* strip_ = nullptr;
     RoleText* length_ = nullptr;
-    TransportButton* in_ = nullptr;
-    TransportButton* out_ = nullptr;
-    TransportButton* all_ = nullptr;
+    PlayerControlButton* in_ = nullptr;
+    PlayerControlButton* out_ = nullptr;
+    PlayerControlButton* all_ = nullptr;
     RoleText* meta_ = nullptr;
     RoleText* range_ = nullptr;
     RoleText* hint_ = nullptr;

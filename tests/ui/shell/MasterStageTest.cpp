@@ -13,7 +13,7 @@
 #include "support/KeyPresses.h"
 #include "ui/kit/ScrubStrip.h"
 #include "ui/kit/StudioSlider.h"
-#include "ui/kit/TransportButton.h"
+#include "ui/kit/PlayerControlButton.h"
 #include "ui/shell/ContentViewSheets.h"
 #include "ui/shell/InterruptedJobBanner.h"
 #include "ui/shell/StageFixture.h"

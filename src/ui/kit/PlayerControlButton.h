@@ -12,16 +12,16 @@
 
 namespace quillmark {
 
-class TransportButton : public StudioPlainButton {
+class PlayerControlButton : public StudioPlainButton {
     Q_OBJECT
 
   public:
     // A symbol button of the given frame (the symbol drawn `symbolSide` pt).
-    static TransportButton* symbol(const std::string& name, QSize frame, double radius, double symbolSide,
-                                   std::function<void()> action, QWidget* parent = nullptr);
+    static PlayerControlButton* symbol(const std::string& name, QSize frame, double radius, double symbolSide,
+                                       std::function<void()> action, QWidget* parent = nullptr);
     // A title button at least 22 × 22 pt, padded 8 pt beside a longer title.
-    static TransportButton* titled(const QString& title, std::function<void()> action,
-                                   QWidget* parent = nullptr);
+    static PlayerControlButton* titled(const QString& title, std::function<void()> action,
+                                       QWidget* parent = nullptr);
 
     void setSymbol(const std::string& name);
     const std::string& symbolName() const { return symbol_; }
@@ -35,7 +35,7 @@ class TransportButton : public StudioPlainButton {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    TransportButton(std::function<void()> action, QWidget* parent);
+    PlayerControlButton(std::function<void()> action, QWidget* parent);
 
     std::string symbol_;
     QString title_;

@@ -1,4 +1,4 @@
-#include "ui/kit/TransportButton.h"
+#include "ui/kit/PlayerControlButton.h"
 
 #include <QPainter>
 
@@ -9,7 +9,7 @@
 
 namespace quillmark {
 
-TransportButton::TransportButton(std::function<void()> action, QWidget* parent)
+PlayerControlButton::PlayerControlButton(std::function<void()> action, QWidget* parent)
     : StudioPlainButton({}, parent) {
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
@@ -18,9 +18,10 @@ TransportButton::TransportButton(std::function<void()> action, QWidget* parent)
     });
 }
 
-TransportButton* TransportButton::symbol(const std::string& name, QSize frame, double radius,
-                                         double symbolSide, std::function<void()> action, QWidget* parent) {
-    auto* button = new TransportButton(std::move(action), parent);
+PlayerControlButton* PlayerControlButton::symbol(const std::string& name, QSize frame, double radius,
+                                                 double symbolSide, std::function<void()> action,
+                                                 QWidget* parent) {
+    auto* button = new PlayerControlButton(std::move(action), parent);
     button->symbol_ = name;
     button->frame_ = frame;
     button->radius_ = radius;
@@ -29,9 +30,9 @@ TransportButton* TransportButton::symbol(const std::string& name, QSize frame, d
     return button;
 }
 
-TransportButton* TransportButton::titled(const QString& title, std::function<void()> action,
-                                         QWidget* parent) {
-    auto* button = new TransportButton(std::move(action), parent);
+PlayerControlButton* PlayerControlButton::titled(const QString& title, std::function<void()> action,
+                                                 QWidget* parent) {
+    auto* button = new PlayerControlButton(std::move(action), parent);
     button->title_ = title;
     button->setText(title);
     const int padding = title.size() == 1 ? 0 : 8;
@@ -41,30 +42,30 @@ TransportButton* TransportButton::titled(const QString& title, std::function<voi
     return button;
 }
 
-void TransportButton::setSymbol(const std::string& name) {
+void PlayerControlButton::setSymbol(const std::string& name) {
     if (name == symbol_)
         return;
     symbol_ = name;
     update();
 }
 
-void TransportButton::setHelp(const QString& help) {
+void PlayerControlButton::setHelp(const QString& help) {
     const bool namedByHelp = accessibleName().isEmpty() || accessibleName() == toolTip();
     setToolTip(help);
     if (namedByHelp)
         setAccessibleName(help);
 }
 
-void TransportButton::setMutedLabel(bool muted) {
+void PlayerControlButton::setMutedLabel(bool muted) {
     mutedLabel_ = muted;
     update();
 }
 
-QSize TransportButton::sizeHint() const {
+QSize PlayerControlButton::sizeHint() const {
     return frame_;
 }
 
-void TransportButton::paintEvent(QPaintEvent*) {
+void PlayerControlButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
