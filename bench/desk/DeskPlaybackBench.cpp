@@ -60,10 +60,8 @@ int runDeskPlayback() {
     player.controller().togglePlayback();
     GuiHeartbeat idle;
     const std::int64_t idleBefore = threadRunNs();
-    QElapsedTimer idling;
-    idling.start();
     idle.start();
-    runEventsUntil([&] { return idling.elapsed() >= 2000; }, "2 s paused", 60);
+    runEventsFor(2000);
     idle.stop();
     const double idleNsPerSecond = (threadRunNs() - idleBefore) / 2.0;
     player.controller().togglePlayback();
@@ -71,14 +69,18 @@ int runDeskPlayback() {
     GuiHeartbeat heartbeat;
     const int shownBefore = shown;
     const std::int64_t runBefore = threadRunNs();
-    QElapsedTimer playing;
-    playing.start();
     heartbeat.start();
-    runEventsUntil([&] { return playing.elapsed() >= 10000; }, "10 s of playback", 60);
+    runEventsFor(10000);
     heartbeat.stop();
     const std::int64_t guiNs = threadRunNs() - runBefore;
     const int pictures = shown - shownBefore;
     player.controller().togglePlayback();
+    // The paint of one picture, alone: the view draws the converted frame.
+    QElapsedTimer painting;
+    painting.start();
+    for (int i = 0; i < 100; ++i)
+        picture.repaint();
+    const double paintMs = painting.nsecsElapsed() / 1e6 / 100;
 
     std::cout << fmt::format(
         "(a) first paint of the window: {:.0f} ms; window to player: {:.0f} ms; window to "
@@ -90,11 +92,11 @@ int runDeskPlayback() {
         pictures, pictures / 10.0, heartbeat.longestStallMs(), heartbeat.longestStallRunMs(),
         heartbeat.longestStallWaitMs());
     const double playbackNs = guiNs - 10 * idleNsPerSecond;
-    std::cout << fmt::format("(a) GUI thread time: {:.0f} ms in 10 s, of which the heartbeat and idle loop "
-                             "{:.0f} ms; playback {:.2f} ms per picture shown; playhead at {:.1f} s\n",
-                             guiNs / 1e6, 10 * idleNsPerSecond / 1e6,
-                             pictures > 0 ? playbackNs / 1e6 / pictures : 0.0,
-                             app->model().review().playheadSeconds);
+    std::cout << fmt::format(
+        "(a) GUI thread time: {:.0f} ms in 10 s, of which the heartbeat and idle loop "
+        "{:.0f} ms; playback {:.2f} ms per picture shown; one paint {:.2f} ms; playhead at {:.1f} s\n",
+        guiNs / 1e6, 10 * idleNsPerSecond / 1e6, pictures > 0 ? playbackNs / 1e6 / pictures : 0.0, paintMs,
+        app->model().review().playheadSeconds);
     return 0;
 }
 

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "GuiHeartbeat.h"
 #include "app/AppState.h"
@@ -84,6 +86,14 @@ class FirstPaint : public QObject {
   private:
     const QElapsedTimer& clock_;
 };
+
+// Runs the event loop for `ms`, sleeping while nothing happens (so the GUI
+// thread's time on a core is its own work).
+inline void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // The calling thread's time on a core, in ns.
 inline std::int64_t threadRunNs() {
