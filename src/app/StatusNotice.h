@@ -8,6 +8,7 @@ namespace quillmark {
 enum class StatusNotice {
     none,           // no notice, or a text the model does not look at again
     interruptedJob, // the last job was interrupted and may be continued
+    resumeBlocked,  // a Continue was refused: the job has to run again
     revealNotFound, // a reveal found nothing to show; a later reveal clears it
     audioRepair,    // what the master preparation did to make the audio playable
     noAudio,        // the project's audio cannot be heard, so no lyrics

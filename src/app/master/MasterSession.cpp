@@ -52,6 +52,12 @@ void MasterSession::dismissUpscaleNotice(const QuillmarkProject& project) {
     links_.deskNoticesChanged();
 }
 
+void MasterSession::dismissPathCard(const QuillmarkProject& project) {
+    auto defaults = UserDefaults::standard();
+    dismissDeskNotice(project.id, false, pathCardSignature(project), defaults);
+    links_.deskNoticesChanged();
+}
+
 void MasterSession::keepUpscaleOffForLargeMaster() {
     if (!upscalesByTwo(store_.exportOptions().stillUpscale))
         return;

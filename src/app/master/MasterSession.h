@@ -98,6 +98,9 @@ class MasterSession : public QObject {
     void resolvePreviewAccess(const std::vector<std::uint8_t>& bookmark);
     bool masterFailedToOpen() const;
     void dismissUpscaleNotice(const QuillmarkProject& project);
+    // Closes the stage's path card of the project for its current master
+    // (same name and size); another master brings the card back.
+    void dismissPathCard(const QuillmarkProject& project);
 
     // Whether the selected project's audio can be heard before lyrics exist.
     void refreshLyricAudioCheck();

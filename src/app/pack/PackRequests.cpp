@@ -7,6 +7,7 @@
 
 #include "analysis/audio/MotionCandidates.h"
 #include "app/ProjectStore.h"
+#include "app/StatusNotice.h"
 #include "app/pack/PackJobController.h"
 #include "model/ExportOptions.h"
 #include "model/FrameMotionLists.h"
@@ -40,7 +41,7 @@ void PackJobController::continuePack() {
         bridges_.selectProject(resumable->id);
     const QuillmarkProject* project = store_.selectedProject();
     if (project == nullptr || !project->sourceBookmark) {
-        store_.setStatus(noMasterToContinue);
+        store_.setStatus(noMasterToContinue, StatusNotice::resumeBlocked);
         return;
     }
     if (!project->needsResume)

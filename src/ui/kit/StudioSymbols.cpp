@@ -169,6 +169,8 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"play.fill", {playTriangle(), SymbolStroke::fill}},
         {"pause.fill", {pauseBars(), SymbolStroke::fill}},
         {"stop.fill", {stopSquare(), SymbolStroke::fill}},
+        {"speaker.fill", {speaker(0, false), SymbolStroke::fill}},
+        {"speaker.slash", {speaker(0, true), SymbolStroke::fill}},
         {"speaker.slash.fill", {speaker(0, true), SymbolStroke::fill}},
         {"speaker.wave.1.fill", {speaker(1, false), SymbolStroke::fill}},
         {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},

@@ -60,8 +60,9 @@ QtMediaBackend::QtMediaBackend(QObject* parent)
     player_->setAudioOutput(audio_);
     player_->setVideoSink(sink_);
     frames_->receiver = this;
-    // Direct: the sink hands its frames over on the thread that delivers
-    // them, and converting is left to the pipe's worker.
+    // Direct: the frame is only handed to the pipe's worker, on whichever
+    // thread the sink delivers it (the main thread with GStreamer under Qt
+    // 6.4), so converting and scaling never run there.
     connect(
         sink_, &QVideoSink::videoFrameChanged, sink_,
         [pipe = frames_](const QVideoFrame& frame) { pipe->take(frame); }, Qt::DirectConnection);

@@ -18,6 +18,7 @@
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewSheets.h"
+#include "ui/shell/DeskView.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
@@ -83,7 +84,8 @@ class CardOverlay : public QObject {
 
 } // namespace
 
-ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ContentView::ContentView(AppState& state, QWidget* parent, StageLinks links)
+    : QWidget(parent), state_(state), links_(std::move(links)) {
     // Made first, so its reactions (back to the Desk for another project or
     // master) have run before the column below is rebuilt for the same change.
     review_ = new ReviewSelection(state_, this);
@@ -111,6 +113,7 @@ ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), st
     row->addWidget(mainRegion_, 1);
 
     drops_ = new DropTarget(state_, this);
+    links_.drops = drops_;
     drops_->attach(*sidebar_);
     drops_->attach(*mainRegion_);
     highlight_ = new DropHighlight(this);
@@ -241,7 +244,10 @@ void ContentView::showSection() {
         sectionContent_->hide();
         sectionContent_->deleteLater();
     }
-    sectionContent_ = makeSectionContent(state_, selection(), column_);
+    if (selection() == ReviewSection::moments)
+        sectionContent_ = new DeskView(state_, links_, column_);
+    else
+        sectionContent_ = makeSectionContent(state_, selection(), column_);
     columnLayout_->addWidget(sectionContent_, 1);
 }
 

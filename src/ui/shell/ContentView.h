@@ -21,6 +21,7 @@
 #include "model/CandidateFrame.h"
 #include "model/MotionCandidate.h"
 #include "ui/review/ReviewSection.h"
+#include "ui/shell/StageLinks.h"
 
 class QVBoxLayout;
 
@@ -42,7 +43,8 @@ class ContentView : public QWidget {
   public:
     static constexpr int sidebarWidth = 268;
 
-    explicit ContentView(AppState& state, QWidget* parent = nullptr);
+    // `links` reach the Desk's stage; the view fills in its own drop target.
+    explicit ContentView(AppState& state, QWidget* parent = nullptr, StageLinks links = {});
 
     ReviewSection selection() const;
     void setSelection(ReviewSection section);
@@ -53,6 +55,7 @@ class ContentView : public QWidget {
     std::vector<MotionCandidate> inspectableClips() const;
 
     bool isDropTargeted() const;
+    DropTarget& dropTarget() const { return *drops_; }
     QWidget* sidebar() const { return sidebar_; }
     // The region that holds the main column; it stays while the column inside is rebuilt.
     QWidget* mainRegion() const { return mainRegion_; }
@@ -88,6 +91,7 @@ class ContentView : public QWidget {
 
     AppState& state_;
     ReviewSelection* review_ = nullptr;
+    StageLinks links_;
     std::string columnKey_;
     QWidget* sidebar_ = nullptr;
     QWidget* mainRegion_ = nullptr;

@@ -20,8 +20,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     resize(fittedWindowSize(defaultContentSize, available));
 }
 
-void MainWindow::setContent(AppState& state) {
-    content_ = new ContentView(state, this);
+void MainWindow::setContent(AppState& state, StageLinks links) {
+    content_ = new ContentView(state, this, std::move(links));
     // The window's palette and canvas follow the model's appearance.
     new QuillmarkWindowConfigurator(state, QStringLiteral("Quillmark"), std::nullopt, content_);
     setCentralWidget(content_);

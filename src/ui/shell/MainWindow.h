@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include "ui/shell/StageLinks.h"
+
 namespace quillmark {
 
 class AppState;
@@ -18,8 +20,8 @@ class MainWindow : public QMainWindow {
 
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // Places the window's content for the model.
-    void setContent(AppState& state);
+    // Places the window's content for the model; `links` reach the stage.
+    void setContent(AppState& state, StageLinks links = {});
     ContentView* content() const { return content_; }
 
   private:

@@ -97,7 +97,11 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     logMissingEngines(services.engines);
     model_ = std::make_unique<AppState>(services);
     clipPlayback_ = std::make_unique<ClipPlaybackSession>();
-    mainWindow_->setContent(*model_);
+    // The key monitors come first: the stage's player answers "[" and "]" through them.
+    keyMonitors_ = new KeyMonitors(this);
+    StageLinks links;
+    links.keys = keyMonitors_;
+    mainWindow_->setContent(*model_, links);
     connect(mainWindow_->content(), &ContentView::clipPlaybackStopRequested, clipPlayback_.get(),
             &ClipPlaybackSession::stop);
     settingsWindow_ = std::make_unique<SettingsWindowPlaceholder>();
@@ -126,7 +130,6 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
         window->activateWindow();
     };
 
-    keyMonitors_ = new KeyMonitors(this);
 
     settingsAction_ =
         shortcutAction(QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this);

@@ -35,7 +35,7 @@ class ContentViewTest : public TempHomeTest {
         services.engines.applyApplicationAppearance = [](bool dark) { applyStudioAppearance(dark); };
         harness.startLoaded(services);
         window = std::make_unique<MainWindow>();
-        window->setContent(model());
+        window->setContent(model(), stageLinks);
         window->show();
         runPendingEvents();
         return *window->content();
@@ -77,6 +77,8 @@ class ContentViewTest : public TempHomeTest {
     }
 
     RecordingRevealer revealer;
+    // What the window hands the Desk's stage (key monitors, the player's maker).
+    StageLinks stageLinks;
     AppStateHarness harness;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<QMimeData> dragData;

@@ -77,7 +77,7 @@ TEST_F(ContentViewLookTest, TheWindowEmptyAndWithThreeProjectsInBothAppearances)
         const QImage empty = shot(*window, "window-empty-" + look);
         ASSERT_EQ(empty.size(), window->size() * empty.devicePixelRatio());
         EXPECT_EQ(empty.pixelColor(10, 600).rgb(), StudioPalette::panel().rgb()) << "the sidebar";
-        EXPECT_EQ(empty.pixelColor(900, 880).rgb(), StudioPalette::canvas().rgb()) << "the main column";
+        EXPECT_EQ(empty.pixelColor(400, 800).rgb(), StudioPalette::pictureBackground().rgb()) << "the stage";
         EXPECT_NE(empty.pixelColor(ContentView::sidebarWidth, 600).rgb(), StudioPalette::panel().rgb())
             << "the rule";
     }

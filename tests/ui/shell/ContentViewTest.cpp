@@ -12,6 +12,7 @@
 #include "stills/rescue/RescueConsent.h"
 #include "support/AppStateTestAccess.h"
 #include "support/MediaFixtures.h"
+#include "ui/kit/EmptyJobBar.h"
 #include "ui/review/ContentViewSections.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
@@ -210,7 +211,7 @@ TEST_F(ContentViewTest, ANewUsersFirstSteps) {
     drop(*view.mainRegion());
     ASSERT_TRUE(test::runEventsUntil([&] { return view.sectionControl() != nullptr; }));
     EXPECT_EQ(model().selectedProject()->sourceDisplayName, "master.mp4");
-    auto* jobs = view.sectionContent()->findChild<WhatToRunBar*>();
+    auto* jobs = view.sectionContent()->findChild<EmptyJobBar*>();
     ASSERT_NE(jobs, nullptr);
     EXPECT_TRUE(test::runEventsUntil([&] { return jobs->isVisible(); }));
     // Run pack and Export Pack belong to the toolbar; where it has them, only Run pack shows yet.
