@@ -322,6 +322,11 @@ TEST_F(ClipPlayerControllerTest, EventsOfAReplacedLoadChangeNothing) {
     current.fill(Qt::red);
     fake->reportFrame(current);
     EXPECT_EQ(controller->currentFrame(), current);
+    controller->load(masterFile, 2, 1);
+    EXPECT_EQ(controller->currentFrame(), current)
+        << "another stretch of the file keeps the picture until the next";
+    controller->load(otherFile, 2, 1);
+    EXPECT_TRUE(controller->currentFrame().isNull()) << "another file's picture is not shown for this one";
 }
 
 TEST_F(ClipPlayerControllerTest, OnlyTheProbeOfTheCurrentFileSetsItsSound) {
