@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "ui/player/AudibleTrack.h"
@@ -414,7 +415,9 @@ TEST_F(ClipPlayerControllerTest, ViewsShowTheControllersPictureAndMayLetClicksTh
     EXPECT_EQ(behind.childAt(50, 50), &card);
 }
 
-TEST(AudibleTrackTest, AnyPlayableTrackMakesTheFileAudible) {
+class AudibleTrackTest : public test::TempHomeTest {};
+
+TEST_F(AudibleTrackTest, AnyPlayableTrackMakesTheFileAudible) {
     auto track = [](bool playable) {
         media::AudioTrackInfo info;
         info.playable = playable;
@@ -433,6 +436,8 @@ TEST(AudibleTrackTest, AnyPlayableTrackMakesTheFileAudible) {
         EXPECT_EQ(hasAudibleTrack(asset), c.audible) << c.tracks.size();
     }
     EXPECT_EQ(probeAudibleTrack("/no/such/master.mov", {}), std::nullopt) << "unreadable tracks stay unknown";
+    EXPECT_NE(StudioLog::logFileTail(1).find("/no/such/master.mov"), std::string::npos)
+        << "and say why in the log";
 }
 
 } // namespace
