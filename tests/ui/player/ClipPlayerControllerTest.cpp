@@ -413,6 +413,17 @@ TEST_F(ClipPlayerControllerTest, ViewsShowTheControllersPictureAndMayLetClicksTh
         << "a view that takes no clicks lets them reach the view behind";
     card.setAcceptsClicks(true);
     EXPECT_EQ(behind.childAt(50, 50), &card);
+
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    fake->reportFrame(white);
+    inspector.resize(160, 90);
+    const QImage plain = inspector.grab().toImage();
+    inspector.setTint(QColor(200, 100, 50));
+    const QImage tinted = inspector.grab().toImage();
+    EXPECT_EQ(tinted.pixelColor(80, 45), QColor(200, 100, 50)) << "the picture is multiplied by the tint";
+    EXPECT_EQ(tinted.pixelColor(5, 45), plain.pixelColor(5, 45))
+        << "beside a fitted picture nothing is tinted";
 }
 
 class AudibleTrackTest : public test::TempHomeTest {};
