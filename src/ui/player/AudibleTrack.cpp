@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "log/StudioLog.h"
+
 namespace quillmark {
 
 std::optional<bool> hasAudibleTrack(const media::AssetInfo& asset) {
@@ -15,8 +17,11 @@ std::optional<bool> hasAudibleTrack(const media::AssetInfo& asset) {
 std::optional<bool> probeAudibleTrack(const std::filesystem::path& file, std::stop_token stop) {
     try {
         return hasAudibleTrack(media::probeAsset(file, stop));
-    } catch (const std::exception&) {
-        // Tracks that cannot be read keep the file audible.
+    } catch (const std::exception& error) {
+        // Tracks that cannot be read keep the file audible; why they could
+        // not goes to the failure log, unless the probe was only stopped.
+        if (!stop.stop_requested())
+            StudioLog::record("audio", file, error);
         return std::nullopt;
     }
 }

@@ -98,6 +98,7 @@ void ClipPlayerController::load(const std::filesystem::path& url, bool usesMaste
     usesMasterTransportGain_ = usesMasterTransportGain;
     if (usesMasterTransportGain)
         transportAudio_ = MasterTransportAudio::load(UserDefaults::standard());
+    forgetPictureOfAnotherFile(url);
     backend_->load(url, loadSerial_, maxResolution);
     applyVolume();
     if (usesMasterTransportGain)
@@ -112,12 +113,26 @@ void ClipPlayerController::load(const std::filesystem::path& url, double start, 
     loadKind_ = LoadKind::range;
     usesMasterTransportGain_ = false;
     const bool limited = maxResolution.width() > 1 && maxResolution.height() > 1;
+    forgetPictureOfAnotherFile(url);
     backend_->load(url, loadSerial_, limited ? maxResolution : QSize());
     applyVolume();
     setRange(start, duration);
     backend_->seek(startSeconds_);
     if (wasPlaying)
         emit changed();
+}
+
+void ClipPlayerController::forgetPictureOfAnotherFile(const std::filesystem::path& url) {
+    // Another stretch of the same file keeps its picture until the next
+    // frame comes, so the view does not flash empty; another file's picture
+    // must not stand for this one.
+    if (url == pictureFile_)
+        return;
+    pictureFile_ = url;
+    if (frame_.isNull())
+        return;
+    frame_ = QImage();
+    emit frameChanged();
 }
 
 void ClipPlayerController::setRange(double start, double duration) {

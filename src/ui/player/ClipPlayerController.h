@@ -133,6 +133,7 @@ class ClipPlayerController : public QObject {
     void handleFailure(const MediaFailure& failure);
     void connectBackend();
     void publish(bool changedAny);
+    void forgetPictureOfAnotherFile(const std::filesystem::path& url);
 
     std::unique_ptr<MediaBackend> backend_;
     AudioProbe probe_;
@@ -158,6 +159,7 @@ class ClipPlayerController : public QObject {
     std::uint64_t loadSerial_ = 0;
     std::stop_source jobsStop_;
     QImage frame_;
+    std::filesystem::path pictureFile_;
 };
 
 } // namespace quillmark

@@ -66,16 +66,12 @@ void paintPicture(QPainter& painter, const QRectF& target, const QImage& picture
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (tint == QColor(Qt::white)) {
-        painter.drawImage(placed, picture);
-    } else {
-        // Multiply in a layer of its own so only the picture is tinted.
-        QImage tinted = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter layer(&tinted);
-        layer.setCompositionMode(QPainter::CompositionMode_Multiply);
-        layer.fillRect(tinted.rect(), tint);
-        layer.end();
-        painter.drawImage(placed, tinted);
+    painter.drawImage(placed, picture);
+    if (tint != QColor(Qt::white)) {
+        // Multiplied over the drawn picture only, on the target itself: no
+        // tinted copy of every frame is made on the main thread.
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(placed.intersected(target), tint);
     }
     painter.restore();
 }

@@ -99,11 +99,10 @@ QtMediaBackend::QtMediaBackend(QObject* parent)
             [this](QMediaPlayer::Error error, const QString& text) {
                 if (error == QMediaPlayer::NoError)
                     return;
-                if (ready_) {
-                    if (events_.playbackFailed)
-                        events_.playbackFailed(serial_);
-                    return;
-                }
+                // An error midway also stops playback; the item fails either
+                // way, as a file that can no longer be read cannot be previewed.
+                if (ready_ && events_.playbackFailed)
+                    events_.playbackFailed(serial_);
                 failed_ = true;
                 // Format and resource errors are the player's "cannot open": the file
                 // is not there, not readable, or not a format it decodes.

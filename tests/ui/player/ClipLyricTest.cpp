@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -136,7 +137,11 @@ TEST_F(ClipLyricControlsTest, TheFontMenuShowsAndStoresTheClipsFont) {
     EXPECT_TRUE(controls.lyricSwitch()->isChecked());
     EXPECT_EQ(menu->currentText(), QString("Didot"));
     EXPECT_EQ(menu->toolTip(), QString("Font"));
+    // Qt on Linux reads a combo box's value as its accessible name, so the
+    // label is checked on the widget.
     EXPECT_EQ(menu->accessibleName(), QString("Font"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(controls.lyricSwitch())->text(QAccessible::Name),
+              QString("Add lyrics"));
     EXPECT_LE(menu->maximumWidth(), 140);
 
     menu->setCurrentIndex(6);

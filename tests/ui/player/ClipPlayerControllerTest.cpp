@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "log/StudioLog.h"
 #include "platform/system/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "ui/player/AudibleTrack.h"
@@ -322,6 +323,11 @@ TEST_F(ClipPlayerControllerTest, EventsOfAReplacedLoadChangeNothing) {
     current.fill(Qt::red);
     fake->reportFrame(current);
     EXPECT_EQ(controller->currentFrame(), current);
+    controller->load(masterFile, 2, 1);
+    EXPECT_EQ(controller->currentFrame(), current)
+        << "another stretch of the file keeps the picture until the next";
+    controller->load(otherFile, 2, 1);
+    EXPECT_TRUE(controller->currentFrame().isNull()) << "another file's picture is not shown for this one";
 }
 
 TEST_F(ClipPlayerControllerTest, OnlyTheProbeOfTheCurrentFileSetsItsSound) {
@@ -407,9 +413,22 @@ TEST_F(ClipPlayerControllerTest, ViewsShowTheControllersPictureAndMayLetClicksTh
         << "a view that takes no clicks lets them reach the view behind";
     card.setAcceptsClicks(true);
     EXPECT_EQ(behind.childAt(50, 50), &card);
+
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    fake->reportFrame(white);
+    inspector.resize(160, 90);
+    const QImage plain = inspector.grab().toImage();
+    inspector.setTint(QColor(200, 100, 50));
+    const QImage tinted = inspector.grab().toImage();
+    EXPECT_EQ(tinted.pixelColor(80, 45), QColor(200, 100, 50)) << "the picture is multiplied by the tint";
+    EXPECT_EQ(tinted.pixelColor(5, 45), plain.pixelColor(5, 45))
+        << "beside a fitted picture nothing is tinted";
 }
 
-TEST(AudibleTrackTest, AnyPlayableTrackMakesTheFileAudible) {
+class AudibleTrackTest : public test::TempHomeTest {};
+
+TEST_F(AudibleTrackTest, AnyPlayableTrackMakesTheFileAudible) {
     auto track = [](bool playable) {
         media::AudioTrackInfo info;
         info.playable = playable;
@@ -428,6 +447,8 @@ TEST(AudibleTrackTest, AnyPlayableTrackMakesTheFileAudible) {
         EXPECT_EQ(hasAudibleTrack(asset), c.audible) << c.tracks.size();
     }
     EXPECT_EQ(probeAudibleTrack("/no/such/master.mov", {}), std::nullopt) << "unreadable tracks stay unknown";
+    EXPECT_NE(StudioLog::logFileTail(1).find("/no/such/master.mov"), std::string::npos)
+        << "and say why in the log";
 }
 
 } // namespace

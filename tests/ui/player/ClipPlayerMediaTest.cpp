@@ -95,7 +95,7 @@ TEST_F(ClipPlayerMediaTest, ATruncatedMasterCannotBePreviewedAndSaysWhy) {
     ASSERT_TRUE(test::runEventsUntil(
         [&] { return controller.cannotPreview() && !controller.failureMessage().empty(); },
         std::chrono::seconds(20)))
-        << "cannot preview: " << controller.cannotPreview();
+        << "cannot preview: " << controller.cannotPreview() << ", sentence: " << controller.failureMessage();
     EXPECT_FALSE(controller.isPlaying());
     EXPECT_EQ(controller.failureMessage().back(), '.') << controller.failureMessage();
 }
