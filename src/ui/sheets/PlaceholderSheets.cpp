@@ -1,6 +1,5 @@
 #include "ui/sheets/PlaceholderSheets.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -44,39 +43,6 @@ PlaceholderSheet* makeShareSheetPlaceholder(QWidget* parent) {
     return new PlaceholderSheet(QStringLiteral("Share"), QStringLiteral("Share pack"),
                                 QStringLiteral("The Share folder's choices are not part of this build yet."),
                                 QStringLiteral("Close"), parent);
-}
-
-PlaceholderSheet* makeRescueDisclosurePlaceholder(bool staysOnThisComputer, QWidget* parent) {
-    const QString body = staysOnThisComputer
-                             ? QStringLiteral("Rescue redraws this still with the creative model on this "
-                                              "computer. It cannot be confirmed in this build yet.")
-                             : QStringLiteral("Rescue sends this still to the image-edit service. It cannot "
-                                              "be confirmed in this build yet.");
-    return new PlaceholderSheet(QStringLiteral("Rescue"), QStringLiteral("Before Rescue"), body,
-                                QStringLiteral("Cancel"), parent);
-}
-
-SettingsWindowPlaceholder::SettingsWindowPlaceholder(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setWindowTitle(QStringLiteral("Settings"));
-    setMinimumSize(smallestSize);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(8);
-    column->addWidget(eyebrowLabel(QStringLiteral("Settings"), this));
-    column->addWidget(sheetTitleLabel(QStringLiteral("Studio settings"), this));
-    column->addWidget(
-        sheetBodyLabel(QStringLiteral("The studio's settings are not part of this build yet."), true, this));
-    column->addStretch(1);
-}
-
-void SettingsWindowPlaceholder::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), StudioPalette::canvas());
-}
-
-void SettingsWindowPlaceholder::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
 }
 
 } // namespace quillmark

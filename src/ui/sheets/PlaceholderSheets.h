@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the export and share sheets, the Rescue disclosure and the
-// settings window: each opens and closes like the real one, so the window's
-// flags, keys and one-sheet-at-a-time rule already hold around them.
+// Stand-ins for the export and share sheets: each opens and closes like the
+// real one, so the window's flags, keys and one-sheet-at-a-time rule already
+// hold around them.
 
 #include <QDialog>
 #include <QWidget>
@@ -24,25 +24,5 @@ class PlaceholderSheet : public QDialog {
 
 PlaceholderSheet* makeExportSheetPlaceholder(QWidget* parent);
 PlaceholderSheet* makeShareSheetPlaceholder(QWidget* parent);
-// Offers only Cancel: no consent can be given here, so none is ever recorded.
-PlaceholderSheet* makeRescueDisclosurePlaceholder(bool staysOnThisComputer, QWidget* parent);
-
-// The settings window: a window of its own titled "Settings", at least
-// 820 × 520.
-class SettingsWindowPlaceholder : public QWidget {
-    Q_OBJECT
-
-  public:
-    static constexpr QSize smallestSize{820, 520};
-
-    explicit SettingsWindowPlaceholder(QWidget* parent = nullptr);
-
-  signals:
-    void closed();
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-};
 
 } // namespace quillmark

@@ -15,7 +15,7 @@
 #include "platform/system/DesktopFileRevealer.h"
 #include "ui/kit/QuillmarkWindowConfigurator.h"
 #include "ui/panels/QtFileDialogs.h"
-#include "ui/sheets/PlaceholderSheets.h"
+#include "ui/sheets/SettingsWindow.h"
 #include "ui/shell/KeyMonitor.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MainWindowOpener.h"
@@ -95,8 +95,8 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     logMissingEngines(services.engines);
     model_ = std::make_unique<AppState>(services);
     mainWindow_->setContent(*model_);
-    settingsWindow_ = std::make_unique<SettingsWindowPlaceholder>();
-    new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindowPlaceholder::smallestSize,
+    settingsWindow_ = std::make_unique<SettingsWindow>(*model_);
+    new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindow::smallestSize,
                                     settingsWindow_.get());
 
     quitSteps_ = {[model = model_.get()] { model->stopAndJoinJobs(); },
@@ -136,8 +136,7 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     settingsWindow_->addActions({settingsAction_, closeSettingsAction_, quitAction_});
 
     connect(model_.get(), &AppState::sheetsChanged, this, &QuillmarkApp::followSettingsFlag);
-    connect(settingsWindow_.get(), &SettingsWindowPlaceholder::closed, this,
-            [this] { setSettingsFlag(false); });
+    connect(settingsWindow_.get(), &SettingsWindow::closed, this, [this] { setSettingsFlag(false); });
 
     if (options_.watchQuitSignals) {
         quitSignal_ = new QuitSignal(this);

@@ -27,7 +27,7 @@ class FileRevealer;
 class KeyMonitors;
 class MainWindow;
 class QuitSignal;
-class SettingsWindowPlaceholder;
+class SettingsWindow;
 class SingleInstance;
 
 struct QuillmarkAppOptions {
@@ -75,7 +75,7 @@ class QuillmarkApp : public QObject {
 
     AppState& model() { return *model_; }
     MainWindow& mainWindow() { return *mainWindow_; }
-    SettingsWindowPlaceholder& settingsWindow() { return *settingsWindow_; }
+    SettingsWindow& settingsWindow() { return *settingsWindow_; }
     SingleInstance& instance() { return *instance_; }
     LaunchQueue& launchQueue() { return *launchQueue_; }
     KeyMonitors& keyMonitors() { return *keyMonitors_; }
@@ -99,7 +99,7 @@ class QuillmarkApp : public QObject {
     std::unique_ptr<FileRevealer> ownRevealer_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<AppState> model_;
-    std::unique_ptr<SettingsWindowPlaceholder> settingsWindow_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
     SingleInstance* instance_ = nullptr;
     LaunchQueue* launchQueue_ = nullptr;
     KeyMonitors* keyMonitors_ = nullptr;
