@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -13,9 +14,30 @@
 #include "ui/kit/StudioPrimaryButton.h"
 #include "ui/kit/StudioSheetBody.h"
 #include "ui/kit/StudioSheetHeading.h"
+#include "ui/kit/StudioText.h"
 #include "ui/sheets/RescueDisclosureTexts.h"
 
 namespace quillmark {
+namespace {
+
+class ConsentLine : public StudioText {
+  public:
+    ConsentLine(const QString& text, QCheckBox* box, QWidget* parent)
+        : StudioText(text, studioFont(13, QFont::Medium), StudioRole::ink, 0, parent), box_(box) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (rect().contains(event->position().toPoint()))
+            box_->toggle();
+    }
+
+  private:
+    QCheckBox* box_;
+};
+
+} // namespace
 
 RescueDisclosureSheet::RescueDisclosureSheet(const PendingRescueDisclosure& request,
                                              std::function<void()> onConfirm, QWidget* parent)
@@ -29,11 +51,17 @@ RescueDisclosureSheet::RescueDisclosureSheet(const PendingRescueDisclosure& requ
     column->addWidget(new StudioSheetHeading(QStringLiteral("Creative upscale"), QString(), this));
     column->addWidget(new StudioSheetBody(bodyText(), false, this));
 
+    // The box and its line beside it: the line wraps, and pressing it ticks
+    // the box as pressing the box does.
     const QString consent = rescueDisclosureCheckbox(request_.isWedding);
-    checkbox_ = new QCheckBox(consent, this);
-    checkbox_->setFont(studioFont(13, QFont::Medium));
+    auto* consentRow = new QHBoxLayout;
+    consentRow->setSpacing(6);
+    checkbox_ = new QCheckBox(this);
     checkbox_->setAccessibleName(consent);
-    column->addWidget(checkbox_);
+    consentRow->addWidget(checkbox_, 0, Qt::AlignTop);
+    auto* line = new ConsentLine(consent, checkbox_, this);
+    consentRow->addWidget(line, 1);
+    column->addLayout(consentRow);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);

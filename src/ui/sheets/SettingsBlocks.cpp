@@ -52,9 +52,16 @@ QWidget* settingsLabeledRow(const QString& label, QWidget* control, QWidget* par
     line->setSpacing(12);
     auto* text = new StudioText(label, studioFont(13), StudioRole::ink, 0, row);
     text->setFixedWidth(112);
-    line->addWidget(text, 0, Qt::AlignTop);
+    // Down to the first line of text inside a field beside it.
+    auto* labelColumn = new QVBoxLayout;
+    labelColumn->setContentsMargins(0, control->inherits("QLineEdit") ? 6 : 0, 0, 0);
+    labelColumn->addWidget(text);
+    labelColumn->addStretch(1);
+    line->addLayout(labelColumn);
     control->setParent(row);
-    line->addWidget(control, 1);
+    // A control narrower than the row by its own limit keeps to the left.
+    const bool capped = control->maximumWidth() < QWIDGETSIZE_MAX;
+    line->addWidget(control, 1, capped ? Qt::AlignLeft : Qt::Alignment());
     return row;
 }
 

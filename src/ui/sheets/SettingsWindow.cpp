@@ -19,6 +19,7 @@
 #include "ui/sheets/ExportSettingsCard.h"
 #include "ui/sheets/OpenAIKeySettingsRow.h"
 #include "ui/sheets/RescueSettingsCard.h"
+#include "ui/sheets/SheetLabels.h"
 #include "ui/sheets/StudioSettingsCards.h"
 #include "ui/sheets/SupportSettingsCards.h"
 
@@ -138,7 +139,13 @@ SettingsWindow::SettingsWindow(AppState& state, QWidget* parent)
 
     selectSection(SettingsSection::appearance);
     connect(&state_, &AppState::sheetsChanged, this, &SettingsWindow::followRevealRequest);
-    connect(&state_, &AppState::appearanceChanged, this, [this] { update(); });
+    // The fields keep colours of their own (a style sheet), which a new
+    // application palette does not reach.
+    connect(&state_, &AppState::appearanceChanged, this, [this] {
+        for (SheetTextField* field : findChildren<SheetTextField*>())
+            field->applyColours();
+        update();
+    });
 }
 
 AppearanceCard* SettingsWindow::appearanceCard() const {
