@@ -173,7 +173,11 @@ class AppState : public QObject, public ProjectStore {
     StatusNotice statusNotice() const override { return statusNotice_; }
     void setStatus(const std::string& text, StatusNotice notice = StatusNotice::none) override;
     void showError(const std::exception& error, const std::optional<Uuid>& projectID = std::nullopt) override;
+    // The text behind "Copy diagnostics", with every key-shaped run of the
+    // recent log redacted. Reads the keyring for the masked key: call the
+    // overload with a key read on a worker from the GUI thread.
     std::string diagnosticsText() const;
+    std::string diagnosticsText(const std::optional<std::string>& maskedImageEditKey) const;
 
     // --- Selection follow-ups (the master's are the master session's) ---
 

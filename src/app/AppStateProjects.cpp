@@ -164,6 +164,11 @@ void AppState::markProjectFailed(QuillmarkProject* project, const std::string& m
 }
 
 std::string AppState::diagnosticsText() const {
+    return diagnosticsText(services_.engines.maskedImageEditKey ? services_.engines.maskedImageEditKey()
+                                                                : std::nullopt);
+}
+
+std::string AppState::diagnosticsText(const std::optional<std::string>& maskedImageEditKey) const {
     DiagnosticsFacts facts;
     facts.versionLabel = appVersionLabel();
     facts.channel = distributionChannel();
@@ -171,8 +176,7 @@ std::string AppState::diagnosticsText() const {
     facts.projectCount = projects_.size();
     facts.phaseCounts = projectCountsByPhase(projects_);
     facts.hasActiveTask = tasks_.activeTask.isActive();
-    if (services_.engines.maskedImageEditKey)
-        facts.maskedImageEditKey = services_.engines.maskedImageEditKey();
+    facts.maskedImageEditKey = maskedImageEditKey;
     if (const QuillmarkProject* project = selectedProject()) {
         facts.selectedTitle = project->title();
         facts.masterName = project->sourceDisplayName;
@@ -180,7 +184,9 @@ std::string AppState::diagnosticsText() const {
     }
     if (const auto& access = master_->state().sourceAccess)
         facts.masterPath = tildePath(access->url, homeFolder());
-    return quillmark::diagnosticsText(facts);
+    // A line written to the log by hand or by an older build may hold a whole
+    // key; what the studio pastes into a message never does.
+    return StudioLog::redactingApiKeys(quillmark::diagnosticsText(facts));
 }
 
 } // namespace quillmark

@@ -37,7 +37,7 @@ const std::string& siteLink(std::string_view path) {
     static const std::map<std::string_view, std::string> links = [] {
         constexpr std::string_view site = "https://quillmark.app";
         std::map<std::string_view, std::string> built;
-        for (std::string_view page : {"/converter", "/privacy", "/terms"})
+        for (std::string_view page : {"/converter", "/privacy", "/terms", "/support"})
             built.emplace(page, fmt::format("{}{}", site, page));
         return built;
     }();
@@ -130,6 +130,9 @@ const std::string& privacyURL() {
 }
 const std::string& termsURL() {
     return siteLink("/terms");
+}
+const std::string& supportURL() {
+    return siteLink("/support");
 }
 } // namespace QuillmarkLinks
 

@@ -88,6 +88,7 @@ namespace QuillmarkLinks {
 const std::string& converterURL();
 const std::string& privacyURL();
 const std::string& termsURL();
+const std::string& supportURL();
 } // namespace QuillmarkLinks
 
 } // namespace quillmark

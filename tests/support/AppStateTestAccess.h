@@ -35,6 +35,8 @@ struct AppStateTestAccess {
         model.master().applyDarkFrameRescores(glances, projectID);
     }
     static AppTasks& tasks(AppState& model) { return model.tasks_; }
+    // The Rescue state the views show; the caller emits the controller's changed().
+    static RescueState& rescue(AppState& model) { return model.rescue().state_; }
     // The unstored follow-up tasks of the store (intake, drops).
     static const BackgroundTasks& attachTasks(AppState& model) { return model.attachTasks_; }
     static const TaskHandle& bulkUpscaleTask(AppState& model) { return model.rescue().bulkUpscaleTask_; }

@@ -10,7 +10,7 @@
 #include "app/tasks/MainThread.h"
 #include "ui/sheets/ExportSheet.h"
 #include "ui/sheets/NewProjectSheet.h"
-#include "ui/sheets/PlaceholderSheets.h"
+#include "ui/sheets/RescueDisclosureSheet.h"
 #include "ui/sheets/ShareSheet.h"
 #include "ui/shell/SheetChrome.h"
 
@@ -59,16 +59,31 @@ QDialog* SheetPresenter::make(WindowSheet kind) {
     case WindowSheet::newProject:
         return new NewProjectSheet(state_, parent);
     case WindowSheet::rescueDisclosure:
-        return makeRescueDisclosurePlaceholder(
-            state_.rescue().state().pendingRescueDisclosure->staysOnThisMac, parent);
+        // The consent is recorded while the sheet is still up: the sheet's
+        // ending drops whatever request is still pending.
+        return new RescueDisclosureSheet(
+            *state_.rescue().state().pendingRescueDisclosure,
+            [this] { state_.rescue().acceptRescueDisclosure(); }, parent);
     }
     return nullptr;
 }
 
 void SheetPresenter::follow() {
     if (sheet_) {
-        if (!wanted(*kind_))
+        if (!wanted(*kind_)) {
             sheet_->done(QDialog::Rejected);
+        } else if (auto* consent = qobject_cast<RescueDisclosureSheet*>(sheet_.data());
+                   consent && consent->request() != *state_.rescue().state().pendingRescueDisclosure) {
+            // Another still (or kind) now waits: the sheet goes without
+            // dropping the new request, and one for the new request opens.
+            QDialog* stale = sheet_;
+            disconnect(stale, &QDialog::finished, this, nullptr);
+            sheet_ = nullptr;
+            kind_.reset();
+            stale->done(QDialog::Rejected);
+            stale->deleteLater();
+            follow();
+        }
         return;
     }
     for (const WindowSheet kind : sheetOrder) {

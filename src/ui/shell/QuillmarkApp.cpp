@@ -16,7 +16,7 @@
 #include "ui/kit/QuillmarkWindowConfigurator.h"
 #include "ui/panels/QtFileDialogs.h"
 #include "ui/player/ClipPlaybackSession.h"
-#include "ui/sheets/PlaceholderSheets.h"
+#include "ui/sheets/SettingsWindow.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/KeyMonitor.h"
 #include "ui/shell/MainWindow.h"
@@ -104,8 +104,8 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     mainWindow_->setContent(*model_, links);
     connect(mainWindow_->content(), &ContentView::clipPlaybackStopRequested, clipPlayback_.get(),
             &ClipPlaybackSession::stop);
-    settingsWindow_ = std::make_unique<SettingsWindowPlaceholder>();
-    new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindowPlaceholder::smallestSize,
+    settingsWindow_ = std::make_unique<SettingsWindow>(*model_);
+    new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindow::smallestSize,
                                     settingsWindow_.get());
 
     quitSteps_ = {[model = model_.get()] { model->stopAndJoinJobs(); },
@@ -144,8 +144,7 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     settingsWindow_->addActions({settingsAction_, closeSettingsAction_, quitAction_});
 
     connect(model_.get(), &AppState::sheetsChanged, this, &QuillmarkApp::followSettingsFlag);
-    connect(settingsWindow_.get(), &SettingsWindowPlaceholder::closed, this,
-            [this] { setSettingsFlag(false); });
+    connect(settingsWindow_.get(), &SettingsWindow::closed, this, [this] { setSettingsFlag(false); });
 
     if (options_.watchQuitSignals) {
         quitSignal_ = new QuitSignal(this);

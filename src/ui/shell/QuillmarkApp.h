@@ -28,7 +28,7 @@ class FileRevealer;
 class KeyMonitors;
 class MainWindow;
 class QuitSignal;
-class SettingsWindowPlaceholder;
+class SettingsWindow;
 class SingleInstance;
 
 struct QuillmarkAppOptions {
@@ -76,7 +76,7 @@ class QuillmarkApp : public QObject {
 
     AppState& model() { return *model_; }
     MainWindow& mainWindow() { return *mainWindow_; }
-    SettingsWindowPlaceholder& settingsWindow() { return *settingsWindow_; }
+    SettingsWindow& settingsWindow() { return *settingsWindow_; }
     SingleInstance& instance() { return *instance_; }
     LaunchQueue& launchQueue() { return *launchQueue_; }
     KeyMonitors& keyMonitors() { return *keyMonitors_; }
@@ -103,7 +103,7 @@ class QuillmarkApp : public QObject {
     std::unique_ptr<FileRevealer> ownRevealer_;
     std::unique_ptr<MainWindow> mainWindow_;
     std::unique_ptr<AppState> model_;
-    std::unique_ptr<SettingsWindowPlaceholder> settingsWindow_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
     std::unique_ptr<ClipPlaybackSession> clipPlayback_;
     SingleInstance* instance_ = nullptr;
     LaunchQueue* launchQueue_ = nullptr;

@@ -13,7 +13,7 @@
 
 #include "app/AppState.h"
 #include "support/AppStateHarness.h"
-#include "ui/sheets/PlaceholderSheets.h"
+#include "ui/sheets/SettingsWindow.h"
 #include "ui/shell/AppFixture.h"
 #include "ui/shell/LaunchQueue.h"
 #include "ui/shell/MainWindow.h"
@@ -178,10 +178,10 @@ TEST_F(AppLaunchTest, CtrlCommaOpensSettingsAndCtrlWClosesEachWindow) {
     EXPECT_TRUE(settings.isVisible());
     EXPECT_TRUE(running.model().sheets().isShowingSettings);
     EXPECT_EQ(settings.windowTitle(), "Settings");
-    // 820 wide at least, cut to the screen as every studio window is (the
-    // offscreen screen is narrower).
+    // 920 wide, cut to the screen as every studio window is (the offscreen
+    // screen is narrower).
     const int available = settings.screen()->availableGeometry().width();
-    EXPECT_EQ(settings.minimumWidth(), std::min(820, available));
+    EXPECT_EQ(settings.minimumWidth(), std::min(920, available));
 
     settings.close();
     EXPECT_FALSE(running.model().sheets().isShowingSettings);

@@ -2,8 +2,10 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "support/KeyPresses.h"
@@ -13,10 +15,12 @@
 #include "support/AppStateTestAccess.h"
 #include "support/MediaFixtures.h"
 #include "ui/kit/EmptyJobBar.h"
+#include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/review/ContentViewSections.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
-#include "ui/sheets/PlaceholderSheets.h"
+#include "ui/sheets/RescueDisclosureSheet.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewFixture.h"
 #include "ui/shell/ContentViewSheets.h"
@@ -159,28 +163,73 @@ TEST_F(ContentViewTest, SheetsOpenOneAtATimeAndTheirEndClearsTheirFlag) {
     EXPECT_FALSE(model().sheets().isShowingShare);
 }
 
-TEST_F(ContentViewTest, TheRescueDisclosureStandInOnlyCancels) {
+TEST_F(ContentViewTest, TheRescueConsentIsGivenOnlyByItsCheckboxAndCoversOnlyItsKindAndDestination) {
     QuillmarkProject project = test::namedProject("Rescue");
-    CandidateFrame still;
-    project.frames = {still};
+    CandidateFrame first;
+    first.id = Uuid::random();
+    CandidateFrame second;
+    second.id = Uuid::random();
+    project.frames = {first, second};
     open({project});
     LibraryLocations library = model().library();
     library.creativeModelBookmark = std::vector<std::uint8_t>{7};
     model().setLibrary(library);
+    const auto consents = [] {
+        return std::vector<bool>{Rescue::hasConsent(false, false), Rescue::hasConsent(false, true),
+                                 Rescue::hasConsent(true, false), Rescue::hasConsent(true, true)};
+    };
+    const auto consentSheet = [&] { return qobject_cast<RescueDisclosureSheet*>(sheet()); };
 
-    model().rescue().rescue(still.id);
+    // Cancel records nothing and drops the request.
+    model().rescue().rescue(first.id);
     test::runPendingEvents();
-    ASSERT_TRUE(model().rescue().state().pendingRescueDisclosure.has_value());
-    ASSERT_EQ(content().sheets().currentKind(), WindowSheet::rescueDisclosure);
-    const auto buttons = sheet()->findChildren<QAbstractButton*>();
-    ASSERT_EQ(buttons.size(), 1);
-    EXPECT_EQ(buttons.front()->text(), "Cancel");
-
-    buttons.front()->click();
+    ASSERT_NE(consentSheet(), nullptr);
+    consentSheet()->cancelButton()->click();
     test::runPendingEvents();
     EXPECT_FALSE(model().rescue().state().pendingRescueDisclosure.has_value());
-    EXPECT_FALSE(Rescue::hasConsent(false, true));
-    EXPECT_EQ(content().sheets().current(), nullptr);
+    EXPECT_EQ(consents(), std::vector<bool>(4, false));
+    EXPECT_EQ(sheet(), nullptr);
+
+    // A request for another still while the sheet is up: the sheet is built
+    // again for it, and the new request stays pending.
+    model().rescue().rescue(first.id);
+    test::runPendingEvents();
+    QPointer<QDialog> shown = sheet();
+    model().rescue().rescue(second.id);
+    test::runPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+    ASSERT_NE(consentSheet(), nullptr);
+    EXPECT_EQ(consentSheet()->request().frameID, second.id);
+    ASSERT_TRUE(model().rescue().state().pendingRescueDisclosure.has_value());
+    EXPECT_EQ(model().rescue().state().pendingRescueDisclosure->frameID, second.id);
+
+    // Confirm is only possible once ticked; it records this kind and
+    // destination alone and starts that still's Rescue exactly once.
+    RescueDisclosureSheet* consent = consentSheet();
+    EXPECT_FALSE(consent->confirmButton()->isEnabled());
+    consent->confirmButton()->click();
+    EXPECT_EQ(consents(), std::vector<bool>(4, false));
+    consent->checkbox()->setChecked(true);
+    EXPECT_TRUE(consent->confirmButton()->isEnabled());
+    consent->checkbox()->setChecked(false);
+    EXPECT_FALSE(consent->confirmButton()->isEnabled());
+    consent->checkbox()->setChecked(true);
+    int starts = 0;
+    bool wasRunning = false;
+    QObject::connect(&model().rescue(), &RescueController::changed, &model(), [&] {
+        const bool running = model().rescue().state().rescueingIDs.contains(second.id);
+        starts += running && !wasRunning;
+        wasRunning = running;
+    });
+    consent->confirmButton()->click();
+    ASSERT_TRUE(test::runEventsUntil(
+        [&] { return !model().rescue().state().rescueingIDs.contains(second.id) && starts > 0; }));
+    test::runPendingEvents();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(consents(), (std::vector<bool>{false, true, false, false}));
+    EXPECT_FALSE(model().rescue().state().pendingRescueDisclosure.has_value());
+    EXPECT_EQ(sheet(), nullptr);
 }
 
 TEST_F(ContentViewTest, ANewUsersFirstSteps) {
