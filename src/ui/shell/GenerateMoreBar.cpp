@@ -77,7 +77,7 @@ GenerateMoreBar::GenerateMoreBar(AppState& state, GenerateMoreBarFields fields, 
 
     auto* mark = new AppVersionMark(this);
     mark->setAlignment(Qt::AlignRight);
-    column->addWidget(mark);
+    column->addWidget(mark, 0, Qt::AlignRight);
 
     connect(cancel_, &QAbstractButton::clicked, this, [this] {
         if (fields_.onCancel)
