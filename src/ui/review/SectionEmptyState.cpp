@@ -1,5 +1,8 @@
 #include "ui/review/SectionEmptyState.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -43,10 +46,7 @@ SectionEmptyState::SectionEmptyState(AppState& state, ReviewSection section, con
       message_(new StudioText(message, studioFont(13, QFont::Medium), StudioRole::ink, 0, this)),
       caption_(new StudioText({}, studioFont(11), StudioRole::muted, 0, this)) {
     message_->setAlignment(Qt::AlignHCenter);
-    message_->setMaximumWidth(420);
-    message_->setAccessibleName(message);
     caption_->setAlignment(Qt::AlignHCenter);
-    caption_->setMaximumWidth(420);
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(14);
     outer->addStretch(1);
@@ -61,12 +61,27 @@ SectionEmptyState::SectionEmptyState(AppState& state, ReviewSection section, con
     followSelectedProject(state_, this, [this] { refresh(); });
     connect(&state_, &AppState::selectionChanged, this, &SectionEmptyState::refresh);
     connect(&state_, &AppState::statusMessageChanged, this, &SectionEmptyState::refresh);
+    setMessage(message);
     refresh();
 }
+
+namespace {
+
+// A centred text takes its one-line width up to 420 and wraps beyond, at
+// the height of its lines (a centred item gets its hinted size, not a
+// height for its width).
+void fitWidth(StudioText* text) {
+    const int natural = QFontMetrics(text->font()).horizontalAdvance(text->text()) + 2;
+    const int width = std::clamp(natural, 1, 420);
+    text->setFixedSize(width, text->heightForWidth(width));
+}
+
+} // namespace
 
 void SectionEmptyState::setMessage(const QString& message) {
     message_->setText(message);
     message_->setAccessibleName(message);
+    fitWidth(message_);
 }
 
 QString SectionEmptyState::message() const {
@@ -100,6 +115,7 @@ void SectionEmptyState::refresh() {
     if (button_)
         button_->setEnabled(action.enabled);
     caption_->setText(QString::fromStdString(action.caption.value_or(std::string())));
+    fitWidth(caption_);
     caption_->setVisible(action.caption.has_value());
 }
 

@@ -391,6 +391,15 @@ void StillsWall::showEvent(QShowEvent* event) {
     scrollToFocus();
 }
 
+void StillsWall::changeEvent(QEvent* event) {
+    // The canvas keeps a palette of its own: it takes the new appearance here.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        paintWith(scroll_->viewport(), StudioPalette::canvas());
+        paintWith(canvas_, StudioPalette::canvas());
+    }
+    QWidget::changeEvent(event);
+}
+
 bool StillsWall::eventFilter(QObject* watched, QEvent* event) {
     // A card whose picture landed in another shape asks for a new height.
     if (watched == canvas_ && event->type() == QEvent::LayoutRequest && !layingOut_) {
