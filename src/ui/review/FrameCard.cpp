@@ -344,9 +344,12 @@ void FrameCard::fillContextMenu(QMenu& menu) {
                 names.push_back(person.name);
     if (!names.empty()) {
         QMenu* labelAs = menu.addMenu(QStringLiteral("Label as"));
-        for (const std::string& name : names)
-            labelAs->addAction(QString::fromStdString(name), this,
-                               [this, id, name] { state_.packJob().findFaces(id, name); });
+        for (const std::string& name : names) {
+            // A name is shown as written: an "&" in it is no shortcut mark.
+            QString title = QString::fromStdString(name);
+            title.replace(QLatin1Char('&'), QLatin1String("&&"));
+            labelAs->addAction(title, this, [this, id, name] { state_.packJob().findFaces(id, name); });
+        }
     }
     menu.addAction(QStringLiteral("Add keyword\u2026"), this,
                    [this, id] { state_.packJob().addKeywordToFrame(id); });

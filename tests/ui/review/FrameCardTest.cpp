@@ -13,6 +13,7 @@
 #include "CardInput.h"
 #include "HeldPictureLoader.h"
 #include "app/AppState.h"
+#include "app/pack/PackJobController.h"
 #include "support/AppStateHarness.h"
 #include "support/EventLoop.h"
 #include "support/TempHome.h"
@@ -213,7 +214,9 @@ TEST_F(FrameCardTest, ContextMenuFollowsThePeopleOfTheStillAndProject) {
 
     NamedPerson ana;
     ana.name = "Ana";
-    model.updateSelectedProject([&](QuillmarkProject& project) { project.people = {ana}; });
+    NamedPerson duo;
+    duo.name = "Tom & Jo";
+    model.updateSelectedProject([&](QuillmarkProject& project) { project.people = {ana, duo}; });
     still.personIDs = {ana.id};
     card.setInputs({.frame = still, .people = {"Ana"}});
     card.setExportMenuFiller([](QMenu& into, const CandidateFrame&) { into.addAction("Export Still"); });
@@ -224,7 +227,16 @@ TEST_F(FrameCardTest, ContextMenuFollowsThePeopleOfTheStillAndProject) {
                                                         "Reveal Still", "Reveal Stills Folder"}));
     EXPECT_TRUE(second.actions()[2]->isEnabled());
     ASSERT_NE(second.actions()[4]->menu(), nullptr);
-    EXPECT_EQ(titles(*second.actions()[4]->menu()), std::vector<std::string>{"Ana"});
+    QMenu* labelAs = second.actions()[4]->menu();
+    EXPECT_EQ(titles(*labelAs), (std::vector<std::string>{"Ana", "Tom && Jo"}))
+        << "no shortcut mark in a name";
+    std::vector<std::string> named;
+    QObject::connect(&model.packJob(), &PackJobController::changed, [&] {
+        if (model.packJob().state().isNamingPerson)
+            named.push_back("naming");
+    });
+    labelAs->actions()[1]->trigger();
+    EXPECT_FALSE(named.empty()) << "labelling starts the naming flow";
 }
 
 } // namespace
