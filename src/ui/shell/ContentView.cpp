@@ -12,6 +12,7 @@
 #include "model/FileNames.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/review/ContentViewSections.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewSheets.h"
@@ -93,6 +94,11 @@ class CardOverlay : public QObject {
 } // namespace
 
 ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    // Made first, so its reactions (back to the Desk for another project or
+    // master) have run before the column below is rebuilt for the same change.
+    review_ = new ReviewSelection(state_, this);
+    connect(review_, &ReviewSelection::tabChanged, this, &ContentView::followTab);
+    connect(review_, &ReviewSelection::stopClipPlayback, this, &ContentView::clipPlaybackStopRequested);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -152,13 +158,32 @@ bool ContentView::isDropTargeted() const {
     return drops_->isTargeted();
 }
 
+ReviewSection ContentView::selection() const {
+    return review_->tab();
+}
+
 void ContentView::setSelection(ReviewSection section) {
-    if (section == selection_)
-        return;
-    selection_ = section;
-    if (sectionControl_)
-        sectionControl_->setSelection(section);
-    showSection();
+    review_->setTab(section);
+}
+
+std::vector<CandidateFrame> ContentView::inspectableStills() const {
+    return review_->inspectableStills();
+}
+
+std::vector<MotionCandidate> ContentView::inspectableClips() const {
+    return review_->inspectableClips();
+}
+
+void ContentView::followTab(ReviewSection section) {
+    // A reset for another project or master arrives before the column
+    // follows that change; the rebuild then shows the tab.
+    if (column_ && columnKey(static_cast<long long>(state_.review().deskBindingToken)) == columnKey_) {
+        if (sectionControl_)
+            sectionControl_->setSelection(section);
+        showSection();
+    } else {
+        followColumnKey();
+    }
     emit selectionChanged(section);
 }
 
@@ -172,13 +197,7 @@ void ContentView::followColumnKey() {
     const std::string key = columnKey(static_cast<long long>(state_.review().deskBindingToken));
     if (column_ && key == columnKey_)
         return;
-    // Another project or another master starts on the Desk; a new binding
-    // token alone keeps the tab.
-    const std::string master = columnKey(0);
-    if (master != masterKey_)
-        selection_ = ReviewSection::moments;
     columnKey_ = key;
-    masterKey_ = master;
     buildColumn();
 }
 
@@ -201,7 +220,7 @@ void ContentView::buildColumn() {
         auto* bar = new ReviewBar(column_);
         auto* barRow = new QHBoxLayout(bar);
         barRow->setContentsMargins(24, 10, 24, 10);
-        sectionControl_ = new SectionControl(selection_, project->preset, bar);
+        sectionControl_ = new SectionControl(selection(), project->preset, bar);
         connect(sectionControl_, &SectionControl::sectionChosen, this, &ContentView::setSelection);
         barRow->addWidget(sectionControl_, 1);
         barRow->addStretch(0);
@@ -222,7 +241,7 @@ void ContentView::showSection() {
         sectionContent_->hide();
         sectionContent_->deleteLater();
     }
-    sectionContent_ = makeSectionContent(state_, selection_, column_);
+    sectionContent_ = makeSectionContent(state_, selection(), column_);
     columnLayout_->addWidget(sectionContent_, 1);
 }
 

@@ -11,10 +11,13 @@
 // into the shell.
 
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
 
+#include "model/CandidateFrame.h"
+#include "model/MotionCandidate.h"
 #include "ui/review/ReviewSection.h"
 
 class QVBoxLayout;
@@ -24,6 +27,7 @@ namespace quillmark {
 class AppState;
 class DropHighlight;
 class DropTarget;
+class ReviewSelection;
 class SectionControl;
 class SheetPresenter;
 
@@ -35,8 +39,13 @@ class ContentView : public QWidget {
 
     explicit ContentView(AppState& state, QWidget* parent = nullptr);
 
-    ReviewSection selection() const { return selection_; }
+    ReviewSection selection() const;
     void setSelection(ReviewSection section);
+    // The tab, focus, inspected items and grid selection of this window.
+    ReviewSelection& review() const { return *review_; }
+    // The lists the arrow keys and the inspectors step through.
+    std::vector<CandidateFrame> inspectableStills() const;
+    std::vector<MotionCandidate> inspectableClips() const;
 
     bool isDropTargeted() const;
     QWidget* sidebar() const { return sidebar_; }
@@ -51,6 +60,9 @@ class ContentView : public QWidget {
 
   signals:
     void selectionChanged(ReviewSection section);
+    // The shared clip playback should stop: the tab left Clips, or the
+    // review was reset.
+    void clipPlaybackStopRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,11 +74,11 @@ class ContentView : public QWidget {
     void buildColumn();
     void showSection();
     void followProject();
+    void followTab(ReviewSection section);
 
     AppState& state_;
-    ReviewSection selection_ = ReviewSection::moments;
+    ReviewSelection* review_ = nullptr;
     std::string columnKey_;
-    std::string masterKey_;
     QWidget* sidebar_ = nullptr;
     QWidget* mainRegion_ = nullptr;
     QVBoxLayout* regionLayout_ = nullptr;
