@@ -38,6 +38,7 @@
 #include "stills/pictures/StillVersions.h"
 #include "stills/pictures/ThumbnailCache.h"
 #include "ui/review/FrameCard.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/StillsWall.h"
 
 namespace fs = std::filesystem;
@@ -150,7 +151,8 @@ void runWall(const std::vector<fs::path>& files, int count, bool full) {
     bench::GuiHeartbeat heartbeat;
     QElapsedTimer clock;
     clock.start();
-    StillsWall wall(model, ReviewSection::social);
+    ReviewSelection selection(model);
+    StillsWall wall(model, ReviewSection::social, &selection);
     wall.resize(viewWidth, viewHeight);
     wall.show();
     bench::runEventsUntil([&] { return picturesInView(wall); }, "the first pictures");

@@ -11,10 +11,12 @@
 
 #include "app/AppState.h"
 #include "app/SelectedProjectFollow.h"
-#include "app/actions/ViewDownloadPlan.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/review/EmptyListText.h"
+#include "ui/review/MarqueeCanvas.h"
+#include "ui/review/ReviewOrders.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionEmptyState.h"
 #include "ui/review/StillsWallRules.h"
 
@@ -33,15 +35,16 @@ void paintWith(QWidget* widget, const QColor& color) {
 
 } // namespace
 
-StillsWall::StillsWall(AppState& state, ReviewSection section, QWidget* parent)
-    : StillsWall(state, section, masterPictureLoader(state), parent) {}
+StillsWall::StillsWall(AppState& state, ReviewSection section, ReviewSelection* selection, QWidget* parent)
+    : StillsWall(state, section, selection, masterPictureLoader(state), parent) {}
 
-StillsWall::StillsWall(AppState& state, ReviewSection section, StillPictureLoader loader, QWidget* parent)
+StillsWall::StillsWall(AppState& state, ReviewSection section, ReviewSelection* selection,
+                       StillPictureLoader loader, QWidget* parent)
     : QWidget(parent), state_(state), section_(section), loader_(std::move(loader)),
       column_(new QVBoxLayout(this)), scroll_(new QScrollArea(this)), canvas_(new QWidget),
+      selection_(selection),
       empty_(new SectionEmptyState(state, section, {}, "photo.on.rectangle.angled", this)),
-      showAll_(
-          new StudioGhostButton(QStringLiteral("Show all stills"), [this] { emit showAllRequested(); })) {
+      showAll_(new StudioGhostButton(QStringLiteral("Show all stills"), [this] { showAll(); })) {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     column_->addWidget(scroll_, 1);
@@ -58,6 +61,18 @@ StillsWall::StillsWall(AppState& state, ReviewSection section, StillPictureLoade
     paintWith(scroll_->viewport(), StudioPalette::canvas());
     paintWith(canvas_, StudioPalette::canvas());
     canvas_->installEventFilter(this);
+    if (selection_) {
+        // The canvas is the grid's content widget: the rubber band is drawn
+        // over it and the cards forward their clicks to it.
+        marquee_ = new MarqueeCanvas(*canvas_, bindMarquee(*selection_));
+        const auto follow = [this] {
+            setSelection(selection_->selectedFrameID(), selection_->gridSelection());
+        };
+        connect(selection_, &ReviewSelection::focusChanged, this, follow);
+        connect(selection_, &ReviewSelection::gridSelectionChanged, this, follow);
+        focusedStill_ = selection_->selectedFrameID();
+        gridIDs_ = selection_->gridSelection();
+    }
 
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (!layingOut_)
@@ -99,6 +114,11 @@ void StillsWall::setExportMenuFiller(StillExportMenuFiller filler) {
         card->setExportMenuFiller(exportMenu_);
 }
 
+void StillsWall::showAll() {
+    state_.setShowFreshOnly(false);
+    state_.setLibraryQuery({});
+}
+
 std::vector<Uuid> StillsWall::orderedIDs() const {
     std::vector<Uuid> ids;
     ids.reserve(frames_.size());
@@ -135,9 +155,9 @@ void StillsWall::rebuild() {
     const ReviewState& review = state_.review();
     std::vector<CandidateFrame> frames;
     if (project) {
-        frames = filterFrames(project->frames, review.libraryQuery, review.showFreshOnly, project->people);
+        frames = state_.visibleFrames(project->frames);
         if (section_ == ReviewSection::hero)
-            frames = heroWallOrder(std::move(frames));
+            sortStillsForHeroTab(frames);
     }
     const bool sameOrder =
         frames.size() == frames_.size() &&
@@ -285,22 +305,35 @@ bool StillsWall::buildBand() {
             const CandidateFrame& still = frames_[index];
             if (cards_.contains(still.id))
                 continue;
-            VersionChoice choice;
-            if (const auto kept = keptChoices_.find(still.id); kept != keptChoices_.end())
-                choice = kept->second;
-            auto* built = new FrameCard(state_, loader_, inputsFor(still), choice, canvas_);
-            built->setExportMenuFiller(exportMenu_);
-            connect(built, &FrameCard::inspectRequested, this, &StillsWall::inspectRequested);
-            connect(built, &FrameCard::gridToggleRequested, this, &StillsWall::gridToggleRequested);
-            connect(built, &FrameCard::gridRangeRequested, this,
-                    [this](const Uuid& id) { emit gridRangeRequested(id, orderedIDs()); });
-            built->setGeometry(0, rows_[row].top, cardWidth_, built->heightForWidth(cardWidth_));
-            built->show();
+            FrameCard* built = buildCard(still, row);
             cards_.emplace(still.id, built);
             builtAny = true;
         }
     }
     return builtAny;
+}
+
+FrameCard* StillsWall::buildCard(const CandidateFrame& still, std::size_t row) {
+    VersionChoice choice;
+    if (const auto kept = keptChoices_.find(still.id); kept != keptChoices_.end())
+        choice = kept->second;
+    auto* built = new FrameCard(state_, loader_, inputsFor(still), choice, canvas_);
+    built->setExportMenuFiller(exportMenu_);
+    const Uuid id = still.id;
+    if (marquee_) {
+        marquee_->addCard(*built, id,
+                          {.onInspect = [this, id] { selection_->inspectStill(id); },
+                           .onToggle = [this, id] { selection_->toggleGridSelection(id); },
+                           .onRange = [this, id] { selection_->extendGridSelection(id, orderedIDs()); },
+                           .onPrimaryTap = {}});
+    }
+    connect(built, &FrameCard::inspectRequested, this, &StillsWall::inspectRequested);
+    connect(built, &FrameCard::gridToggleRequested, this, &StillsWall::gridToggleRequested);
+    connect(built, &FrameCard::gridRangeRequested, this,
+            [this](const Uuid& clicked) { emit gridRangeRequested(clicked, orderedIDs()); });
+    built->setGeometry(0, rows_[row].top, cardWidth_, built->heightForWidth(cardWidth_));
+    built->show();
+    return built;
 }
 
 void StillsWall::releaseFar() {
@@ -330,6 +363,8 @@ void StillsWall::releaseCard(const Uuid& id) {
     else
         keptChoices_.erase(id);
     cards_.erase(found);
+    if (marquee_)
+        marquee_->removeCard(*card);
     // Hidden now (its picture load stops), deleted later: the card going
     // may be the one whose button led here.
     card->hide();

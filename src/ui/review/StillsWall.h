@@ -31,6 +31,8 @@ class QVBoxLayout;
 namespace quillmark {
 
 class AppState;
+class MarqueeCanvas;
+class ReviewSelection;
 class SectionEmptyState;
 class StudioGhostButton;
 
@@ -38,14 +40,18 @@ class StillsWall : public QWidget {
     Q_OBJECT
 
   public:
-    // `section` is hero or social.
-    StillsWall(AppState& state, ReviewSection section, StillPictureLoader loader, QWidget* parent = nullptr);
-    StillsWall(AppState& state, ReviewSection section, QWidget* parent = nullptr);
+    // `section` is hero or social. With the window's review selection the
+    // wall draws its focus and grid picks and sends card clicks and the
+    // rubber band there; without one it only reports clicks.
+    StillsWall(AppState& state, ReviewSection section, ReviewSelection* selection, StillPictureLoader loader,
+               QWidget* parent = nullptr);
+    StillsWall(AppState& state, ReviewSection section, ReviewSelection* selection, QWidget* parent = nullptr);
     ~StillsWall() override;
 
     // The pack panel its host puts at the wall's foot.
     void setFooter(QWidget* footer);
-    // The review's focused still and multi-selection, drawn on the cards.
+    // The review's focused still and multi-selection, drawn on the cards
+    // (the review selection's own, when the wall has one).
     void setSelection(const std::optional<Uuid>& focusedStill, const std::set<Uuid>& gridIDs);
     void setExportMenuFiller(StillExportMenuFiller filler);
 
@@ -61,13 +67,14 @@ class StillsWall : public QWidget {
     SectionEmptyState* emptyState() const { return empty_; }
     StudioGhostButton* showAllButton() const { return showAll_; }
 
+    // "Show all stills": the fresh-only switch off, then the search cleared.
+    void showAll();
+
   signals:
     void inspectRequested(const quillmark::Uuid& id);
     void gridToggleRequested(const quillmark::Uuid& id);
     // A Shift-click, with the ids in the order this wall shows them.
     void gridRangeRequested(const quillmark::Uuid& id, const std::vector<quillmark::Uuid>& orderedIDs);
-    // "Show all stills": the fresh-only switch off, then the search cleared.
-    void showAllRequested();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +101,7 @@ class StillsWall : public QWidget {
     void scrollToFocus();
     void centreOn(const Uuid& id);
     void showEmptyOrWall();
+    FrameCard* buildCard(const CandidateFrame& still, std::size_t row);
 
     AppState& state_;
     ReviewSection section_;
@@ -102,6 +110,8 @@ class StillsWall : public QWidget {
     QVBoxLayout* column_;
     QScrollArea* scroll_;
     QWidget* canvas_;
+    ReviewSelection* selection_;
+    MarqueeCanvas* marquee_ = nullptr;
     SectionEmptyState* empty_;
     StudioGhostButton* showAll_;
     QWidget* footer_ = nullptr;

@@ -19,23 +19,6 @@ bool rowBeyondKeepReach(int rowTop, int rowHeight, int viewTop, int viewHeight) 
     return rowTop + rowHeight < viewTop - 2 * viewHeight || rowTop > viewTop + 3 * viewHeight;
 }
 
-std::vector<CandidateFrame> heroWallOrder(std::vector<CandidateFrame> stills) {
-    const auto clamped = [](const CandidateFrame& still) {
-        const double score = still.scores.overall();
-        return std::isfinite(score) ? std::clamp(score, 0.0, 1.0) : 0.0;
-    };
-    std::stable_sort(stills.begin(), stills.end(), [&](const CandidateFrame& a, const CandidateFrame& b) {
-        if (a.isHero != b.isHero)
-            return a.isHero;
-        const double left = clamped(a);
-        const double right = clamped(b);
-        if (left != right)
-            return left > right;
-        return a.timestamp < b.timestamp;
-    });
-    return stills;
-}
-
 std::size_t hiddenStillCount(std::size_t projectStills, std::size_t visibleStills) {
     return projectStills > visibleStills ? projectStills - visibleStills : 0;
 }

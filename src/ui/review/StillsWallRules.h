@@ -26,11 +26,6 @@ bool rowInBuildBand(int rowTop, int rowHeight, int viewTop, int viewHeight);
 // Rows entirely more than two view heights away are released.
 bool rowBeyondKeepReach(int rowTop, int rowHeight, int viewTop, int viewHeight);
 
-// The Hero order: heroes first, then the higher overall score (clamped to
-// 0…1, a missing score counting as 0), then the earlier time; full ties keep
-// the input order.
-std::vector<CandidateFrame> heroWallOrder(std::vector<CandidateFrame> stills);
-
 // The project's stills the filters leave out: all minus the visible ones.
 std::size_t hiddenStillCount(std::size_t projectStills, std::size_t visibleStills);
 

@@ -6,6 +6,7 @@
 // Hero wall drawn in light and dark ("shots/stills-wall-*.png").
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ui/kit/StudioPlainStyle.h"
 #include "ui/kit/StudioText.h"
 #include "ui/review/EmptyListText.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionEmptyState.h"
 #include "ui/review/StillsWall.h"
 #include "ui/review/StillsWallRules.h"
@@ -57,7 +59,7 @@ TEST(StillsWallRules, EmptyListTexts) {
         EXPECT_EQ(emptyListText("Default.", c.noun, c.query, c.fresh), c.text) << c.noun << "|" << c.query;
 }
 
-TEST(StillsWallRules, ColumnsBandsAndHeroOrder) {
+TEST(StillsWallRules, ColumnsAndBands) {
     EXPECT_EQ(stillsWallColumns(1000), (GridColumns{4, 226})) << "(1000 - 48 - 3 × 16) / 4";
     EXPECT_EQ(stillsWallColumns(900).count, 3);
     EXPECT_EQ(stillsWallColumns(400), (GridColumns{1, 320})) << "one column, never wider than 320";
@@ -67,20 +69,6 @@ TEST(StillsWallRules, ColumnsBandsAndHeroOrder) {
     EXPECT_FALSE(rowBeyondKeepReach(2500, 200, 1000, 600));
     EXPECT_TRUE(rowBeyondKeepReach(2900, 200, 1000, 600));
     EXPECT_TRUE(rowBeyondKeepReach(-500, 200, 1000, 600));
-
-    std::vector<CandidateFrame> stills(4);
-    for (std::size_t index = 0; index < stills.size(); ++index)
-        stills[index].id = Uuid::random();
-    stills[0].timestamp = 9; // a tie with stills[3] on score; earlier time first
-    stills[1].isHero = true;
-    stills[2].scores.sharpness = std::numeric_limits<double>::quiet_NaN();
-    stills[3].timestamp = 3;
-    const std::vector<CandidateFrame> ordered = heroWallOrder(stills);
-    EXPECT_EQ(ordered[0].id, stills[1].id) << "heroes first";
-    const auto at = [&](const CandidateFrame& still) {
-        return std::find(ordered.begin(), ordered.end(), still) - ordered.begin();
-    };
-    EXPECT_LT(at(stills[3]), at(stills[0]));
 }
 
 class StillsWallTest : public test::AppearanceRestoringTest {
@@ -120,7 +108,7 @@ class StillsWallTest : public test::AppearanceRestoringTest {
 
 TEST_F(StillsWallTest, ALongWallBuildsFewCardsAndReleasesFarOnes) {
     AppState& model = start(stills(300));
-    StillsWall wall(model, ReviewSection::social, pictures.loader());
+    StillsWall wall(model, ReviewSection::social, nullptr, pictures.loader());
     wall.resize(1000, 800);
     wall.show();
     test::runPendingEvents();
@@ -161,7 +149,7 @@ TEST_F(StillsWallTest, ALongWallBuildsFewCardsAndReleasesFarOnes) {
 TEST_F(StillsWallTest, AFocusFarDownIsBuiltAndCentredAndOtherFocusScrollsNothing) {
     const std::vector<CandidateFrame> frames = stills(300);
     AppState& model = start(frames);
-    StillsWall wall(model, ReviewSection::social, pictures.loader());
+    StillsWall wall(model, ReviewSection::social, nullptr, pictures.loader());
     wall.resize(1000, 800);
     wall.show();
     test::runPendingEvents();
@@ -183,39 +171,51 @@ TEST_F(StillsWallTest, AFocusFarDownIsBuiltAndCentredAndOtherFocusScrollsNothing
     EXPECT_EQ(wall.scrollArea()->verticalScrollBar()->value(), value);
 }
 
-TEST_F(StillsWallTest, ShiftClickCarriesEachTabsOrderAndKeepTogglesUpdateInPlace) {
+TEST_F(StillsWallTest, ShiftClickFollowsEachTabsOrderAndKeepTogglesUpdateInPlace) {
     std::vector<CandidateFrame> frames = stills(6);
     frames[4].isHero = true;
     AppState& model = start(frames);
-    StillsWall hero(model, ReviewSection::hero, pictures.loader());
-    StillsWall all(model, ReviewSection::social, pictures.loader());
+    ReviewSelection heroPicks(model);
+    ReviewSelection stillPicks(model);
+    StillsWall hero(model, ReviewSection::hero, &heroPicks, pictures.loader());
+    StillsWall all(model, ReviewSection::social, &stillPicks, pictures.loader());
     for (StillsWall* wall : {&hero, &all}) {
         wall->resize(1000, 900);
         wall->show();
     }
     test::runPendingEvents();
-    std::vector<std::vector<Uuid>> ranges;
-    for (StillsWall* wall : {&hero, &all})
-        QObject::connect(wall, &StillsWall::gridRangeRequested,
-                         [&](const Uuid&, const std::vector<Uuid>& ordered) { ranges.push_back(ordered); });
-    const Uuid clicked = frames[2].id;
+    // Ctrl-click the second still in time, Shift-click the fifth.
     for (StillsWall* wall : {&hero, &all}) {
-        FrameCard* card = wall->card(clicked);
-        ASSERT_NE(card, nullptr);
-        test::clickWith(*card, card->caption()->geometry().center(), Qt::ShiftModifier);
+        FrameCard* from = wall->card(frames[1].id);
+        FrameCard* to = wall->card(frames[4].id);
+        ASSERT_TRUE(from && to);
+        test::clickWith(*from, from->caption()->geometry().center(), Qt::ControlModifier);
+        test::clickWith(*to, to->caption()->geometry().center(), Qt::ShiftModifier);
     }
-    ASSERT_EQ(ranges.size(), 2u);
-    EXPECT_EQ(ranges[0], hero.orderedIDs());
-    EXPECT_EQ(ranges[1], all.orderedIDs());
-    EXPECT_EQ(ranges[0].front(), frames[4].id) << "the Hero wall leads with its hero";
-    EXPECT_EQ(ranges[1].front(), frames[0].id) << "the Stills wall leads with fresh stills by time";
-    EXPECT_NE(ranges[0], ranges[1]);
+    const auto between = [](const std::vector<Uuid>& order, const Uuid& a, const Uuid& b) {
+        auto first = std::find(order.begin(), order.end(), a);
+        auto last = std::find(order.begin(), order.end(), b);
+        if (first > last)
+            std::swap(first, last);
+        return std::set<Uuid>(first, last + 1);
+    };
+    EXPECT_EQ(heroPicks.gridSelection(), between(hero.orderedIDs(), frames[1].id, frames[4].id));
+    EXPECT_EQ(stillPicks.gridSelection(), between(all.orderedIDs(), frames[1].id, frames[4].id));
+    EXPECT_NE(heroPicks.gridSelection(), stillPicks.gridSelection()) << "the hero leads its wall";
+    EXPECT_TRUE(all.card(frames[2].id)->inputs().isGridSelected) << "picks are drawn on the cards";
 
-    FrameCard* before = all.card(clicked);
+    // A keep toggle focuses the still and keeps its card widget.
+    FrameCard* before = all.card(frames[3].id);
     before->keepButton()->click();
-    EXPECT_EQ(all.card(clicked), before) << "the kept still's card stays the same widget";
+    EXPECT_EQ(all.card(frames[3].id), before) << "the kept still's card stays the same widget";
     EXPECT_TRUE(before->inputs().frame.isSelected);
     EXPECT_EQ(before->keepButton()->accessibleName(), "Keep frame");
+    EXPECT_TRUE(before->inputs().isFocused);
+
+    // A plain click inspects through the selection.
+    FrameCard* other = all.card(frames[5].id);
+    test::clickWith(*other, other->caption()->geometry().center());
+    EXPECT_EQ(stillPicks.inspectedFrameID(), frames[5].id);
 }
 
 TEST_F(StillsWallTest, AReleasedCardsVersionChoiceIsKept) {
@@ -227,7 +227,7 @@ TEST_F(StillsWallTest, AReleasedCardsVersionChoiceIsKept) {
     frames[0].thumbnailPath = thumbnail.string();
     frames[0].rescuedPath = rescued.string();
     AppState& model = start(frames);
-    StillsWall wall(model, ReviewSection::social, pictures.loader());
+    StillsWall wall(model, ReviewSection::social, nullptr, pictures.loader());
     wall.resize(1000, 800);
     wall.show();
     test::runPendingEvents();
@@ -250,25 +250,21 @@ TEST_F(StillsWallTest, FilteredToNothingShowsTheEmptyStateAndShowAll) {
     for (CandidateFrame& still : frames)
         still.isFresh = false;
     AppState& model = start(frames);
-    StillsWall wall(model, ReviewSection::social, pictures.loader());
+    StillsWall wall(model, ReviewSection::social, nullptr, pictures.loader());
     wall.resize(900, 700);
     wall.show();
     EXPECT_FALSE(wall.emptyState()->isVisible());
 
-    int showAll = 0;
-    QObject::connect(&wall, &StillsWall::showAllRequested, [&] { ++showAll; });
-    AppStateTestAccess::review(model).showFreshOnly = true;
-    emit model.reviewChanged();
+    model.setShowFreshOnly(true);
+    model.setLibraryQuery("night");
     EXPECT_TRUE(wall.frames().empty());
     EXPECT_TRUE(wall.emptyState()->isVisible());
     EXPECT_EQ(wall.emptyState()->message(), "No new stills in this pass.");
     EXPECT_EQ(wall.hiddenStillCount(), 4u);
     ASSERT_TRUE(wall.showAllButton()->isVisible());
     wall.showAllButton()->click();
-    EXPECT_EQ(showAll, 1);
-
-    AppStateTestAccess::review(model).showFreshOnly = false;
-    emit model.reviewChanged();
+    EXPECT_FALSE(model.review().showFreshOnly);
+    EXPECT_EQ(model.review().libraryQuery, "") << "both filters are cleared";
     EXPECT_EQ(wall.frames().size(), 4u);
     EXPECT_FALSE(wall.emptyState()->isVisible());
 
@@ -291,7 +287,7 @@ TEST_F(StillsWallTest, HeroWallAndEmptyWallLookInBothAppearances) {
     frames[2].thumbnailPath = thumbnail.string();
     frames[2].rescuedPath = rescued.string();
     AppState& model = start(frames);
-    StillsWall wall(model, ReviewSection::hero, pictures.loader());
+    StillsWall wall(model, ReviewSection::hero, nullptr, pictures.loader());
     wall.resize(1100, 760);
     wall.show();
     wall.setSelection(frames[3].id, {frames[2].id, frames[6].id});
@@ -323,7 +319,7 @@ TEST_F(StillsWallTest, HeroWallAndEmptyWallLookInBothAppearances) {
     }
 
     // The same search empties the Stills wall of another window.
-    StillsWall empty(model, ReviewSection::social, pictures.loader());
+    StillsWall empty(model, ReviewSection::social, nullptr, pictures.loader());
     empty.resize(900, 520);
     empty.show();
     AppStateTestAccess::review(model).libraryQuery = "sunset";
