@@ -318,6 +318,30 @@ TEST_F(StillsWallTest, HeroWallAndEmptyWallLookInBothAppearances) {
                                     studioRoleColor(StudioRole::accent, dark)));
     }
 
+    // A rubber band from the empty corner over the first row, mid-drag.
+    ReviewSelection picks(model);
+    StillsWall banded(model, ReviewSection::hero, &picks, pictures.loader());
+    banded.resize(1100, 760);
+    banded.show();
+    test::runPendingEvents();
+    pictures.answerAll(QColor(70, 110, 150));
+    test::runEventsFor(std::chrono::milliseconds(20));
+    QWidget& canvas = *banded.scrollArea()->widget();
+    test::mouseAt(canvas, QEvent::MouseButtonPress, QPoint(8, 8), Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(620, 120), canvas.mapToGlobal(QPointF(620, 120)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &move);
+    EXPECT_EQ(picks.gridSelection().size(), 3u) << "the band touches the first three cards";
+    for (const auto appearance : {QuillmarkAppearance::light, QuillmarkAppearance::dark}) {
+        model.setAppearance(appearance);
+        test::runPendingEvents();
+        const bool dark = appearance == QuillmarkAppearance::dark;
+        test::saveShot(banded.grab().toImage(),
+                       dark ? "stills-wall-marquee-dark.png" : "stills-wall-marquee-light.png");
+    }
+    test::mouseAt(canvas, QEvent::MouseButtonRelease, QPoint(620, 120), Qt::NoModifier);
+    EXPECT_EQ(picks.gridSelection().size(), 3u);
+
     // The same search empties the Stills wall of another window.
     StillsWall empty(model, ReviewSection::social, nullptr, pictures.loader());
     empty.resize(900, 520);

@@ -20,9 +20,11 @@
 #include "ui/kit/StudioText.h"
 #include "ui/review/ReviewTabWork.h"
 #include "ui/shell/GenerateMoreBar.h"
+#include "ui/shell/InterruptedJobBanner.h"
 #include "ui/shell/PackPanel.h"
 #include "ui/shell/PackPanelRules.h"
 #include "ui/shell/StatusStripRules.h"
+#include "ui/shell/StillsFrame.h"
 
 namespace quillmark {
 namespace {
@@ -372,6 +374,32 @@ TEST_F(GenerateMoreBarTest, LooksIdleAndWorkingInBothAppearances) {
         EXPECT_TRUE(test::nearColor(workingShot.pixelColor(strip.right() - 4, strip.center().y()),
                                     studioRoleColor(StudioRole::track, dark)));
     }
+}
+
+TEST_F(GenerateMoreBarTest, StatusStripShowsTheJobOrItsError) {
+    AppState& model = start();
+    auto* wall = new QWidget;
+    StillsFrame frame(model, "Every scored still from this master.", wall);
+    frame.resize(900, 600);
+    frame.show();
+    EXPECT_EQ(frame.statusText()->text(), "Every scored still from this master.");
+    EXPECT_FALSE(frame.spinner()->isVisible());
+    EXPECT_FALSE(frame.errorBox()->isVisible());
+
+    model.updateSelectedProject([](QuillmarkProject& project) {
+        project.phase = JobPhase::failed;
+        project.lastError = "The master could not be read.";
+    });
+    EXPECT_TRUE(frame.errorBox()->isVisible());
+    EXPECT_EQ(frame.errorBanner()->message(), "The master could not be read.");
+    EXPECT_TRUE(frame.errorBanner()->buttons().empty()) << "the strip's banner offers no continue";
+
+    model.updateSelectedProject([](QuillmarkProject& project) { project.phase = JobPhase::exporting; });
+    model.setStatus("Writing the pack");
+    EXPECT_FALSE(frame.errorBox()->isVisible()) << "the banner waits while a job runs";
+    EXPECT_TRUE(frame.spinner()->isVisible());
+    EXPECT_EQ(frame.statusText()->text(), "Writing the pack");
+    EXPECT_EQ(wall->parentWidget(), &frame);
 }
 
 } // namespace
