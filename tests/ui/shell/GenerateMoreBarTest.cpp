@@ -3,6 +3,7 @@
 // walls, the bar's buttons and download menu reaching their actions, and the
 // bar idle and working in light and dark ("shots/generate-more-*.png").
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,19 @@
 #include "ui/kit/StudioAppearance.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/kit/StudioPlainStyle.h"
+#include "ui/kit/StudioPrimaryButton.h"
 #include "ui/kit/StudioText.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/ReviewTabWork.h"
+#include "ui/review/SectionEmptyState.h"
+#include "ui/review/StillsWall.h"
 #include "ui/shell/GenerateMoreBar.h"
 #include "ui/shell/InterruptedJobBanner.h"
 #include "ui/shell/PackPanel.h"
 #include "ui/shell/PackPanelRules.h"
 #include "ui/shell/StatusStripRules.h"
 #include "ui/shell/StillsFrame.h"
+#include "ui/shell/StillsTab.h"
 
 namespace quillmark {
 namespace {
@@ -400,6 +406,34 @@ TEST_F(GenerateMoreBarTest, StatusStripShowsTheJobOrItsError) {
     EXPECT_TRUE(frame.spinner()->isVisible());
     EXPECT_EQ(frame.statusText()->text(), "Writing the pack");
     EXPECT_EQ(wall->parentWidget(), &frame);
+}
+
+TEST_F(GenerateMoreBarTest, StillsTabStacksStripWallAndPanel) {
+    AppState& model = start();
+    ReviewSelection selection(model);
+    std::unique_ptr<QWidget> tab(makeStillsTab(model, selection, ReviewSection::hero));
+    tab->resize(1000, 700);
+    tab->show();
+    auto* frame = qobject_cast<StillsFrame*>(tab.get());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->statusText()->text(),
+              "Every scored still — stars mark the hero picks. Below-quality frames stay on the wall.");
+    auto* wall = tab->findChild<StillsWall*>();
+    auto* panel = tab->findChild<PackPanel*>();
+    ASSERT_TRUE(wall && panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->bar()->mainLine()->text(), "Scan again for more hero stills.");
+    EXPECT_GT(panel->mapTo(tab.get(), QPoint(0, 0)).y(),
+              wall->emptyState()->mapTo(tab.get(), QPoint(0, 0)).y())
+        << "the panel sits at the wall's foot";
+
+    std::unique_ptr<QWidget> noMaster(makeNoMasterState(model, ReviewSection::batch, "rectangle.stack"));
+    auto* empty = noMaster->findChild<SectionEmptyState*>();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->message(), "Drop a master first.");
+    ASSERT_NE(empty->button(), nullptr);
+    EXPECT_EQ(empty->button()->text(), "Choose Master…");
+    EXPECT_NE(noMaster->findChild<PackPanel*>(), nullptr);
 }
 
 } // namespace
