@@ -14,6 +14,26 @@ constexpr double cornerRadius = 3;
 constexpr double backgroundOpacity = 0.82;
 } // namespace
 
+QSize cardBadgeSize(const QString& text) {
+    const QFontMetrics metrics(studioFont(10, QFont::DemiBold));
+    return {metrics.horizontalAdvance(text) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
+}
+
+void paintCardBadge(QPainter& painter, const QRectF& box, const QString& text, const QColor& textColor,
+                    bool outlined) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor background = StudioPalette::canvas();
+    background.setAlphaF(backgroundOpacity);
+    painter.setPen(outlined ? QPen(StudioPalette::outline(), 1) : QPen(Qt::NoPen));
+    painter.setBrush(background);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.setPen(textColor);
+    painter.setFont(studioFont(10, QFont::DemiBold));
+    painter.drawText(box, Qt::AlignCenter, text);
+    painter.restore();
+}
+
 CardBadge::CardBadge(QString text, StudioRole textRole, bool outlined, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), textRole_(textRole), outlined_(outlined) {
     setFont(studioFont(10, QFont::DemiBold));
@@ -33,16 +53,7 @@ QSize CardBadge::sizeHint() const {
 
 void CardBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor background = StudioPalette::canvas();
-    background.setAlphaF(backgroundOpacity);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(outlined_ ? QPen(StudioPalette::outline(), 1) : QPen(Qt::NoPen));
-    painter.setBrush(background);
-    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
-    painter.setPen(textColor());
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text_);
+    paintCardBadge(painter, rect(), text_, textColor(), outlined_);
 }
 
 void CardBadge::changeEvent(QEvent* event) {

@@ -8,7 +8,15 @@
 
 #include "ui/kit/StudioRoles.h"
 
+class QPainter;
+
 namespace quillmark {
+
+// The badge's size for a text in its font, and the badge drawn into `box`,
+// for cards that paint their badges themselves.
+QSize cardBadgeSize(const QString& text);
+void paintCardBadge(QPainter& painter, const QRectF& box, const QString& text, const QColor& textColor,
+                    bool outlined);
 
 class CardBadge : public QWidget {
     Q_OBJECT

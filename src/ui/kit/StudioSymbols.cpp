@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QTransform>
 
 namespace quillmark {
 namespace {
@@ -152,6 +153,68 @@ QPainterPath magnifier() {
     return path;
 }
 
+QPainterPath checkmarkCircle() {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(8, 8), 7.5, 7.5);
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.8);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return disc.subtracted(stroker.createStroke(polyline({{4.5, 8.3}, {7, 10.8}, {11.5, 5.5}})));
+}
+
+QPainterPath star() {
+    QPainterPath path;
+    for (int point = 0; point < 10; ++point) {
+        const double radius = point % 2 == 0 ? 7.2 : 3.0;
+        const double angle = -std::numbers::pi / 2 + point * std::numbers::pi / 5;
+        const QPointF at(8 + radius * std::cos(angle), 8.6 + radius * std::sin(angle));
+        if (point == 0)
+            path.moveTo(at);
+        else
+            path.lineTo(at);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Two pictures, the back one tilted.
+QPainterPath photoStack() {
+    QPainterPath path = photo();
+    QTransform shift;
+    shift.translate(0.8, 1.2);
+    shift.scale(0.9, 0.9);
+    path = shift.map(path);
+    path.addPath(polyline({{2.5, 2.2}, {13.8, 0.8}, {14.6, 2.8}}));
+    return path;
+}
+
+QPainterPath loopArrows() {
+    QPainterPath path = polyline({{2.5, 9}, {2.5, 5}, {13, 5}});
+    path.addPath(polyline({{10.5, 2.5}, {13, 5}, {10.5, 7.5}}));
+    path.addPath(polyline({{13.5, 7}, {13.5, 11}, {3, 11}}));
+    path.addPath(polyline({{5.5, 8.5}, {3, 11}, {5.5, 13.5}}));
+    return path;
+}
+
+QPainterPath waveform() {
+    QPainterPath path;
+    const double heights[] = {3, 7, 11, 6, 9, 4, 2};
+    for (int bar = 0; bar < 7; ++bar) {
+        const double x = 2 + bar * 2;
+        path.moveTo(x, 8 - heights[bar] / 2);
+        path.lineTo(x, 8 + heights[bar] / 2);
+    }
+    return path;
+}
+
+QPainterPath cardStack() {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(2, 6, 12, 8.5), 1.4, 1.4);
+    path.addPath(lines({{{3.5, 3.8}, {12.5, 3.8}}, {{5, 1.6}, {11, 1.6}}}));
+    return path;
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -176,6 +239,15 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},
         {"text.quote", {quotedText()}},
         {"magnifyingglass", {magnifier()}},
+        {"checkmark.circle.fill", {checkmarkCircle(), SymbolStroke::fill}},
+        {"chevron.left", {polyline({{10.5, 3}, {5.5, 8}, {10.5, 13}})}},
+        {"chevron.right", {polyline({{5.5, 3}, {10.5, 8}, {5.5, 13}})}},
+        {"star", {star()}},
+        {"star.fill", {star(), SymbolStroke::fill}},
+        {"photo.on.rectangle.angled", {photoStack()}},
+        {"repeat", {loopArrows()}},
+        {"waveform", {waveform()}},
+        {"rectangle.stack", {cardStack()}},
     };
     return symbols;
 }

@@ -53,6 +53,8 @@ SocialWall::SocialWall(AppState& state, SocialViewActions actions, PosterLoader 
     connect(&state_.master(), &MasterSession::changed, this, &SocialWall::rebuild);
     connect(&state_, &AppState::reviewChanged, this, &SocialWall::followReview);
     lastFocusID_ = state_.review().reviewFocusID;
+    lastQuery_ = state_.review().libraryQuery;
+    lastFreshOnly_ = state_.review().showFreshOnly;
     rebuild();
 }
 
@@ -264,8 +266,15 @@ void SocialWall::showEvent(QShowEvent* event) {
 }
 
 void SocialWall::followReview() {
-    // The search and fresh-only switches redraw; only a new focus scrolls.
-    rebuild();
+    // The review state changes for many reasons (download progress among
+    // them): only the search and fresh-only switches redraw, and only a new
+    // focus scrolls.
+    const ReviewState& review = state_.review();
+    if (review.libraryQuery != lastQuery_ || review.showFreshOnly != lastFreshOnly_) {
+        lastQuery_ = review.libraryQuery;
+        lastFreshOnly_ = review.showFreshOnly;
+        rebuild();
+    }
     const std::optional<Uuid> focus = state_.review().reviewFocusID;
     if (focus == lastFocusID_)
         return;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QScrollArea>
@@ -75,6 +76,9 @@ class SocialWall : public QScrollArea {
     PosterLoader loader_;
     std::optional<Uuid> playingID_;
     std::optional<Uuid> lastFocusID_;
+    // The filters at the last reading.
+    std::string lastQuery_;
+    bool lastFreshOnly_ = false;
     QWidget* content_;
     std::vector<SocialVersion> visible_;
     std::map<Uuid, PhoneCard*> cards_;

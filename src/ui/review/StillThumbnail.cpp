@@ -21,7 +21,18 @@ constexpr double spinnerDiameter = 18;
 constexpr double photoMarkSide = 28;
 } // namespace
 
-StillThumbnail::StillThumbnail(AppState& model, QWidget* parent) : QWidget(parent), model_(model) {
+StillPictureLoader masterPictureLoader(AppState& model) {
+    return [&model](const CandidateFrame& still, const std::optional<std::string>& versionPath, int width,
+                    std::stop_token stop, std::function<void(std::optional<QImage>)> done) {
+        model.master().loadThumbnail(still, versionPath, width, std::move(stop), std::move(done));
+    };
+}
+
+StillThumbnail::StillThumbnail(AppState& model, QWidget* parent)
+    : StillThumbnail(masterPictureLoader(model), parent) {}
+
+StillThumbnail::StillThumbnail(StillPictureLoader loader, QWidget* parent)
+    : QWidget(parent), loader_(std::move(loader)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -56,12 +67,11 @@ void StillThumbnail::startLoad() {
     loading_ = Load{++serial_, std::stop_source()};
     requestedWidth_ = stillThumbnailLoadWidth(width(), devicePixelRatioF());
     const std::uint64_t serial = loading_->serial;
-    model_.master().loadThumbnail(
-        *still_, versionPath_, requestedWidth_, loading_->stop.get_token(),
-        [view = QPointer<StillThumbnail>(this), serial](std::optional<QImage> picture) {
-            if (view)
-                view->land(serial, std::move(picture));
-        });
+    loader_(*still_, versionPath_, requestedWidth_, loading_->stop.get_token(),
+            [view = QPointer<StillThumbnail>(this), serial](std::optional<QImage> picture) {
+                if (view)
+                    view->land(serial, std::move(picture));
+            });
     updateSpinner();
 }
 

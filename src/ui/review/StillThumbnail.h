@@ -10,6 +10,7 @@
 // changes nothing.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -24,11 +25,22 @@ namespace quillmark {
 
 class AppState;
 
+// Loads a still's picture off the main thread, scaled to at most `width`
+// pixels across, and answers on the main thread; once `stop` is requested
+// it never answers.
+using StillPictureLoader =
+    std::function<void(const CandidateFrame& still, const std::optional<std::string>& versionPath, int width,
+                       std::stop_token stop, std::function<void(std::optional<QImage>)> done)>;
+
+// The master session's thumbnail pool.
+StillPictureLoader masterPictureLoader(AppState& model);
+
 class StillThumbnail : public QWidget {
     Q_OBJECT
 
   public:
     explicit StillThumbnail(AppState& model, QWidget* parent = nullptr);
+    StillThumbnail(StillPictureLoader loader, QWidget* parent = nullptr);
     ~StillThumbnail() override;
 
     // The still to show and, when one was chosen, the version file. Loads
@@ -68,7 +80,7 @@ class StillThumbnail : public QWidget {
     // The rectangle the picture fills: its aspect, fitted into the view.
     QRectF pictureRect() const;
 
-    AppState& model_;
+    StillPictureLoader loader_;
     // The input of the next load; kept only to start it again after a hide.
     std::optional<CandidateFrame> still_;
     std::optional<std::string> versionPath_;

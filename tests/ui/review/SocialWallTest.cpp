@@ -26,6 +26,7 @@ class SocialWallTest : public test::SocialViewTest {
         SocialViewActions actions;
         actions.toggleSocialVersion = [this](const Uuid& id) { toggled.push_back(id); };
         actions.visibleSocialVersions = [this](const std::vector<SocialVersion>& versions) {
+            ++filterReads;
             std::vector<SocialVersion> shown;
             for (const SocialVersion& version : versions)
                 if (version.id != hiddenID)
@@ -37,6 +38,7 @@ class SocialWallTest : public test::SocialViewTest {
 
     std::vector<Uuid> toggled;
     Uuid hiddenID;
+    int filterReads = 0;
 };
 
 // A long wall, each version with a poster of its own.
@@ -116,8 +118,17 @@ TEST_F(SocialWallTest, OneCardPerVisibleVersionWithItsLyricRecipeNoteAndBadge) {
     wall.card(silent.id)->keepButton().click();
     EXPECT_EQ(toggled, std::vector<Uuid>{silent.id});
 
-    hiddenID = first.id; // a new search text; the model announces it
+    // A review change that touches neither filter (download progress, the
+    // desk's notice) reads nothing again.
+    const int reads = filterReads;
+    ++AppStateTestAccess::review(model).deskNoticeRevision;
     emit model.reviewChanged();
+    EXPECT_EQ(filterReads, reads);
+
+    hiddenID = first.id; // a new search text; the model announces it
+    AppStateTestAccess::review(model).libraryQuery = "morning";
+    emit model.reviewChanged();
+    EXPECT_EQ(filterReads, reads + 1);
     EXPECT_EQ(wall.cards().size(), 3u);
     EXPECT_EQ(wall.card(first.id), nullptr);
 }
