@@ -14,8 +14,8 @@ namespace {
 
 constexpr int cardPixels = 640;
 
-std::optional<QImage> card(const std::string& path) {
-    return loadThumbnail(path);
+std::optional<QImage> card(const std::string& path, std::stop_token stop) {
+    return loadThumbnail(path, stop);
 }
 
 } // namespace
@@ -27,13 +27,13 @@ std::optional<QImage> stillThumbnailPicture(const CandidateFrame& frame, const M
     if (const auto display = StillPixels::thumbnailDisplayFile(path)) {
         if (display->stale && !path.empty())
             thumbnailImageCache().remove(path);
-        if (auto picture = card(display->path))
+        if (auto picture = card(display->path, stop))
             return picture;
     }
-    if (auto picture = card(path))
+    if (auto picture = card(path, stop))
         return picture;
     if (!StillPixels::needsThumbnail(path))
-        return card(path);
+        return card(path, stop);
 
     QImage grabbed;
     try {
@@ -44,7 +44,7 @@ std::optional<QImage> stillThumbnailPicture(const CandidateFrame& frame, const M
     } catch (const Cancelled&) {
         throw;
     } catch (const std::exception&) {
-        return card(path);
+        return card(path, stop);
     }
     if (const auto stored = storeOnDemand(grabbed))
         if (auto picture = loadThumbnail(*stored, cardPixels, stop))
@@ -58,9 +58,9 @@ std::optional<QImage> cardPicture(const CandidateFrame& frame, const std::option
     if (versionPath && !versionPath->empty()) {
         const std::string version = StillPixels::standardizedPath(*versionPath);
         if (version.empty() || version != StillPixels::standardizedPath(frame.thumbnailPath))
-            return card(*versionPath);
+            return card(*versionPath, stop);
     } else if (frame.hasRescuedFile()) {
-        if (auto picture = card(frame.rescuedPath))
+        if (auto picture = card(frame.rescuedPath, stop))
             return picture;
     }
     return stillThumbnailPicture(frame, master, storeOnDemand, stop);

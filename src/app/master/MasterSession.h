@@ -120,12 +120,15 @@ class MasterSession : public QObject {
     // 0.08 s), else of the focused still; none when neither decodes.
     std::optional<QImage> frame(double atSeconds) const;
     // The picture of a still card: the version asked for, else the rescued
-    // file, else loadStillThumbnail's.
+    // file, else loadStillThumbnail's; scaled on the worker to at most
+    // `targetWidth` pixels wide (0: as loaded). Runs on the session's
+    // thumbnail pool; once `stop` is requested the load ends early and
+    // `done` is never called.
     void loadThumbnail(const CandidateFrame& still, const std::optional<std::string>& versionPath,
-                       PictureHandler done);
+                       int targetWidth, std::stop_token stop, PictureHandler done);
     // The thumbnail (or its full copy), else a grab from the master that is
     // kept as the still's on-demand thumbnail.
-    void loadStillThumbnail(const CandidateFrame& still, PictureHandler done);
+    void loadStillThumbnail(const CandidateFrame& still, PictureHandler done, std::stop_token stop = {});
     // Hands the selected project's stills with a thumbnail to the
     // thumbnailPass engine.
     void startStillThumbnailPass();
@@ -182,9 +185,11 @@ class MasterSession : public QObject {
     using CardPictureLoad = std::function<std::optional<QImage>(
         const CandidateFrame& still, const MasterFrameSource& master,
         const std::function<std::optional<std::string>(const QImage& grabbed)>& keep, std::stop_token stop)>;
-    // Runs `load` for the selected project's master and hands the picture to
-    // `done` on the main thread.
-    void loadCardPicture(const CandidateFrame& still, PictureHandler done, CardPictureLoad load);
+    // Runs `load` for the selected project's master on the thumbnail pool,
+    // scales it to `targetWidth` there, and hands the picture to `done` on
+    // the main thread unless `stop` was requested.
+    void loadCardPicture(const CandidateFrame& still, int targetWidth, std::stop_token stop,
+                         PictureHandler done, CardPictureLoad load);
 
     // The change runs, then `changed`.
     template <class Mutation> void update(Mutation&& mutation) {

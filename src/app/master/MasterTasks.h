@@ -2,11 +2,13 @@
 
 // The background work of the master session: one slot for each task that a
 // newer one replaces, and the unstored tasks nobody cancels (follow-ups of
-// attached masters, card pictures, frame grabs and the stale-thumbnail pass).
+// attached masters, frame grabs and the stale-thumbnail pass), and the
+// bounded pool of the card pictures, whose loads their views stop.
 
 #include <QObject>
 
 #include "app/intake/BackgroundTasks.h"
+#include "app/tasks/BoundedPool.h"
 #include "app/tasks/TaskHandle.h"
 
 namespace quillmark {
@@ -28,6 +30,7 @@ struct MasterTasks {
     void stopAll() {
         cancelAll();
         attachTasks.stopAll();
+        thumbnailLoads.stopAndJoin();
         for (TaskHandle* handle :
              {&previewResolutionTask, &readablePreviewTask, &motionRebuildTask, &lyricAudioTask})
             handle->stopAndJoin();
@@ -38,6 +41,8 @@ struct MasterTasks {
     TaskHandle motionRebuildTask;
     TaskHandle lyricAudioTask;
     BackgroundTasks attachTasks;
+    // Four card pictures at a time, like the decode gate they pass.
+    BoundedPool thumbnailLoads{4};
 };
 
 } // namespace quillmark

@@ -33,6 +33,14 @@ const CandidateFrame* findStill(const QuillmarkProject* project, const Uuid& sti
     return found != project->frames.end() ? &*found : nullptr;
 }
 
+// The picture no wider than `width` pixels (0: unchanged), scaled here on
+// the worker so the view only paints it.
+QImage scaledToWidth(const QImage& picture, int width) {
+    if (width <= 0 || picture.width() <= width)
+        return picture;
+    return picture.scaledToWidth(width, Qt::SmoothTransformation);
+}
+
 // A still whose thumbnail would show mostly black.
 bool looksDark(const FrameScores& scores) {
     return scores.lumaMean < 0.08 ||
@@ -41,7 +49,10 @@ bool looksDark(const FrameScores& scores) {
 
 } // namespace
 
-void MasterSession::loadCardPicture(const CandidateFrame& still, PictureHandler done, CardPictureLoad load) {
+void MasterSession::loadCardPicture(const CandidateFrame& still, int targetWidth, std::stop_token stop,
+                                    PictureHandler done, CardPictureLoad load) {
+    if (stop.stop_requested())
+        return;
     MasterFrameSource master;
     if (const QuillmarkProject* selected = store_.selectedProject())
         master = masterFrameSource(*selected);
@@ -52,21 +63,23 @@ void MasterSession::loadCardPicture(const CandidateFrame& still, PictureHandler 
             return stored->thumbnailPath;
         return std::nullopt;
     };
-    tasks_.attachTasks.start([self = this, session = QPointer<MasterSession>(this), still,
-                              master = std::move(master), keep = std::move(keep), done = std::move(done),
-                              load = std::move(load)](std::stop_token stop) mutable {
+    tasks_.thumbnailLoads.submit(stop, [self = this, session = QPointer<MasterSession>(this), still,
+                                        targetWidth, callerStop = stop, master = std::move(master),
+                                        keep = std::move(keep), done = std::move(done),
+                                        load = std::move(load)](std::stop_token jobStop) mutable {
         const OnDemandThumbnailStore storeOnDemand = [&](const QImage& grabbed) {
-            return onModel(session, stop, [&](MasterSession&) { return keep(grabbed); });
+            return onModel(session, jobStop, [&](MasterSession&) { return keep(grabbed); });
         };
-        std::optional<QImage> picture;
-        try {
-            picture = load(still, master, storeOnDemand, stop);
-        } catch (const Cancelled&) {
-            return; // the session is going
-        }
-        // The session joins this worker before it goes, so it is there to post to.
-        postToMain(self, [done = std::move(done), picture = std::move(picture)]() mutable {
-            if (done)
+        // Cancelled (the caller stopped, or the session is going) ends the job in the pool.
+        std::optional<QImage> picture = load(still, master, storeOnDemand, jobStop);
+        if (jobStop.stop_requested())
+            return;
+        if (picture)
+            picture = scaledToWidth(*picture, targetWidth);
+        // The session joins the pool before it goes, so it is there to post to.
+        postToMain(self, [done = std::move(done), picture = std::move(picture), callerStop]() mutable {
+            // A caller that stopped meanwhile has moved on to another picture.
+            if (done && !callerStop.stop_requested())
                 done(std::move(picture));
         });
     });
@@ -81,16 +94,17 @@ std::optional<QImage> MasterSession::frame(double atSeconds) const {
 }
 
 void MasterSession::loadThumbnail(const CandidateFrame& still, const std::optional<std::string>& versionPath,
-                                  PictureHandler done) {
-    loadCardPicture(still, std::move(done),
+                                  int targetWidth, std::stop_token stop, PictureHandler done) {
+    loadCardPicture(still, targetWidth, std::move(stop), std::move(done),
                     [versionPath](const CandidateFrame& frame, const MasterFrameSource& master,
-                                  const OnDemandThumbnailStore& store, std::stop_token stop) {
-                        return cardPicture(frame, versionPath, master, store, stop);
+                                  const OnDemandThumbnailStore& store, std::stop_token jobStop) {
+                        return cardPicture(frame, versionPath, master, store, jobStop);
                     });
 }
 
-void MasterSession::loadStillThumbnail(const CandidateFrame& still, PictureHandler done) {
-    loadCardPicture(still, std::move(done), stillThumbnailPicture);
+void MasterSession::loadStillThumbnail(const CandidateFrame& still, PictureHandler done,
+                                       std::stop_token stop) {
+    loadCardPicture(still, 0, std::move(stop), std::move(done), stillThumbnailPicture);
 }
 
 void MasterSession::storeOnDemandThumbnail(const QImage& picture, const Uuid& stillID) {

@@ -75,9 +75,11 @@ std::optional<QImage> loadThumbnail(const std::optional<std::string>& path, int 
     return decoded;
 }
 
-std::optional<QImage> loadThumbnail(const std::string& path) {
-    if (auto loaded = loadThumbnail(std::optional(path), cardPixels, {}))
+std::optional<QImage> loadThumbnail(const std::string& path, std::stop_token stop) {
+    if (auto loaded = loadThumbnail(std::optional(path), cardPixels, stop))
         return loaded;
+    if (stop.stop_requested())
+        return std::nullopt;
     auto whole = StillPixels::image(path);
     if (!whole)
         return std::nullopt;

@@ -34,8 +34,8 @@ std::optional<QImage> loadThumbnail(const std::optional<std::string>& path, int 
                                     std::stop_token stop);
 
 // A still card's picture: 640 px through the loader, else the whole file
-// decoded (and cached under a non-empty path). Blocks: call it off the main
-// thread.
-std::optional<QImage> loadThumbnail(const std::string& path);
+// decoded (and cached under a non-empty path); none once `stop` is
+// requested before a decode. Blocks: call it off the main thread.
+std::optional<QImage> loadThumbnail(const std::string& path, std::stop_token stop = {});
 
 } // namespace quillmark

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QPainter>
+#include <QPainterPathStroker>
 
 namespace quillmark {
 namespace {
@@ -76,6 +77,65 @@ QPainterPath ring() {
     return path;
 }
 
+QPainterPath photo() {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(1.5, 3, 13, 10), 1.6, 1.6);
+    path.addPath(polyline({{3, 11.5}, {6.5, 7.5}, {9, 10}, {10.5, 8.5}, {13, 11.5}}));
+    path.addEllipse(QPointF(10.8, 5.9), 1.1, 1.1);
+    return path;
+}
+
+QPainterPath playTriangle() {
+    QPainterPath path;
+    path.moveTo(4, 2.5);
+    path.lineTo(13.5, 8);
+    path.lineTo(4, 13.5);
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath pauseBars() {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(3.5, 2.5, 3, 11), 0.8, 0.8);
+    path.addRoundedRect(QRectF(9.5, 2.5, 3, 11), 0.8, 0.8);
+    return path;
+}
+
+QPainterPath stopSquare() {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(3, 3, 10, 10), 1.5, 1.5);
+    return path;
+}
+
+// The speaker's cone, filled, with `waves` arcs (0, 1 or 2) or a slash.
+QPainterPath speaker(int waves, bool slashed) {
+    QPainterPath path;
+    path.moveTo(1.5, 6);
+    path.lineTo(4, 6);
+    path.lineTo(7.5, 3);
+    path.lineTo(7.5, 13);
+    path.lineTo(4, 10);
+    path.lineTo(1.5, 10);
+    path.closeSubpath();
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.4);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath marks;
+    if (slashed) {
+        marks.moveTo(9.5, 5.5);
+        marks.lineTo(14, 10.5);
+        marks.moveTo(14, 5.5);
+        marks.lineTo(9.5, 10.5);
+    }
+    for (int wave = 1; wave <= waves; ++wave) {
+        const double radius = 2.2 + 2.6 * (wave - 1);
+        const QRectF box(7.8 - radius, 8 - radius, 2 * radius, 2 * radius);
+        marks.arcMoveTo(box, -45);
+        marks.arcTo(box, -45, 90);
+    }
+    return path.united(stroker.createStroke(marks));
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -89,6 +149,13 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"xmark", {lines({{{3.5, 3.5}, {12.5, 12.5}}, {{12.5, 3.5}, {3.5, 12.5}}})}},
         {"square.and.arrow.up", {tray()}},
         {"folder", {folder()}},
+        {"photo", {photo()}},
+        {"play.fill", {playTriangle(), SymbolStroke::fill}},
+        {"pause.fill", {pauseBars(), SymbolStroke::fill}},
+        {"stop.fill", {stopSquare(), SymbolStroke::fill}},
+        {"speaker.slash.fill", {speaker(0, true), SymbolStroke::fill}},
+        {"speaker.wave.1.fill", {speaker(1, false), SymbolStroke::fill}},
+        {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},
     };
     return symbols;
 }

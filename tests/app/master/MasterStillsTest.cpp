@@ -69,7 +69,7 @@ TEST_F(MasterStillsTest, AStillWithoutThumbnailGetsAnOnDemandOneFromTheMaster) {
     AppState& model = startWith({project});
 
     std::optional<std::optional<QImage>> shown;
-    model.master().loadThumbnail(frame, std::nullopt,
+    model.master().loadThumbnail(frame, std::nullopt, 0, {},
                                  [&](std::optional<QImage> picture) { shown = std::move(picture); });
     ASSERT_TRUE(test::runEventsUntil([&] { return shown.has_value(); }));
     ASSERT_TRUE(shown->has_value());
@@ -162,6 +162,31 @@ TEST_F(MasterStillsTest, ASourceImageIsGrabbedOnceAndThenReadFromItsFullCopy) {
         EXPECT_STREQ(error.what(), "A source-resolution still could not be created.");
     }
     EXPECT_FALSE(fs::exists(full));
+}
+
+TEST_F(MasterStillsTest, ACardPictureIsScaledToItsWidthAndAStoppedLoadAnswersNothing) {
+    const fs::path thumb = temp.home() / "wide.png";
+    QImage wide(400, 200, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    ASSERT_TRUE(wide.save(QString::fromStdString(thumb.string())));
+    CandidateFrame frame;
+    frame.id = Uuid::random();
+    frame.thumbnailPath = thumb.string();
+    AppState& model = startWith({projectWith(frame)});
+
+    bool stoppedAnswered = false;
+    std::stop_source stop;
+    model.master().loadThumbnail(frame, std::nullopt, 100, stop.get_token(),
+                                 [&](std::optional<QImage>) { stoppedAnswered = true; });
+    stop.request_stop();
+    std::optional<std::optional<QImage>> shown;
+    model.master().loadThumbnail(frame, std::nullopt, 100, {},
+                                 [&](std::optional<QImage> picture) { shown = std::move(picture); });
+    ASSERT_TRUE(test::runEventsUntil([&] { return shown.has_value(); }));
+    test::runPendingEvents();
+    ASSERT_TRUE(shown->has_value());
+    EXPECT_EQ((*shown)->size(), QSize(100, 50));
+    EXPECT_FALSE(stoppedAnswered);
 }
 
 } // namespace
