@@ -136,6 +136,27 @@ QPainterPath speaker(int waves, bool slashed) {
     return path.united(stroker.createStroke(marks));
 }
 
+// A filled disc with a check mark cut out of it.
+QPainterPath checkedDisc() {
+    QPainterPathStroker stroker;
+    stroker.setWidth(1.8);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath check = stroker.createStroke(polyline({{4.6, 8.3}, {7, 10.7}, {11.6, 5.4}}));
+    return dot().subtracted(check);
+}
+
+// A ring with a small play triangle inside (a stroked outline, so the
+// triangle is drawn as its edge too).
+QPainterPath ringedPlay() {
+    QPainterPath path = ring();
+    path.moveTo(6.5, 5);
+    path.lineTo(11, 8);
+    path.lineTo(6.5, 11);
+    path.closeSubpath();
+    return path;
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -156,6 +177,10 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"speaker.slash.fill", {speaker(0, true), SymbolStroke::fill}},
         {"speaker.wave.1.fill", {speaker(1, false), SymbolStroke::fill}},
         {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},
+        {"checkmark.circle.fill", {checkedDisc(), SymbolStroke::fill}},
+        {"play.circle", {ringedPlay()}},
+        {"chevron.left", {polyline({{10.5, 2.5}, {5, 8}, {10.5, 13.5}})}},
+        {"chevron.right", {polyline({{5.5, 2.5}, {11, 8}, {5.5, 13.5}})}},
     };
     return symbols;
 }
