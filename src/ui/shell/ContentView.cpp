@@ -15,6 +15,7 @@
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewSheets.h"
+#include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
@@ -239,6 +240,13 @@ void ContentView::paintEvent(QPaintEvent*) {
 void ContentView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     highlight_->setGeometry(rect());
+}
+
+void ContentView::attachPlayback(ClipPlaybackSession& playback, KeyMonitors& keys) {
+    if (inspectors_ != nullptr)
+        return;
+    playback_ = &playback;
+    inspectors_ = new InspectorPresenter(state_, playback, keys, this);
 }
 
 } // namespace quillmark

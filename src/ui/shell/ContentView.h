@@ -22,7 +22,10 @@ class QVBoxLayout;
 namespace quillmark {
 
 class AppState;
+class ClipPlaybackSession;
 class DropHighlight;
+class InspectorPresenter;
+class KeyMonitors;
 class DropTarget;
 class SectionControl;
 class SheetPresenter;
@@ -48,6 +51,12 @@ class ContentView : public QWidget {
     QWidget* sectionContent() const;
     DropHighlight* dropHighlight() const { return highlight_; }
     SheetPresenter& sheets() const { return *sheets_; }
+    // The application's clip session and key monitors, which the clip views
+    // and the inspectors use; the inspectors are presented from then on.
+    void attachPlayback(ClipPlaybackSession& playback, KeyMonitors& keys);
+    // None until attachPlayback.
+    InspectorPresenter* inspectors() const { return inspectors_; }
+    ClipPlaybackSession* clipPlayback() const { return playback_; }
 
   signals:
     void selectionChanged(ReviewSection section);
@@ -77,6 +86,8 @@ class ContentView : public QWidget {
     DropHighlight* highlight_ = nullptr;
     DropTarget* drops_ = nullptr;
     SheetPresenter* sheets_ = nullptr;
+    InspectorPresenter* inspectors_ = nullptr;
+    ClipPlaybackSession* playback_ = nullptr;
 };
 
 } // namespace quillmark

@@ -130,6 +130,7 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     };
 
     keyMonitors_ = new KeyMonitors(this);
+    mainWindow_->content()->attachPlayback(*clipPlayback_, *keyMonitors_);
 
     settingsAction_ =
         shortcutAction(QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
