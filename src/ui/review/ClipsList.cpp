@@ -196,7 +196,8 @@ void ClipsList::refreshHeader() {
     const QuillmarkProject* project = state_.selectedProject();
     const QString notice = noticeText();
     const bool hasItems = project != nullptr && (!project->motions.empty() || !project->frames.empty());
-    header_->setVisible(hasItems);
+    // The bar shows while it has something to hold.
+    header_->setVisible(hasItems && !notice.isEmpty());
     headerNotice_->setText(notice);
     headerNotice_->setVisible(!notice.isEmpty());
     loneNotice_->setText(notice);

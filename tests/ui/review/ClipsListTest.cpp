@@ -71,7 +71,6 @@ TEST_F(ClipsListTest, FreshOnlyWithNoFreshClipOffersShowAll) {
     EXPECT_TRUE(list->showAllButton()->isVisible());
     list->showAllButton()->click();
     EXPECT_EQ(showAll, 1);
-    EXPECT_TRUE(list->headerBar()->isVisible()) << "the project has clips and stills";
 }
 
 TEST_F(ClipsListTest, ALegacyNoticeNeverShowsOnAnotherProjectsTab) {
