@@ -30,6 +30,14 @@ void StudioStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_FrameLineEdit:
         // The panel above draws the frame with the field.
         return;
+    case PE_FrameMenu: {
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::Mid), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
     case PE_IndicatorCheckBox: {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         painter->save();
@@ -42,6 +50,21 @@ void StudioStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
+}
+
+void StudioStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || item == nullptr || item->menuItemType != QStyleOptionMenuItem::Separator) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    painter->save();
+    painter->fillRect(option->rect, option->palette.window());
+    painter->setPen(QPen(option->palette.color(QPalette::Mid), 1));
+    const double y = option->rect.center().y() + 0.5;
+    painter->drawLine(QPointF(option->rect.left() + 8, y), QPointF(option->rect.right() - 8, y));
+    painter->restore();
 }
 
 } // namespace quillmark

@@ -1,8 +1,9 @@
 #pragma once
 
-// Fusion with the frames of text fields and check boxes drawn in the
-// palette's outline colour. Fusion darkens the window colour for those
-// frames, which on the dark canvas leaves the fields without an edge.
+// Fusion with the frames of text fields, check boxes and menus, and the
+// dividers of menus, drawn in the palette's outline colour. Fusion darkens
+// the window colour for those, which on the dark canvas leaves the fields
+// and menus without an edge and their dividers unseen.
 
 #include <QProxyStyle>
 
@@ -16,6 +17,8 @@ class StudioStyle : public QProxyStyle {
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
 };
 
 } // namespace quillmark

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/pack/PackJobController.h"
+#include "ui/kit/ExportMenus.h"
 
 namespace quillmark {
 
@@ -15,6 +16,10 @@ SocialViewActions socialViewActions(AppState& model) {
     };
     actions.visibleSocialVersions = [&model](const std::vector<SocialVersion>& versions) {
         return model.visibleSocialVersions(versions);
+    };
+    // A phone stands for the master frame at its start, uncropped, not for a scored still.
+    actions.stillExportMenuItems = [&model](QMenu& menu, double seconds) {
+        addStillExportItems(menu, model, StillMenuInput{seconds, FrameCropMode::source, std::nullopt, true});
     };
     return actions;
 }

@@ -35,9 +35,8 @@ struct SocialViewActions {
 class AppState;
 
 // The actions served by the application model: its social edits, its pack
-// job, its section choice and the wall's versions. The still exports of the
-// phones' context menu stay unset: the model has no still export of a master
-// frame yet.
+// job, its section choice, the wall's versions and the still exports of the
+// phones' context menu.
 SocialViewActions socialViewActions(AppState& model);
 
 } // namespace quillmark
