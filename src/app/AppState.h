@@ -219,6 +219,11 @@ class AppState : public QObject, public ProjectStore {
     // the library search over the selected project's stills, fresh first,
     // then by start.
     std::vector<SocialVersion> visibleSocialVersions(const std::vector<SocialVersion>& versions) const;
+    // The stills and clips every tab shows, through the same switch and
+    // search (people and nearest-still tags of the selected project), fresh
+    // first, then in time order.
+    std::vector<CandidateFrame> visibleFrames(const std::vector<CandidateFrame>& frames) const;
+    std::vector<MotionCandidate> visibleMotions(const std::vector<MotionCandidate>& motions) const;
     const QUndoStack& undoManager() const { return undoManager_; }
 
     // --- Drops and files opened from the file manager ---
@@ -251,6 +256,11 @@ class AppState : public QObject, public ProjectStore {
     const SheetState& sheets() const { return sheets_; }
     void setSheets(const SheetState& sheets);
     const ReviewState& review() const { return review_; }
+    // The review fields the views write; each announces reviewChanged only
+    // when the value really changes, since every view of the tabs follows it.
+    void setLibraryQuery(const std::string& query);
+    void setShowFreshOnly(bool freshOnly);
+    void setReviewFocusID(const std::optional<Uuid>& id);
     TaskHandle& activeTask() override { return tasks_.activeTask; }
 
   signals:
