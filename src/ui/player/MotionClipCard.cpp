@@ -19,6 +19,8 @@
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "model/SocialFormat.h"
+#include "ui/kit/ChipFlowLayout.h"
+#include "ui/kit/ExportMenus.h"
 #include "ui/kit/FreshBadge.h"
 #include "ui/kit/LibraryTagRow.h"
 #include "ui/kit/StudioFont.h"
@@ -36,7 +38,9 @@
 #include "ui/player/ClipLyricText.h"
 #include "ui/player/ClipPlaybackSession.h"
 #include "ui/player/ClipPlayerController.h"
+#include "ui/player/ClipTransportBar.h"
 #include "ui/player/PlayerLayerView.h"
+#include "ui/player/SmallSocialSizeMenu.h"
 
 namespace quillmark {
 namespace {
@@ -155,6 +159,11 @@ MotionClipCard::MotionClipCard(AppState& state, ClipPlaybackSession& playback, U
     player_->hide();
     overlay_ = new ClipLyricOverlay(posterView_);
     overlay_->setGeometry(posterView_->rect());
+    transport_ = new ClipTransportBar(
+        playback_, motionID_, [this] { togglePlayback(); }, false, posterView_);
+    const int barHeight = transport_->sizeHint().height();
+    transport_->setGeometry(8, posterHeight - barHeight - 8, posterWidth - 16, barHeight);
+    transport_->hide();
     auto* posterColumn = new QVBoxLayout;
     posterColumn->addWidget(posterView_);
     posterColumn->addStretch(1);
@@ -184,8 +193,10 @@ MotionClipCard::MotionClipCard(AppState& state, ClipPlaybackSession& playback, U
     lyricLayout->addWidget(lyricControls_->fontMenu(), 0, Qt::AlignLeft);
     textColumn_->addWidget(lyricBox);
 
-    auto* actionRow = new QHBoxLayout;
-    actionRow->setSpacing(10);
+    // The actions wrap onto a second row on a narrow card rather than
+    // widening it past the list.
+    auto* actionBox = new QWidget(this);
+    auto* actionRow = new ChipFlowLayout(10, actionBox);
     play_ = new StudioGhostButton(
         QStringLiteral("Play"), [this] { togglePlayback(); }, this);
     play_->setToolTip(
@@ -215,12 +226,13 @@ MotionClipCard::MotionClipCard(AppState& state, ClipPlaybackSession& playback, U
         QStringLiteral("Export Clip"),
         [this] { state_.exports().exportClip(motionID_, ClipExportKind::defaultKinds()); }, this);
     exportClip_->setToolTip(QStringLiteral("This clip at the master frame size, with audio."));
-    for (QWidget* widget : {static_cast<QWidget*>(play_), static_cast<QWidget*>(volume_),
-                            static_cast<QWidget*>(stop_), static_cast<QWidget*>(viewLarger_),
-                            static_cast<QWidget*>(exportPack_), static_cast<QWidget*>(exportClip_)})
+    auto* sizes = new SmallSocialSizeMenu(state_, motionID_, this);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(play_), static_cast<QWidget*>(volume_), static_cast<QWidget*>(stop_),
+          static_cast<QWidget*>(viewLarger_), static_cast<QWidget*>(exportPack_),
+          static_cast<QWidget*>(exportClip_), static_cast<QWidget*>(sizes)})
         actionRow->addWidget(widget);
-    actionRow->addStretch(1);
-    textColumn_->addLayout(actionRow);
+    textColumn_->addWidget(actionBox);
     textColumn_->addStretch(1);
     row->addLayout(textColumn_, 1);
 
@@ -361,8 +373,13 @@ void MotionClipCard::followSession() {
     const bool playing = current && playback_.controller().isPlaying();
     static_cast<PosterWell*>(posterView_)->setFace(&poster_, current);
     player_->setVisible(current);
-    if (current)
+    transport_->setVisible(current);
+    // The caption stands above the transport bar while the bar shows.
+    overlay_->setGeometry(0, 0, posterWidth, current ? transport_->geometry().top() : posterHeight);
+    if (current) {
         player_->lower();
+        transport_->raise();
+    }
     play_->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     volume_->setVisible(current);
     stop_->setVisible(current);
@@ -486,6 +503,11 @@ void MotionClipCard::contextMenuEvent(QContextMenuEvent* event) {
     if (clip == nullptr)
         return;
     QMenu menu(this);
+    // The still exports of the clip's first frame (uncropped, no social
+    // sizes), then the clip's own exports.
+    addStillExportItems(menu, state_,
+                        StillMenuInput{clip->start, FrameCropMode::source, std::nullopt, false});
+    addClipExportItems(menu, state_, motionID_);
     for (const ClipCardMenuEntry& entry : clipCardMenu(*clip, posterPath_)) {
         if (entry.dividerBefore && !menu.isEmpty())
             menu.addSeparator();

@@ -31,6 +31,7 @@ class AppState;
 class ClipLyricControls;
 class ClipLyricOverlay;
 class ClipPlaybackSession;
+class ClipTransportBar;
 class FreshBadge;
 class PlayerLayerView;
 class StudioGhostButton;
@@ -79,6 +80,7 @@ class MotionClipCard : public QWidget {
     QWidget* posterView() const { return posterView_; }
     PlayerLayerView* playerView() const { return player_; }
     ClipLyricOverlay* lyricOverlay() const { return overlay_; }
+    ClipTransportBar* transportBar() const { return transport_; }
     StudioPlainButton* keepButton() const { return keep_; }
     StudioGhostButton* playButton() const { return play_; }
     StudioGhostButton* stopButton() const { return stop_; }
@@ -135,6 +137,7 @@ class MotionClipCard : public QWidget {
     QWidget* posterView_ = nullptr;
     PlayerLayerView* player_ = nullptr;
     ClipLyricOverlay* overlay_ = nullptr;
+    ClipTransportBar* transport_ = nullptr;
     StudioText* range_ = nullptr;
     FreshBadge* fresh_ = nullptr;
     StudioText* lyric_ = nullptr;

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +20,7 @@
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "model/SocialFormat.h"
+#include "ui/kit/ExportMenus.h"
 #include "ui/kit/StudioEyebrow.h"
 #include "ui/kit/StudioFont.h"
 #include "ui/kit/StudioGhostButton.h"
@@ -33,7 +36,9 @@
 #include "ui/player/ClipLyricOverlay.h"
 #include "ui/player/ClipPlaybackSession.h"
 #include "ui/player/ClipPlayerController.h"
+#include "ui/player/ClipTransportBar.h"
 #include "ui/player/PlayerLayerView.h"
+#include "ui/player/SmallSocialSizeMenu.h"
 #include "ui/shell/KeyMonitor.h"
 
 namespace quillmark {
@@ -194,8 +199,12 @@ MotionInspector::MotionInspector(AppState& state, ClipPlaybackSession& playback,
     player_->hide();
     overlay_ = new ClipLyricOverlay(stage_);
     auto* stageColumn = new QVBoxLayout;
+    stageColumn_ = stageColumn;
     stageColumn->setSpacing(10);
     stageColumn->addWidget(stage_, 1);
+    transport_ = new ClipTransportBar(
+        playback_, motionID_, [this] { togglePlayback(); }, true, this);
+    stageColumn->addWidget(transport_);
     playerRow->addWidget(previous_, 0, Qt::AlignVCenter);
     playerRow->addLayout(stageColumn, 1);
     playerRow->addWidget(next_, 0, Qt::AlignVCenter);
@@ -226,6 +235,8 @@ MotionInspector::MotionInspector(AppState& state, ClipPlaybackSession& playback,
         [this] { state_.exports().exportClip(motionID_, ClipExportKind::defaultKinds()); }, this);
     exportClip->setToolTip(QStringLiteral("This clip at the master frame size, with audio."));
     bottom->addWidget(exportClip);
+    sizes_ = new SmallSocialSizeMenu(state_, motionID_, this);
+    bottom->addWidget(sizes_);
     column->addLayout(bottom);
 
     followSelectedProject(state_, this, [this] { refresh(); });
@@ -243,6 +254,8 @@ void MotionInspector::setMotion(const Uuid& motionID, bool canGoPrevious, bool c
     canGoPrevious_ = canGoPrevious;
     canGoNext_ = canGoNext;
     lyricControls_->setMotionID(motionID);
+    sizes_->setMotionID(motionID);
+    rebuildTransport();
     refresh();
 }
 
@@ -349,6 +362,30 @@ void MotionInspector::changeEvent(QEvent* event) {
 void MotionInspector::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), StudioPalette::canvas());
+}
+
+void MotionInspector::rebuildTransport() {
+    // The bar belongs to one clip; a step gives the next clip its own.
+    auto* bar = new ClipTransportBar(
+        playback_, motionID_, [this] { togglePlayback(); }, true, this);
+    delete stageColumn_->replaceWidget(transport_, bar);
+    delete transport_;
+    transport_ = bar;
+}
+
+void MotionInspector::contextMenuEvent(QContextMenuEvent* event) {
+    const QuillmarkProject* project = state_.selectedProject();
+    if (project == nullptr)
+        return;
+    const auto found = std::find_if(project->motions.begin(), project->motions.end(),
+                                    [&](const MotionCandidate& motion) { return motion.id == motionID_; });
+    if (found == project->motions.end())
+        return;
+    QMenu menu(this);
+    addStillExportItems(menu, state_,
+                        StillMenuInput{found->start, FrameCropMode::source, std::nullopt, false});
+    addClipExportItems(menu, state_, motionID_);
+    menu.exec(event->globalPos());
 }
 
 void MotionInspector::mouseReleaseEvent(QMouseEvent* event) {

@@ -13,6 +13,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include "platform/foundation/Uuid.h"
 
 namespace quillmark {
@@ -21,8 +23,10 @@ class AppState;
 class ClipLyricControls;
 class ClipLyricOverlay;
 class ClipPlaybackSession;
+class ClipTransportBar;
 class KeyMonitors;
 class PlayerLayerView;
+class SmallSocialSizeMenu;
 class StudioIconButton;
 class StudioPlainButton;
 class StudioText;
@@ -59,6 +63,7 @@ class MotionInspector : public QWidget {
     QWidget* stage() const { return stage_; }
     PlayerLayerView* playerView() const { return player_; }
     ClipLyricOverlay* lyricOverlay() const { return overlay_; }
+    ClipTransportBar* transportBar() const { return transport_; }
     StudioPlainButton* keepButton() const { return keep_; }
     StudioPlainButton* tagButton() const { return tag_; }
     StudioIconButton* closeButton() const { return close_; }
@@ -71,11 +76,13 @@ class MotionInspector : public QWidget {
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     void refresh();
     void followSession();
+    void rebuildTransport();
 
     AppState& state_;
     ClipPlaybackSession& playback_;
@@ -97,6 +104,9 @@ class MotionInspector : public QWidget {
     ClipLyricOverlay* overlay_ = nullptr;
     StudioPlainButton* keep_ = nullptr;
     ClipLyricControls* lyricControls_ = nullptr;
+    ClipTransportBar* transport_ = nullptr;
+    QVBoxLayout* stageColumn_ = nullptr;
+    SmallSocialSizeMenu* sizes_ = nullptr;
 };
 
 } // namespace quillmark

@@ -15,6 +15,7 @@
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/kit/StudioText.h"
+#include "ui/player/ClipLibraryExportButtons.h"
 #include "ui/player/ClipPlaybackSession.h"
 #include "ui/player/MotionClipCard.h"
 
@@ -68,6 +69,7 @@ ClipsList::ClipsList(AppState& state, ClipPlaybackSession& playback, LegacyClipN
     headerLayout->setSpacing(8);
     headerNotice_ = new StudioText(QString(), studioFont(13, QFont::Medium), StudioRole::ink, 0, header_);
     headerLayout->addWidget(headerNotice_);
+    headerLayout->addWidget(new ClipLibraryExportButtons(state_, header_));
     layout->addWidget(header_);
 
     auto* lone = new QWidget(this);
@@ -104,8 +106,8 @@ ClipsList::ClipsList(AppState& state, ClipPlaybackSession& playback, LegacyClipN
     showAll_ = new StudioGhostButton(
         QStringLiteral("Show all clips"),
         [this] {
-            if (actions_.showAll)
-                actions_.showAll();
+            state_.setShowFreshOnly(false);
+            state_.setLibraryQuery({});
         },
         emptyBox_);
     emptyLayout->addWidget(showAll_, 0, Qt::AlignHCenter);
@@ -140,7 +142,8 @@ void ClipsList::setGridSelection(const std::set<Uuid>& selected) {
 
 void ClipsList::refresh() {
     const QuillmarkProject* project = state_.selectedProject();
-    const std::vector<MotionCandidate> shown = clipsToShow(project, state_.review());
+    const std::vector<MotionCandidate> shown =
+        project != nullptr ? state_.visibleMotions(project->motions) : std::vector<MotionCandidate>{};
     std::vector<Uuid> ids;
     ids.reserve(shown.size());
     for (const MotionCandidate& motion : shown)
@@ -196,8 +199,7 @@ void ClipsList::refreshHeader() {
     const QuillmarkProject* project = state_.selectedProject();
     const QString notice = noticeText();
     const bool hasItems = project != nullptr && (!project->motions.empty() || !project->frames.empty());
-    // The bar shows while it has something to hold.
-    header_->setVisible(hasItems && !notice.isEmpty());
+    header_->setVisible(hasItems);
     headerNotice_->setText(notice);
     headerNotice_->setVisible(!notice.isEmpty());
     loneNotice_->setText(notice);

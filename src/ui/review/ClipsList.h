@@ -43,8 +43,6 @@ class ClipsList : public QWidget {
         std::function<void(const Uuid&)> inspect;
         std::function<void(const Uuid&)> gridToggle;
         std::function<void(const Uuid&, const std::vector<Uuid>& orderedIDs)> gridRange;
-        // The fresh-only switch off and the search text cleared.
-        std::function<void()> showAll;
     };
 
     // `notice` is the window's, so the last answer outlives a visit of the tab.

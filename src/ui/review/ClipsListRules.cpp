@@ -3,17 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "app/actions/ViewDownloadPlan.h"
 #include "platform/foundation/Text.h"
 
 namespace quillmark {
-
-std::vector<MotionCandidate> clipsToShow(const QuillmarkProject* project, const ReviewState& review) {
-    if (project == nullptr)
-        return {};
-    return filterMotions(project->motions, review.libraryQuery, review.showFreshOnly, project->people,
-                         project->frames);
-}
 
 std::optional<std::string> clipPosterPath(const QuillmarkProject* project, const MotionCandidate& motion) {
     if (project == nullptr || project->frames.empty())

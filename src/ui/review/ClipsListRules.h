@@ -1,8 +1,7 @@
 #pragma once
 
-// What the clips list works out from the model: the clips it shows, each
-// card's poster still, how many clips the filters hide, the empty-list text,
-// and the key and currency of the legacy clip notice. Pure.
+// What the clips list works out from the model: each card's poster still, how many clips the filters hide,
+// the empty-list text, and the key and currency of the legacy clip notice. Pure.
 
 #include <optional>
 #include <string>
@@ -12,10 +11,6 @@
 #include "model/QuillmarkProject.h"
 
 namespace quillmark {
-
-// The clips the search text and the fresh-only switch let through, fresh
-// first, then by start; empty without a project.
-std::vector<MotionCandidate> clipsToShow(const QuillmarkProject* project, const ReviewState& review);
 
 // The poster of a clip card: the thumbnail of the still nearest in time to
 // the clip's start (the first of equally near ones); none without stills.

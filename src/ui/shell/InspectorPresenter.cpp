@@ -10,14 +10,16 @@
 #include "app/SelectedProjectFollow.h"
 #include "app/master/MasterSession.h"
 #include "ui/player/MotionInspector.h"
-#include "ui/review/ClipsListRules.h"
 
 namespace quillmark {
 namespace {
 
 // The clips the inspector steps through: those the filters keep, by start.
 std::vector<Uuid> inspectableClipIDs(const AppState& state) {
-    std::vector<MotionCandidate> clips = clipsToShow(state.selectedProject(), state.review());
+    const QuillmarkProject* project = state.selectedProject();
+    if (project == nullptr)
+        return {};
+    std::vector<MotionCandidate> clips = state.visibleMotions(project->motions);
     std::stable_sort(clips.begin(), clips.end(),
                      [](const MotionCandidate& a, const MotionCandidate& b) { return a.start < b.start; });
     std::vector<Uuid> ids;
@@ -50,6 +52,7 @@ InspectorPresenter::InspectorPresenter(AppState& state, ClipPlaybackSession& pla
 
 void InspectorPresenter::inspectClip(const Uuid& id) {
     setInspectedMotion(id);
+    state_.setReviewFocusID(id);
 }
 
 void InspectorPresenter::closeClip() {

@@ -65,12 +65,15 @@ TEST_F(ClipsListTest, CardsAreMadeNearTheViewKeptByIdAndTheFocusIsScrolledTo) {
 TEST_F(ClipsListTest, FreshOnlyWithNoFreshClipOffersShowAll) {
     start(clipProject({clipAt(1, 2)}));
     AppStateTestAccess::review(*harness.model).showFreshOnly = true;
-    int showAll = 0;
-    auto list = makeList({.showAll = [&] { ++showAll; }});
+    AppStateTestAccess::review(*harness.model).libraryQuery = "bride";
+    auto list = makeList();
     EXPECT_EQ(list->emptyText()->text(), "No new clips in this pass.");
     EXPECT_TRUE(list->showAllButton()->isVisible());
     list->showAllButton()->click();
-    EXPECT_EQ(showAll, 1);
+    EXPECT_FALSE(harness.model->review().showFreshOnly);
+    EXPECT_TRUE(harness.model->review().libraryQuery.empty());
+    EXPECT_EQ(list->shownIDs().size(), 1u);
+    EXPECT_TRUE(list->headerBar()->isVisible()) << "the project has clips and stills";
 }
 
 TEST_F(ClipsListTest, ALegacyNoticeNeverShowsOnAnotherProjectsTab) {
