@@ -74,6 +74,11 @@ TEST_F(ClipCardTest, AClickPlaysASecondPausesStopBringsThePosterBack) {
     EXPECT_TRUE(card->stopButton()->isVisible());
     EXPECT_TRUE(card->volumeSlider()->isVisible());
 
+    // A shorter clip while it plays: it goes on, looping over the new length.
+    harness.model->setMotionRange(clip.id, std::nullopt, 1.5);
+    EXPECT_TRUE(session.controller().isPlaying());
+    EXPECT_DOUBLE_EQ(session.controller().endSeconds(), 2.0);
+
     clickPoster(*card);
     ASSERT_TRUE(test::runEventsUntil([&] { return !session.controller().isPlaying(); }));
     EXPECT_TRUE(card->isCurrent()) << "a pause keeps the clip and its picture";
