@@ -19,6 +19,10 @@ struct AppStateTestAccess {
     static SheetState& sheets(AppState& model) { return model.sheets_; }
     static ShareState& share(AppState& model) { return model.share().state_; }
     static ReviewState& review(AppState& model) { return model.review_; }
+    // The library switch as a start-up load sets it, announced.
+    static void setApplyingLibrary(AppState& model, bool applying) {
+        model.updateLibraryFile([&](LibraryFileState& state) { state.isApplyingLibrary = applying; });
+    }
     static PackJobState& packJob(AppState& model) { return model.packJob().state_; }
     static MasterAccessState& master(AppState& model) { return model.master().state_; }
     static MasterTasks& masterTasks(AppState& model) { return model.master().tasks_; }

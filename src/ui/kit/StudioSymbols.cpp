@@ -157,6 +157,14 @@ QPainterPath ringedPlay() {
     return path;
 }
 
+QPainterPath magnifier() {
+    QPainterPath path;
+    path.addEllipse(QPointF(6.8, 6.8), 4.3, 4.3);
+    path.moveTo(9.9, 9.9);
+    path.lineTo(14, 14);
+    return path;
+}
+
 const std::map<std::string, StudioSymbol, std::less<>>& table() {
     static const std::map<std::string, StudioSymbol, std::less<>> symbols{
         {"plus", {lines({{{8, 2}, {8, 14}}, {{2, 8}, {14, 8}}})}},
@@ -181,6 +189,7 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"play.circle", {ringedPlay()}},
         {"chevron.left", {polyline({{10.5, 2.5}, {5, 8}, {10.5, 13.5}})}},
         {"chevron.right", {polyline({{5.5, 2.5}, {11, 8}, {5.5, 13.5}})}},
+        {"magnifyingglass", {magnifier()}},
     };
     return symbols;
 }

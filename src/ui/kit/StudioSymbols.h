@@ -24,7 +24,8 @@ struct StudioSymbol {
 // The symbol under its name ("plus", "minus", "chevron.down", "checkmark",
 // "sun.max", "moon", "circle.fill", "circle", "xmark", "square.and.arrow.up",
 // "folder", "photo", "play.fill", "pause.fill", "stop.fill",
-// "speaker.slash.fill", "speaker.wave.1.fill", "speaker.wave.2.fill"); an
+// "speaker.slash.fill", "speaker.wave.1.fill", "speaker.wave.2.fill",
+// "magnifyingglass"); an
 // unknown name gives an empty path.
 const StudioSymbol& studioSymbol(std::string_view name);
 bool hasStudioSymbol(std::string_view name);

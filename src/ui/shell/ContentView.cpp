@@ -12,6 +12,9 @@
 #include "model/FileNames.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/review/ContentViewSections.h"
+#include "ui/review/ProjectSearchResults.h"
+#include "ui/review/ReviewBar.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewSheets.h"
@@ -33,18 +36,6 @@ class RoleFill : public QWidget {
 
   private:
     StudioRole role_;
-};
-
-// The strip over the tab content that holds the section control.
-class ReviewBar : public RoleFill {
-  public:
-    explicit ReviewBar(QWidget* parent) : RoleFill(StudioRole::canvas, parent) {}
-
-  protected:
-    void paintEvent(QPaintEvent* event) override {
-        RoleFill::paintEvent(event);
-        QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), StudioPalette::rule());
-    }
 };
 
 // Keeps the job card over the column, centred 18 pt under the toolbar, as
@@ -94,6 +85,11 @@ class CardOverlay : public QObject {
 } // namespace
 
 ContentView::ContentView(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    // Made first, so its reactions (back to the Desk for another project or
+    // master) have run before the column below is rebuilt for the same change.
+    review_ = new ReviewSelection(state_, this);
+    connect(review_, &ReviewSelection::tabChanged, this, &ContentView::followTab);
+    connect(review_, &ReviewSelection::stopClipPlayback, this, &ContentView::clipPlaybackStopRequested);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -145,6 +141,14 @@ SectionControl* ContentView::sectionControl() const {
     return sectionControl_;
 }
 
+ReviewBar* ContentView::reviewBar() const {
+    return reviewBar_;
+}
+
+ProjectSearchResults* ContentView::searchResults() const {
+    return searchResults_;
+}
+
 QWidget* ContentView::sectionContent() const {
     return sectionContent_;
 }
@@ -153,13 +157,34 @@ bool ContentView::isDropTargeted() const {
     return drops_->isTargeted();
 }
 
+ReviewSection ContentView::selection() const {
+    return review_->tab();
+}
+
 void ContentView::setSelection(ReviewSection section) {
-    if (section == selection_)
-        return;
-    selection_ = section;
-    if (sectionControl_)
-        sectionControl_->setSelection(section);
-    showSection();
+    review_->setTab(section);
+}
+
+std::vector<CandidateFrame> ContentView::inspectableStills() const {
+    return review_->inspectableStills();
+}
+
+std::vector<MotionCandidate> ContentView::inspectableClips() const {
+    return review_->inspectableClips();
+}
+
+void ContentView::openSearchHit(const ProjectSearchHit& hit) {
+    review_->openSearchHit(hit);
+}
+
+void ContentView::followTab(ReviewSection section) {
+    // A reset for another project or master arrives before the column
+    // follows that change; the rebuild then shows the tab.
+    if (column_ && columnKey(static_cast<long long>(state_.review().deskBindingToken)) == columnKey_) {
+        showSection();
+    } else {
+        followColumnKey();
+    }
     emit selectionChanged(section);
 }
 
@@ -173,13 +198,7 @@ void ContentView::followColumnKey() {
     const std::string key = columnKey(static_cast<long long>(state_.review().deskBindingToken));
     if (column_ && key == columnKey_)
         return;
-    // Another project or another master starts on the Desk; a new binding
-    // token alone keeps the tab.
-    const std::string master = columnKey(0);
-    if (master != masterKey_)
-        selection_ = ReviewSection::moments;
     columnKey_ = key;
-    masterKey_ = master;
     buildColumn();
 }
 
@@ -198,15 +217,15 @@ void ContentView::buildColumn() {
 
     const QuillmarkProject* project = state_.selectedProject();
     sectionControl_ = nullptr;
+    reviewBar_ = nullptr;
+    searchResults_ = nullptr;
     if (project != nullptr && project->sourceBookmark) {
-        auto* bar = new ReviewBar(column_);
-        auto* barRow = new QHBoxLayout(bar);
-        barRow->setContentsMargins(24, 10, 24, 10);
-        sectionControl_ = new SectionControl(selection_, project->preset, bar);
-        connect(sectionControl_, &SectionControl::sectionChosen, this, &ContentView::setSelection);
-        barRow->addWidget(sectionControl_, 1);
-        barRow->addStretch(0);
-        columnLayout_->addWidget(bar);
+        reviewBar_ = new ReviewBar(state_, *review_, column_);
+        sectionControl_ = reviewBar_->sectionControl();
+        columnLayout_->addWidget(reviewBar_);
+        searchResults_ = new ProjectSearchResults(
+            state_, [this](const ProjectSearchHit& hit) { openSearchHit(hit); }, column_);
+        columnLayout_->addWidget(searchResults_);
     }
     regionLayout_->addWidget(column_);
     showSection();
@@ -223,7 +242,7 @@ void ContentView::showSection() {
         sectionContent_->hide();
         sectionContent_->deleteLater();
     }
-    sectionContent_ = makeSectionContent(state_, selection_, column_);
+    sectionContent_ = makeSectionContent(state_, selection(), column_);
     columnLayout_->addWidget(sectionContent_, 1);
 }
 

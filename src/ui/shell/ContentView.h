@@ -1,20 +1,25 @@
 #pragma once
 
 // The main window's content: the project sidebar, a 1-pt rule and the main
-// column (toolbar, review bar with the section control, the selected tab's
-// content). The main column alone is built afresh, and only when its key
-// changes: the selected project, its master grant or the desk binding token.
-// Everything else follows the model in place. The window also takes dropped
+// column (toolbar, review bar and the search list under it, the selected
+// tab's content). The main column alone is built afresh, and only when its
+// key changes: the selected project, its master grant or the desk binding
+// token. Everything else follows the model in place. The review selection
+// (tab, focus, inspected items, grid picks) is the window's own and outlives
+// the column. The window also takes dropped
 // files, shows the drop highlight while a drag hovers over it, and presents
 // the sheets the model asks for. This is the shell's composition of the
 // window: the tabs' content comes from ui/review, which never reaches back
 // into the shell.
 
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
 
+#include "model/CandidateFrame.h"
+#include "model/MotionCandidate.h"
 #include "ui/review/ReviewSection.h"
 
 class QVBoxLayout;
@@ -27,6 +32,10 @@ class DropHighlight;
 class InspectorPresenter;
 class KeyMonitors;
 class DropTarget;
+class ProjectSearchResults;
+class ReviewBar;
+struct ProjectSearchHit;
+class ReviewSelection;
 class SectionControl;
 class SheetPresenter;
 
@@ -38,8 +47,13 @@ class ContentView : public QWidget {
 
     explicit ContentView(AppState& state, QWidget* parent = nullptr);
 
-    ReviewSection selection() const { return selection_; }
+    ReviewSection selection() const;
     void setSelection(ReviewSection section);
+    // The tab, focus, inspected items and grid selection of this window.
+    ReviewSelection& review() const { return *review_; }
+    // The lists the arrow keys and the inspectors step through.
+    std::vector<CandidateFrame> inspectableStills() const;
+    std::vector<MotionCandidate> inspectableClips() const;
 
     bool isDropTargeted() const;
     QWidget* sidebar() const { return sidebar_; }
@@ -49,6 +63,11 @@ class ContentView : public QWidget {
     // The section control of the review bar; none without a master.
     SectionControl* sectionControl() const;
     QWidget* sectionContent() const;
+    // The review bar and the search list under it; none without a master.
+    ReviewBar* reviewBar() const;
+    ProjectSearchResults* searchResults() const;
+    // A chosen search hit: its tab with the item focused.
+    void openSearchHit(const ProjectSearchHit& hit);
     DropHighlight* dropHighlight() const { return highlight_; }
     SheetPresenter& sheets() const { return *sheets_; }
     // The application's clip session and key monitors, which the clip views
@@ -60,6 +79,9 @@ class ContentView : public QWidget {
 
   signals:
     void selectionChanged(ReviewSection section);
+    // The shared clip playback should stop: the tab left Clips, or the
+    // review was reset.
+    void clipPlaybackStopRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,17 +93,19 @@ class ContentView : public QWidget {
     void buildColumn();
     void showSection();
     void followProject();
+    void followTab(ReviewSection section);
 
     AppState& state_;
-    ReviewSection selection_ = ReviewSection::moments;
+    ReviewSelection* review_ = nullptr;
     std::string columnKey_;
-    std::string masterKey_;
     QWidget* sidebar_ = nullptr;
     QWidget* mainRegion_ = nullptr;
     QVBoxLayout* regionLayout_ = nullptr;
     QPointer<QWidget> column_;
     QVBoxLayout* columnLayout_ = nullptr;
     QPointer<SectionControl> sectionControl_;
+    QPointer<ReviewBar> reviewBar_;
+    QPointer<ProjectSearchResults> searchResults_;
     QPointer<QWidget> sectionContent_;
     DropHighlight* highlight_ = nullptr;
     DropTarget* drops_ = nullptr;

@@ -98,11 +98,8 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     model_ = std::make_unique<AppState>(services);
     clipPlayback_ = std::make_unique<ClipPlaybackSession>();
     mainWindow_->setContent(*model_);
-    connect(mainWindow_->content(), &ContentView::selectionChanged, clipPlayback_.get(),
-            [session = clipPlayback_.get()](ReviewSection section) {
-                if (section != ReviewSection::motion)
-                    session->stop();
-            });
+    connect(mainWindow_->content(), &ContentView::clipPlaybackStopRequested, clipPlayback_.get(),
+            &ClipPlaybackSession::stop);
     settingsWindow_ = std::make_unique<SettingsWindowPlaceholder>();
     new QuillmarkWindowConfigurator(*model_, std::nullopt, SettingsWindowPlaceholder::smallestSize,
                                     settingsWindow_.get());

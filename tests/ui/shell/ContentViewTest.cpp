@@ -99,8 +99,8 @@ TEST_F(ContentViewTest, OnlyTheDeskBindingTokenOrAnotherMasterRebuildsTheMainCol
     emit model().reviewChanged();
     test::runPendingEvents();
     EXPECT_NE(view.mainColumn(), column);
-    EXPECT_EQ(view.selection(), ReviewSection::hero) << "the tab is the window's, not the column's";
-    EXPECT_TRUE(view.sectionControl()->segment(ReviewSection::hero)->isChecked());
+    EXPECT_EQ(view.selection(), ReviewSection::moments) << "a new master starts on the Desk";
+    EXPECT_TRUE(view.sectionControl()->segment(ReviewSection::moments)->isChecked());
 }
 
 TEST_F(ContentViewTest, TheDropHighlightShowsWhileFilesAreDraggedOverEitherRegion) {
