@@ -74,6 +74,9 @@ class MotionClipCard : public QWidget {
     bool isCurrent() const;
     // The play action of the card click, "Play"/"Pause" and the transport bar.
     void togglePlayback();
+    // The grid's actions, for a canvas that takes the card's clicks.
+    std::function<void()> gridToggleAction() const { return actions_.gridToggle; }
+    std::function<void()> gridRangeAction() const { return actions_.gridRange; }
 
     const std::optional<QImage>& poster() const { return poster_; }
     const std::optional<std::string>& posterPath() const { return posterPath_; }

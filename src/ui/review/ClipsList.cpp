@@ -95,6 +95,8 @@ ClipsList::ClipsList(AppState& state, ClipPlaybackSession& playback, LegacyClipN
     scroll_->viewport()->installEventFilter(this);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ClipsList::buildNearViewport);
     layout->addWidget(scroll_, 1);
+    if (actions_.marquee)
+        canvas_ = new MarqueeCanvas(*canvas, *actions_.marquee);
 
     emptyBox_ = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(emptyBox_);
@@ -272,6 +274,14 @@ void ClipsList::buildNearViewport() {
         slot->setMinimumHeight(0);
         card->show();
         cards_.emplace(id, card);
+        if (canvas_ != nullptr) {
+            GridCardActions gridActions;
+            gridActions.onToggle = card->gridToggleAction();
+            gridActions.onRange = card->gridRangeAction();
+            // A plain click plays or pauses in place rather than inspecting.
+            gridActions.onPrimaryTap = [card] { card->togglePlayback(); };
+            canvas_->addCard(*card, id, std::move(gridActions));
+        }
     }
     (void)project;
     applyCardMarks();
@@ -279,8 +289,9 @@ void ClipsList::buildNearViewport() {
 
 void ClipsList::applyCardMarks() {
     const std::optional<Uuid>& focus = state_.review().reviewFocusID;
+    const std::set<Uuid> selected = actions_.marquee ? actions_.marquee->selected() : gridSelection_;
     for (auto& [id, card] : cards_) {
-        card->setGridSelected(gridSelection_.count(id) != 0);
+        card->setGridSelected(selected.count(id) != 0);
         card->setFocused(focus == id);
     }
 }

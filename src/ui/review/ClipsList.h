@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/tasks/TaskHandle.h"
 #include "platform/foundation/Uuid.h"
 #include "ui/review/ClipsListRules.h"
+#include "ui/review/MarqueeCanvas.h"
 #include "ui/review/PhonePreview.h"
 
 class QScrollArea;
@@ -43,6 +45,9 @@ class ClipsList : public QWidget {
         std::function<void(const Uuid&)> inspect;
         std::function<void(const Uuid&)> gridToggle;
         std::function<void(const Uuid&, const std::vector<Uuid>& orderedIDs)> gridRange;
+        // The window's grid selection: when given, the column is a marquee
+        // canvas over it, which takes the cards' clicks and drags.
+        std::optional<MarqueeBinding> marquee;
     };
 
     // `notice` is the window's, so the last answer outlives a visit of the tab.
@@ -62,6 +67,7 @@ class ClipsList : public QWidget {
     StudioText* emptyText() const { return emptyText_; }
     StudioGhostButton* showAllButton() const { return showAll_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    MarqueeCanvas* marqueeCanvas() const { return canvas_; }
     QWidget* headerBar() const { return header_; }
 
   signals:
@@ -97,6 +103,7 @@ class ClipsList : public QWidget {
     StudioText* headerNotice_ = nullptr;
     StudioText* loneNotice_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    MarqueeCanvas* canvas_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QWidget* emptyBox_ = nullptr;
     StudioText* emptyText_ = nullptr;

@@ -265,7 +265,7 @@ void ContentView::attachPlayback(ClipPlaybackSession& playback, KeyMonitors& key
     if (inspectors_ != nullptr)
         return;
     playback_ = &playback;
-    inspectors_ = new InspectorPresenter(state_, playback, keys, this);
+    inspectors_ = new InspectorPresenter(state_, *review_, playback, keys, this);
 }
 
 } // namespace quillmark

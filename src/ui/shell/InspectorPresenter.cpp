@@ -10,40 +10,15 @@
 #include "app/SelectedProjectFollow.h"
 #include "app/master/MasterSession.h"
 #include "ui/player/MotionInspector.h"
+#include "ui/review/ReviewOrders.h"
+#include "ui/review/ReviewSelection.h"
 
 namespace quillmark {
-namespace {
 
-// The clips the inspector steps through: those the filters keep, by start.
-std::vector<Uuid> inspectableClipIDs(const AppState& state) {
-    const QuillmarkProject* project = state.selectedProject();
-    if (project == nullptr)
-        return {};
-    std::vector<MotionCandidate> clips = state.visibleMotions(project->motions);
-    std::stable_sort(clips.begin(), clips.end(),
-                     [](const MotionCandidate& a, const MotionCandidate& b) { return a.start < b.start; });
-    std::vector<Uuid> ids;
-    for (const MotionCandidate& clip : clips)
-        ids.push_back(clip.id);
-    return ids;
-}
-
-// The ids just before and after `id` in `ids`; none at the ends or when the
-// id is not in the list (no wrap-around).
-std::pair<std::optional<Uuid>, std::optional<Uuid>> neighbours(const Uuid& id, const std::vector<Uuid>& ids) {
-    const auto found = std::find(ids.begin(), ids.end(), id);
-    if (found == ids.end())
-        return {};
-    std::optional<Uuid> previous = found == ids.begin() ? std::nullopt : std::optional<Uuid>(*(found - 1));
-    std::optional<Uuid> next = found + 1 == ids.end() ? std::nullopt : std::optional<Uuid>(*(found + 1));
-    return {previous, next};
-}
-
-} // namespace
-
-InspectorPresenter::InspectorPresenter(AppState& state, ClipPlaybackSession& playback, KeyMonitors& keys,
-                                       QWidget* window)
-    : QObject(window), state_(state), playback_(playback), keys_(keys), window_(window) {
+InspectorPresenter::InspectorPresenter(AppState& state, ReviewSelection& review,
+                                       ClipPlaybackSession& playback, KeyMonitors& keys, QWidget* window)
+    : QObject(window), state_(state), review_(review), playback_(playback), keys_(keys), window_(window) {
+    connect(&review_, &ReviewSelection::inspectorsChanged, this, &InspectorPresenter::follow);
     followSelectedProject(state_, this, [this] { follow(); });
     connect(&state_, &AppState::selectionChanged, this, &InspectorPresenter::follow);
     connect(&state_, &AppState::reviewChanged, this, &InspectorPresenter::follow);
@@ -51,36 +26,29 @@ InspectorPresenter::InspectorPresenter(AppState& state, ClipPlaybackSession& pla
 }
 
 void InspectorPresenter::inspectClip(const Uuid& id) {
-    setInspectedMotion(id);
+    review_.setInspectedMotionID(id);
     state_.setReviewFocusID(id);
 }
 
 void InspectorPresenter::closeClip() {
-    setInspectedMotion(std::nullopt);
-}
-
-void InspectorPresenter::setInspectedMotion(std::optional<Uuid> id) {
-    if (inspectedMotionID_ == id)
-        return;
-    inspectedMotionID_ = std::move(id);
-    follow();
-    emit inspectedMotionChanged();
+    review_.setInspectedMotionID(std::nullopt);
 }
 
 void InspectorPresenter::step(int direction) {
-    if (!inspectedMotionID_)
+    const std::optional<Uuid>& inspected = review_.inspectedMotionID();
+    if (!inspected)
         return;
-    const auto [previous, next] = neighbours(*inspectedMotionID_, inspectableClipIDs(state_));
-    const std::optional<Uuid>& target = direction < 0 ? previous : next;
+    const Neighbours neighbours = neighbourIDs(*inspected, review_.inspectableClips());
+    const std::optional<Uuid>& target = direction < 0 ? neighbours.previous : neighbours.next;
     if (target)
-        setInspectedMotion(*target);
+        review_.setInspectedMotionID(*target);
 }
 
 void InspectorPresenter::follow() {
-    const std::vector<Uuid> ids = inspectableClipIDs(state_);
+    const std::optional<Uuid> inspected = review_.inspectedMotionID();
+    const std::vector<Uuid> ids = quillmark::ids(review_.inspectableClips());
     const bool readable = state_.master().state().resolvedPreviewURL.has_value();
-    const bool listed =
-        inspectedMotionID_ && std::find(ids.begin(), ids.end(), *inspectedMotionID_) != ids.end();
+    const bool listed = inspected && std::find(ids.begin(), ids.end(), *inspected) != ids.end();
     // Without the clip or a readable master the sheet has nothing to show.
     if (!listed || !readable) {
         if (clipSheet_) {
@@ -92,12 +60,13 @@ void InspectorPresenter::follow() {
         }
         return;
     }
-    const auto [previous, next] = neighbours(*inspectedMotionID_, ids);
+    const Neighbours steps = neighbourIDs(*inspected, ids);
+    const bool previous = steps.previous.has_value();
+    const bool next = steps.next.has_value();
     if (clipInspector_) {
-        if (clipInspector_->motionID() != *inspectedMotionID_ ||
-            clipInspector_->canGoPrevious() != previous.has_value() ||
-            clipInspector_->canGoNext() != next.has_value())
-            clipInspector_->setMotion(*inspectedMotionID_, previous.has_value(), next.has_value());
+        if (clipInspector_->motionID() != *inspected || clipInspector_->canGoPrevious() != previous ||
+            clipInspector_->canGoNext() != next)
+            clipInspector_->setMotion(*inspected, previous, next);
         return;
     }
     auto* sheet = new QDialog(window_->window());
@@ -110,13 +79,13 @@ void InspectorPresenter::follow() {
     actions.close = [this] { closeClip(); };
     actions.previous = [this] { step(-1); };
     actions.next = [this] { step(+1); };
-    const Uuid id = *inspectedMotionID_;
+    const Uuid id = *inspected;
     actions.toggleKeep = [this] {
         if (clipInspector_)
             state_.toggleMotion(clipInspector_->motionID());
     };
     auto* inspector = new MotionInspector(state_, playback_, keys_, id, std::move(actions), sheet);
-    inspector->setMotion(id, previous.has_value(), next.has_value());
+    inspector->setMotion(id, previous, next);
     layout->addWidget(inspector);
     clipSheet_ = sheet;
     clipInspector_ = inspector;
@@ -126,7 +95,7 @@ void InspectorPresenter::follow() {
             clipSheet_.clear();
             clipInspector_.clear();
             sheet->deleteLater();
-            setInspectedMotion(std::nullopt);
+            closeClip();
         }
     });
     sheet->open();

@@ -11,6 +11,7 @@
 #include "support/EventLoop.h"
 #include "support/KeyPresses.h"
 #include "ui/kit/StudioGhostButton.h"
+#include "ui/kit/StudioPlainStyle.h"
 #include "ui/kit/StudioSlider.h"
 #include "ui/kit/StudioText.h"
 #include "ui/player/ClipLyricOverlay.h"
@@ -19,6 +20,7 @@
 #include "ui/player/MotionClipCard.h"
 #include "ui/player/MotionInspector.h"
 #include "ui/player/PlayerLayerView.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/KeyMonitor.h"
 
@@ -176,7 +178,8 @@ TEST_F(ClipCardTest, CardAndInspectorShowOnePlayerAndClosingTheInspectorLeavesTh
     QWidget window;
     window.resize(400, 300);
     window.show();
-    InspectorPresenter presenter(*harness.model, session, keys, &window);
+    ReviewSelection review(*harness.model);
+    InspectorPresenter presenter(*harness.model, review, session, keys, &window);
 
     clickPoster(*card);
     ASSERT_TRUE(test::runEventsUntil([&] { return !card->playerView()->currentFrame().isNull(); },
@@ -196,6 +199,16 @@ TEST_F(ClipCardTest, CardAndInspectorShowOnePlayerAndClosingTheInspectorLeavesTh
     QSignalSpy inspectorFrames(inspector->playerView(), &PlayerLayerView::frameShown);
     ASSERT_TRUE(test::runEventsUntil([&] { return inspectorFrames.count() > 0; }, std::chrono::seconds(20)));
     EXPECT_EQ(inspector->playerView()->currentFrame(), card->playerView()->currentFrame());
+
+    // A step shows the next clip, whose stage waits for a play of its own.
+    inspector->nextButton()->click();
+    EXPECT_EQ(review.inspectedMotionID(), second.id);
+    EXPECT_EQ(presenter.clipInspector(), inspector) << "the sheet stays and shows the next clip";
+    EXPECT_EQ(inspector->motionID(), second.id);
+    EXPECT_TRUE(inspector->canGoPrevious());
+    EXPECT_FALSE(inspector->canGoNext());
+    EXPECT_FALSE(inspector->isCurrent());
+    EXPECT_EQ(session.motionID(), first.id) << "stepping neither starts nor stops playback";
 
     presenter.closeClip();
     test::runPendingEvents();

@@ -6,6 +6,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include "support/EventLoop.h"
 #include "ui/kit/StudioGhostButton.h"
@@ -13,6 +14,7 @@
 #include "ui/player/ClipViewsFixture.h"
 #include "ui/player/MotionClipCard.h"
 #include "ui/review/ClipsList.h"
+#include "ui/review/ReviewSelection.h"
 
 namespace quillmark {
 namespace {
@@ -60,6 +62,32 @@ TEST_F(ClipsListTest, CardsAreMadeNearTheViewKeptByIdAndTheFocusIsScrolledTo) {
 
     list->card(last)->viewLargerButton()->click();
     EXPECT_EQ(inspected, std::vector<Uuid>{last});
+}
+
+TEST_F(ClipsListTest, OnTheWindowsMarqueeCtrlAndShiftSelectAndAPlainClickPlays) {
+    const std::vector<MotionCandidate> clips = {clipAt(1, 2), clipAt(6, 2), clipAt(11, 2)};
+    start(clipProject(clips), temp.home() / "master.mp4");
+    ReviewSelection review(*harness.model);
+    auto list = makeList(
+        {.gridToggle = [&](const Uuid& id) { review.toggleGridSelection(id); },
+         .gridRange = [&](const Uuid& id,
+                          const std::vector<Uuid>& ordered) { review.extendGridSelection(id, ordered); },
+         .marquee = bindMarquee(review)});
+    QObject::connect(&review, &ReviewSelection::gridSelectionChanged, list.get(),
+                     [&] { list->setGridSelection(review.gridSelection()); });
+    ASSERT_TRUE(test::runEventsUntil([&] { return list->card(clips[2].id) != nullptr; }));
+    auto clickCard = [&](const Uuid& id, Qt::KeyboardModifiers modifiers) {
+        MotionClipCard* card = list->card(id);
+        QTest::mouseClick(card, Qt::LeftButton, modifiers, card->posterView()->geometry().center());
+    };
+    clickCard(clips[0].id, Qt::ControlModifier);
+    clickCard(clips[2].id, Qt::ShiftModifier);
+    EXPECT_EQ(review.gridSelection(), (std::set<Uuid>{clips[0].id, clips[1].id, clips[2].id}))
+        << "Shift follows the list's order from the anchor";
+    EXPECT_TRUE(list->card(clips[1].id)->isGridSelected());
+    EXPECT_FALSE(session.motionID().has_value()) << "selecting never plays";
+    clickCard(clips[1].id, Qt::NoModifier);
+    EXPECT_EQ(session.motionID(), clips[1].id);
 }
 
 TEST_F(ClipsListTest, FreshOnlyWithNoFreshClipOffersShowAll) {
