@@ -145,6 +145,17 @@ QPainterPath quotedText() {
     return path;
 }
 
+// A ring with a small play triangle inside (a stroked outline, so the
+// triangle is drawn as its edge too).
+QPainterPath ringedPlay() {
+    QPainterPath path = ring();
+    path.moveTo(6.5, 5);
+    path.lineTo(11, 8);
+    path.lineTo(6.5, 11);
+    path.closeSubpath();
+    return path;
+}
+
 QPainterPath magnifier() {
     QPainterPath path;
     path.addEllipse(QPointF(6.8, 6.8), 4.3, 4.3);
@@ -238,6 +249,7 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"speaker.wave.1.fill", {speaker(1, false), SymbolStroke::fill}},
         {"speaker.wave.2.fill", {speaker(2, false), SymbolStroke::fill}},
         {"text.quote", {quotedText()}},
+        {"play.circle", {ringedPlay()}},
         {"magnifyingglass", {magnifier()}},
         {"checkmark.circle.fill", {checkmarkCircle(), SymbolStroke::fill}},
         {"chevron.left", {polyline({{10.5, 3}, {5.5, 8}, {10.5, 13}})}},

@@ -82,6 +82,8 @@ class KeepTick : public StudioPlainButton {
 
 QLabel* growingLabel(double points, QFont::Weight weight, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
+    // Lyrics and recipe lines are the project's own text, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(studioFont(points, weight));
     QPalette palette = label->palette();

@@ -82,6 +82,7 @@ SocialVersionEditor::SocialVersionEditor(AppState& state, SocialViewActions acti
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     summary_ = new QLabel;
+    summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     QFont serif = studioFont(18, QFont::Medium);
     serif.setFamilies(

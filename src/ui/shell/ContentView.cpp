@@ -20,6 +20,7 @@
 #include "ui/shell/ContentViewSheets.h"
 #include "ui/shell/DeskView.h"
 #include "ui/shell/DropTarget.h"
+#include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/ShellParts.h"
 
@@ -264,6 +265,13 @@ void ContentView::paintEvent(QPaintEvent*) {
 void ContentView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     highlight_->setGeometry(rect());
+}
+
+void ContentView::attachPlayback(ClipPlaybackSession& playback, KeyMonitors& keys) {
+    if (inspectors_ != nullptr)
+        return;
+    playback_ = &playback;
+    inspectors_ = new InspectorPresenter(state_, *review_, playback, keys, this);
 }
 
 } // namespace quillmark

@@ -28,7 +28,10 @@ class QVBoxLayout;
 namespace quillmark {
 
 class AppState;
+class ClipPlaybackSession;
 class DropHighlight;
+class InspectorPresenter;
+class KeyMonitors;
 class DropTarget;
 class ProjectSearchResults;
 class ReviewBar;
@@ -70,6 +73,12 @@ class ContentView : public QWidget {
     void openSearchHit(const ProjectSearchHit& hit);
     DropHighlight* dropHighlight() const { return highlight_; }
     SheetPresenter& sheets() const { return *sheets_; }
+    // The application's clip session and key monitors, which the clip views
+    // and the inspectors use; the inspectors are presented from then on.
+    void attachPlayback(ClipPlaybackSession& playback, KeyMonitors& keys);
+    // None until attachPlayback.
+    InspectorPresenter* inspectors() const { return inspectors_; }
+    ClipPlaybackSession* clipPlayback() const { return playback_; }
 
   signals:
     void selectionChanged(ReviewSection section);
@@ -105,6 +114,8 @@ class ContentView : public QWidget {
     DropHighlight* highlight_ = nullptr;
     DropTarget* drops_ = nullptr;
     SheetPresenter* sheets_ = nullptr;
+    InspectorPresenter* inspectors_ = nullptr;
+    ClipPlaybackSession* playback_ = nullptr;
 };
 
 } // namespace quillmark

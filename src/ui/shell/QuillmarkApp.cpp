@@ -130,6 +130,7 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
         window->activateWindow();
     };
 
+    mainWindow_->content()->attachPlayback(*clipPlayback_, *keyMonitors_);
 
     settingsAction_ =
         shortcutAction(QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), this);

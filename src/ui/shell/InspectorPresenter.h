@@ -1,0 +1,59 @@
+#pragma once
+
+// Presents the window's item inspectors as window-modal sheets opened with
+// open(): for now the clip inspector, while the window's review selection
+// inspects a clip. Its previous and next walk the clips the filters keep, by
+// start; its close, a dismissal and Escape end the inspection. Closing never
+// stops the clip that plays: it goes on in the grid's card.
+
+#include <optional>
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+#include "platform/foundation/Uuid.h"
+#include "ui/player/MotionInspector.h"
+
+class QWidget;
+
+namespace quillmark {
+
+class AppState;
+class ClipPlaybackSession;
+class KeyMonitors;
+class ReviewSelection;
+
+class InspectorPresenter : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr int clipSheetWidth = 960;
+    static constexpr int clipSheetHeight = 720;
+
+    // `window` is the widget whose window the sheets belong to.
+    InspectorPresenter(AppState& state, ReviewSelection& review, ClipPlaybackSession& playback,
+                       KeyMonitors& keys, QWidget* window);
+
+    // A card's "View larger": the clip is inspected, then focused.
+    void inspectClip(const Uuid& id);
+    // Ends the clip inspection; the sheet closes.
+    void closeClip();
+
+    QDialog* clipSheet() const { return clipSheet_; }
+    MotionInspector* clipInspector() const { return clipInspector_; }
+
+  private:
+    void follow();
+    void step(int direction);
+
+    AppState& state_;
+    ReviewSelection& review_;
+    ClipPlaybackSession& playback_;
+    KeyMonitors& keys_;
+    QWidget* window_;
+    QPointer<QDialog> clipSheet_;
+    QPointer<MotionInspector> clipInspector_;
+};
+
+} // namespace quillmark
