@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "log/StudioLog.h"
+#include "platform/media/MediaError.h"
 
 namespace quillmark {
 
@@ -17,6 +18,14 @@ std::optional<bool> hasAudibleTrack(const media::AssetInfo& asset) {
 std::optional<bool> probeAudibleTrack(const std::filesystem::path& file, std::stop_token stop) {
     try {
         return hasAudibleTrack(media::probeAsset(file, stop));
+    } catch (const media::MediaError& error) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        StudioLog::record("audio", file, error);
+        // A file that cannot be opened at all cannot be played either.
+        if (error.meansCannotOpen())
+            throw;
+        return std::nullopt;
     } catch (const std::exception& error) {
         // Tracks that cannot be read keep the file audible; why they could
         // not goes to the failure log, unless the probe was only stopped.

@@ -16,7 +16,8 @@ namespace quillmark {
 std::optional<bool> hasAudibleTrack(const media::AssetInfo& asset);
 
 // Reads the file's tracks (on a worker: it opens the file); unknown when the
-// media stack cannot read them or `stop` ends the read.
+// media stack cannot read them or `stop` ends the read. Throws the media
+// stack's error when the file cannot be opened at all.
 std::optional<bool> probeAudibleTrack(const std::filesystem::path& file, std::stop_token stop);
 
 } // namespace quillmark

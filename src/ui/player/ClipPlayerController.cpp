@@ -246,7 +246,25 @@ void ClipPlayerController::startAudioProbe(const std::filesystem::path& url) {
     const std::int64_t generation = ++audioProbeGeneration_;
     worker_->submit(
         [this, url, generation, probe = probe_](std::stop_token stop) {
-            const std::optional<bool> answer = probe(url, stop);
+            std::optional<bool> answer;
+            try {
+                answer = probe(url, stop);
+            } catch (const std::exception& error) {
+                if (stop.stop_requested())
+                    return;
+                // The file cannot be opened at all. The player does not
+                // always say so itself (a file cut short can leave it
+                // loading for good), so the probe's finding stands for it.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, generation, text = std::string(error.what())] {
+                        if (generation != audioProbeGeneration_ || cannotPreview_ || durationSeconds_ > 0)
+                            return;
+                        handleItemStatus({MediaItemStatus::Kind::failed, 0, MediaFailure{true, text}});
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
             if (stop.stop_requested())
                 return;
             // Queued to the main thread; a controller that goes first joins

@@ -44,7 +44,8 @@ class ClipPlayerController : public QObject {
     // How often the playhead is read and the loop is checked.
     static constexpr int tickMilliseconds = 250;
 
-    // Whether a file has an audible track (run on a worker).
+    // Whether a file has an audible track (run on a worker); throws when the
+    // file cannot be opened at all, which then counts as the item's failure.
     using AudioProbe = std::function<std::optional<bool>(const std::filesystem::path&, std::stop_token)>;
     // The sentence for a file the player cannot open (run on a worker: it reads the file).
     using FailureWording = std::function<std::string(const std::filesystem::path&)>;

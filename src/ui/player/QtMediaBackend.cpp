@@ -77,6 +77,10 @@ QtMediaBackend::QtMediaBackend(QObject* parent)
         case QMediaPlayer::BufferedMedia:
             if (!ready_ && !failed_) {
                 ready_ = true;
+                // A stopped player shows nothing; pausing it decodes the
+                // first picture, so a loaded file shows where it stands.
+                if (player_->playbackState() == QMediaPlayer::StoppedState)
+                    player_->pause();
                 reportReady();
             }
             return;

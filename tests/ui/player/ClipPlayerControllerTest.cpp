@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,23 @@ TEST_F(ClipPlayerControllerTest, OnlyTheProbeOfTheCurrentFileSetsItsSound) {
     controller->load(masterFile, 0, 2);
     controller->applyAudioProbe(true, controller->audioProbeGeneration());
     EXPECT_EQ(controller->transportAudio().hasAudibleTrack, false) << "nor without the master gain";
+}
+
+TEST_F(ClipPlayerControllerTest, AFileTheProbeCannotOpenCannotBePreviewedEvenWhileThePlayerStillLoads) {
+    sentences->set(masterFile, "This master cannot be opened.");
+    auto backend = std::make_unique<test::FakeMediaBackend>();
+    ClipPlayerController controller(
+        std::move(backend),
+        [](const std::filesystem::path&, std::stop_token) -> std::optional<bool> {
+            throw std::runtime_error("moov atom not found");
+        },
+        [sentences = sentences](const std::filesystem::path& file) { return sentences->answer(file, {}); });
+
+    // The player never answers, as a file cut short can leave it.
+    controller.load(masterFile, true, QSize(960, 540));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !controller.failureMessage().empty(); }));
+    EXPECT_TRUE(controller.cannotPreview());
+    EXPECT_EQ(controller.failureMessage(), "This master cannot be opened.");
 }
 
 TEST_F(ClipPlayerControllerTest, AFailureSentenceOfAReplacedLoadIsDropped) {

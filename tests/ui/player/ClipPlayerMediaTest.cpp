@@ -69,6 +69,19 @@ TEST_F(ClipPlayerMediaTest, AMasterWithSoundLoadsPlaysAndShowsItsPicture) {
     EXPECT_FALSE(controller.cannotPreview());
 }
 
+TEST_F(ClipPlayerMediaTest, ALoadedMasterShowsItsFirstPictureBeforeItPlays) {
+    const auto master = makeClip(temp.home(), "still.mp4", true);
+    ClipPlayerController controller;
+    PlayerLayerView view(controller, false, true);
+    view.resize(320, 180);
+    view.show();
+    controller.load(master, true, QSize(960, 540));
+    ASSERT_TRUE(test::runEventsUntil([&] { return !view.currentFrame().isNull(); }))
+        << "a paused player should show where it stands, not an empty well";
+    EXPECT_FALSE(controller.isPlaying());
+    EXPECT_NEAR(controller.currentSeconds(), 0.0, 0.05);
+}
+
 TEST_F(ClipPlayerMediaTest, AMasterWithoutSoundIsKnownSilent) {
     const auto master = makeClip(temp.home(), "silent.mp4", false);
     ClipPlayerController controller;
