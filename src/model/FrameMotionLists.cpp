@@ -8,17 +8,15 @@
 
 namespace quillmark {
 
-namespace {
-
-// Earlier first; a time that is not a number sorts last, so the ordering
-// stays a strict weak order whatever the analysis hands in.
-bool earlier(double a, double b) {
+bool earlierTime(double a, double b) {
     if (std::isnan(a))
         return false;
     if (std::isnan(b))
         return true;
     return a < b;
 }
+
+namespace {
 
 bool framesClash(const CandidateFrame& a, const CandidateFrame& b) {
     return std::abs(a.timestamp - b.timestamp) < frameClashSeconds;
@@ -39,7 +37,7 @@ void sortMotions(std::vector<MotionCandidate>& motions) {
     std::stable_sort(motions.begin(), motions.end(), [](const MotionCandidate& a, const MotionCandidate& b) {
         if (a.isFresh != b.isFresh)
             return a.isFresh;
-        return earlier(a.start, b.start);
+        return earlierTime(a.start, b.start);
     });
 }
 
@@ -57,7 +55,7 @@ template <class Record> Record withPerson(const Record& record, const std::optio
 
 std::vector<CandidateFrame> sortedByTime(std::vector<CandidateFrame> frames) {
     std::stable_sort(frames.begin(), frames.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
-        return earlier(a.timestamp, b.timestamp);
+        return earlierTime(a.timestamp, b.timestamp);
     });
     return frames;
 }
@@ -75,7 +73,7 @@ void sortFrames(std::vector<CandidateFrame>& frames) {
     std::stable_sort(frames.begin(), frames.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
         if (a.isFresh != b.isFresh)
             return a.isFresh;
-        return earlier(a.timestamp, b.timestamp);
+        return earlierTime(a.timestamp, b.timestamp);
     });
 }
 
@@ -280,7 +278,7 @@ std::vector<MotionCandidate> motionsForExport(const QuillmarkProject& project) {
         chosen = project.motions;
     }
     std::stable_sort(chosen.begin(), chosen.end(), [](const MotionCandidate& a, const MotionCandidate& b) {
-        return earlier(a.start, b.start);
+        return earlierTime(a.start, b.start);
     });
     return chosen;
 }

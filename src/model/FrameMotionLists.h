@@ -24,6 +24,10 @@ inline constexpr double frameClashSeconds = 0.2;
 // Two motion clips whose starts are closer than this (strictly) overlap too much.
 inline constexpr double motionClashSeconds = 0.75;
 
+// Earlier first; a time that is not a number sorts last, so an order built
+// on it stays a strict weak order whatever a damaged record holds.
+bool earlierTime(double a, double b);
+
 // Fresh stills first, then by time, earliest first; stable.
 void sortFrames(std::vector<CandidateFrame>& frames);
 

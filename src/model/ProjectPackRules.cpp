@@ -2,9 +2,7 @@
 
 namespace quillmark {
 
-namespace {
-
-const std::string& customName(const QuillmarkProject& project, PackFolder folder) {
+const std::string& projectFolderName(const QuillmarkProject& project, PackFolder folder) {
     switch (folder) {
     case PackFolder::heroes:
         return project.heroFolder;
@@ -26,10 +24,8 @@ const std::string& customName(const QuillmarkProject& project, PackFolder folder
     return project.heroFolder;
 }
 
-} // namespace
-
 std::string folderName(const QuillmarkProject& project, PackFolder folder, const LibraryLocations& defaults) {
-    if (const std::string& own = customName(project, folder); !own.empty())
+    if (const std::string& own = projectFolderName(project, folder); !own.empty())
         return own;
     if (project.preset == PackPreset::wedding) {
         switch (folder) {

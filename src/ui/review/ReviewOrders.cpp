@@ -3,22 +3,9 @@
 #include <cmath>
 
 #include "app/AppState.h"
+#include "model/FrameMotionLists.h"
 
 namespace quillmark {
-namespace {
-
-// A strict order on times in which a time that is not a number sorts after
-// every number, so a damaged record cannot break the sort.
-bool earlier(double a, double b) {
-    if (std::isnan(a))
-        return false;
-    if (std::isnan(b))
-        return true;
-    return a < b;
-}
-
-} // namespace
-
 void sortStillsForHeroTab(std::vector<CandidateFrame>& frames) {
     std::stable_sort(frames.begin(), frames.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
         if (a.isHero != b.isHero)
@@ -28,19 +15,19 @@ void sortStillsForHeroTab(std::vector<CandidateFrame>& frames) {
         const double scoreB = b.scores.overall();
         if (scoreA != scoreB)
             return scoreA > scoreB;
-        return earlier(a.timestamp, b.timestamp);
+        return earlierTime(a.timestamp, b.timestamp);
     });
 }
 
 void sortByTime(std::vector<CandidateFrame>& frames) {
     std::stable_sort(frames.begin(), frames.end(), [](const CandidateFrame& a, const CandidateFrame& b) {
-        return earlier(a.timestamp, b.timestamp);
+        return earlierTime(a.timestamp, b.timestamp);
     });
 }
 
 void sortByTime(std::vector<MotionCandidate>& motions) {
     std::stable_sort(motions.begin(), motions.end(), [](const MotionCandidate& a, const MotionCandidate& b) {
-        return earlier(a.start, b.start);
+        return earlierTime(a.start, b.start);
     });
 }
 

@@ -109,28 +109,6 @@ std::string_view packFolderLabel(PackFolder folder) {
     return "";
 }
 
-const std::string& projectFolderName(const QuillmarkProject& project, PackFolder folder) {
-    switch (folder) {
-    case PackFolder::heroes:
-        return project.heroFolder;
-    case PackFolder::stills:
-        return project.stillsFolder;
-    case PackFolder::clips:
-        return project.clipsFolder;
-    case PackFolder::delivery:
-        return project.deliveryFolder;
-    case PackFolder::verticals:
-        return project.verticalsFolder;
-    case PackFolder::stems:
-        return project.stemsFolder;
-    case PackFolder::proofs:
-        return project.proofsFolder;
-    case PackFolder::print:
-        break;
-    }
-    return project.printFolder;
-}
-
 std::optional<std::string> creativeModelChannelNote(std::string_view modelName, std::string_view channel) {
     if (channel == "appstore")
         return std::string(

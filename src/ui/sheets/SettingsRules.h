@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/PackFolder.h"
+#include "model/ProjectPackRules.h"
 
 namespace quillmark {
 
@@ -49,8 +50,6 @@ std::string projectCacheLine(const QuillmarkProject& project);
 
 // The row label of a pack folder ("Heroes", …).
 std::string_view packFolderLabel(PackFolder folder);
-// The project's own name for a pack folder; empty when it uses the default.
-const std::string& projectFolderName(const QuillmarkProject& project, PackFolder folder);
 
 // The line under the local model's notes: the edition's refusal, the
 // chosen model's use, or none.

@@ -1,5 +1,5 @@
 // The key store on a real keyring. These tests run under the CTest entry
-// "keyring_suite" (tests/stills/rescue/keyring-suite.sh), which starts a private
+// "keyring_suite" (tests/support/keyring-suite.sh), which starts a private
 // D-Bus session with an unlocked gnome-keyring, or no session bus at all, and
 // names the case in QM_KEYRING_SUITE; anywhere else they are skipped.
 

@@ -1,5 +1,5 @@
 // The key row on the desktop keyring. These tests run under the CTest entry
-// "keyring_row_suite" (tests/ui/sheets/keyring-row-suite.sh): once in a
+// "keyring_row_suite" (tests/support/keyring-suite.sh): once in a
 // private D-Bus session with an unlocked gnome-keyring, once with no session
 // bus; QM_KEYRING_SUITE names the case, and anywhere else they are skipped.
 

@@ -1,11 +1,13 @@
 #!/bin/sh
-# The key row's real-keyring tests: once in a private D-Bus session whose
-# gnome-keyring Secret Service is unlocked with a throw-away password, once
-# with no session bus at all. Each run has its own temporary home; the
+# A suite of real-keyring tests (the test program, then the suite's name):
+# its WithoutASecretService tests with no session bus at all, the others in
+# a private D-Bus session whose gnome-keyring Secret Service is unlocked with
+# a throw-away password. Each run has its own temporary home; the
 # failure log goes to a folder outside it, so the no-bus run can show that
 # nothing was written into the home. Exit status 77 marks a skip.
 set -eu
 tests="$1"
+suite="$2"
 
 for tool in dbus-run-session gnome-keyring-daemon; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -30,12 +32,12 @@ homeFor() {
     homeFor session
     QM_KEYRING_SUITE=session dbus-run-session -- sh -c '
         printf "%s" "quillmark-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-        exec "$1" --gtest_filter="OpenAIKeyRowKeyring.ASavedKey*"
-    ' keyring-session "$tests"
+        exec "$1" --gtest_filter="$2.*-$2.WithoutASecretService*"
+    ' keyring-session "$tests" "$suite"
 )
 
 (
     homeFor nobus
     QM_KEYRING_SUITE=nobus DBUS_SESSION_BUS_ADDRESS="unix:path=$work/nobus/no-such-bus" \
-        "$tests" --gtest_filter="OpenAIKeyRowKeyring.WithoutASecretService*"
+        "$tests" --gtest_filter="$suite.WithoutASecretService*"
 )
