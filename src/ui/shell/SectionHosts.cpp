@@ -52,6 +52,12 @@ QWidget* clipsHost(const SectionHostLinks& links, QWidget* parent) {
     panel->setGridSelection(review.gridSelection());
     QObject::connect(&review, &ReviewSelection::gridSelectionChanged, panel,
                      [panel, &review] { panel->setGridSelection(review.gridSelection()); });
+    // While the legacy notice shows, it stands in for the panel's status line.
+    const auto followNotice = [panel, list] {
+        panel->setMessage(list->noticeText().isEmpty() ? std::nullopt : std::optional<std::string>(""));
+    };
+    QObject::connect(list, &ClipsList::legacyNoticeChanged, panel, followNotice);
+    followNotice();
     return host;
 }
 
