@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include "support/AppStateTestAccess.h"
@@ -255,6 +256,14 @@ TEST_F(SectionHostsTest, ASearchHitOpensItsTabsHostWithTheItemFocused) {
     ASSERT_TRUE(test::runEventsUntil([&] { return wall->card(project.frames[1].id) != nullptr; }));
     EXPECT_TRUE(wall->card(project.frames[1].id)->inputs().isFocused);
     EXPECT_FALSE(wall->card(project.frames[0].id)->inputs().isFocused);
+    QMenu menu;
+    wall->card(project.frames[1].id)->fillContextMenu(menu);
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(menu.actions().front()->text(), "Export the pack…") << "the still's export items lead its menu";
+    QStringList titles;
+    for (QAction* item : menu.actions())
+        titles << item->text();
+    EXPECT_TRUE(titles.contains("Export Social Sizes"));
 
     view.searchResults()->rows()[2]->click(); // the clip
     auto* list = shown().findChild<ClipsList*>();
