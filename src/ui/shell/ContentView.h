@@ -9,8 +9,9 @@
 // the column. The window also takes dropped
 // files, shows the drop highlight while a drag hovers over it, and presents
 // the sheets the model asks for. This is the shell's composition of the
-// window: the tabs' content comes from ui/review, which never reaches back
-// into the shell.
+// window: it routes each tab to its host and hands the tab's views what they
+// ask of the window (the clip sheet, the jump to a still), since the views in
+// ui/review never reach back into the shell.
 
 #include <memory>
 #include <string>
