@@ -12,9 +12,11 @@
 
 #include "support/AppStateTestAccess.h"
 #include "support/KeyPresses.h"
+#include "support/MediaFixtures.h"
 #include "ui/kit/EmptyJobBar.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPlainStyle.h"
+#include "ui/kit/StudioText.h"
 #include "ui/player/AudioDesk.h"
 #include "ui/player/ClipPlaybackSession.h"
 #include "ui/player/LyricsDesk.h"
@@ -32,6 +34,7 @@
 #include "ui/shell/BatchWall.h"
 #include "ui/shell/ContentViewFixture.h"
 #include "ui/shell/DeskView.h"
+#include "ui/shell/GenerateMoreBar.h"
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/KeyMonitor.h"
 #include "ui/shell/PackPanel.h"
@@ -295,6 +298,37 @@ TEST_F(SectionHostsTest, TheClipsTabsCardsInspectAndSelectThroughTheWindow) {
     ASSERT_NE(view.inspectors()->clipSheet(), nullptr);
     EXPECT_TRUE(view.inspectors()->clipSheet()->isVisible());
     view.inspectors()->closeClip();
+}
+
+TEST_F(SectionHostsTest, TheLegacyClipNoticeIsTheWindowsAndStandsInForTheClipsPanelsStatus) {
+    QM_REQUIRE_FFMPEG();
+    const auto oldClip = test::makeMedia(temp.home(), "old.mov",
+                                         test::args({test::testPicture(1, 320, 180), {"-c:v", "mpeg4"}}));
+    QuillmarkProject project = withMaster(test::namedProject("Old Clips"));
+    project.lastError = "The master could not be opened.";
+    MotionCandidate old = clip(1, "old");
+    old.filePath = oldClip.string();
+    project.motions = {old};
+    ContentView& view = open({project});
+    ASSERT_TRUE(model().master().masterFailedToOpen());
+    model().updateSelectedProject([](QuillmarkProject& working) { working.phase = JobPhase::analyzing; });
+    model().setStatus("Clips checked.");
+
+    view.setSelection(ReviewSection::motion);
+    auto* list = host<ClipsList>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::runEventsUntil([&] { return !list->noticeText().isEmpty(); }));
+    const auto barText = [&] {
+        GenerateMoreBar* bar = panel()->bar();
+        return bar->mainLine()->text() + " " + bar->secondLine()->text();
+    };
+    EXPECT_FALSE(barText().contains("Clips checked.")) << "the notice stands in for the status line";
+
+    view.setSelection(ReviewSection::hero);
+    view.setSelection(ReviewSection::motion);
+    list = host<ClipsList>();
+    EXPECT_FALSE(list->noticeText().isEmpty()) << "the window kept the last answer for this key";
+    EXPECT_FALSE(barText().contains("Clips checked."));
 }
 
 } // namespace
