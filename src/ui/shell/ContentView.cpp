@@ -11,17 +11,17 @@
 #include "app/SelectedProjectFollow.h"
 #include "model/FileNames.h"
 #include "ui/kit/StudioPalette.h"
-#include "ui/review/ContentViewSections.h"
+#include "ui/player/ClipPlaybackSession.h"
 #include "ui/review/ProjectSearchResults.h"
 #include "ui/review/ReviewBar.h"
 #include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionControl.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewSheets.h"
-#include "ui/shell/DeskView.h"
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/JobProgressCard.h"
+#include "ui/shell/SectionHosts.h"
 #include "ui/shell/ShellParts.h"
 
 namespace quillmark {
@@ -180,6 +180,21 @@ void ContentView::openSearchHit(const ProjectSearchHit& hit) {
     review_->openSearchHit(hit);
 }
 
+void ContentView::showStill(const Uuid& stillID) {
+    review_->setTab(ReviewSection::social);
+    review_->setSelectedFrameID(stillID);
+}
+
+ClipPlaybackSession& ContentView::playbackForClips() {
+    if (playback_ != nullptr)
+        return *playback_;
+    if (ownPlayback_ == nullptr) {
+        ownPlayback_ = new ClipPlaybackSession(this);
+        connect(this, &ContentView::clipPlaybackStopRequested, ownPlayback_, &ClipPlaybackSession::stop);
+    }
+    return *ownPlayback_;
+}
+
 void ContentView::followTab(ReviewSection section) {
     // A reset for another project or master arrives before the column
     // follows that change; the rebuild then shows the tab.
@@ -245,10 +260,17 @@ void ContentView::showSection() {
         sectionContent_->hide();
         sectionContent_->deleteLater();
     }
-    if (selection() == ReviewSection::moments)
-        sectionContent_ = new DeskView(state_, links_, column_);
-    else
-        sectionContent_ = makeSectionContent(state_, selection(), column_);
+    const SectionHostLinks links{state_,
+                                 *review_,
+                                 links_,
+                                 legacyNotice_,
+                                 [this]() -> ClipPlaybackSession& { return playbackForClips(); },
+                                 [this](const Uuid& id) {
+                                     if (inspectors_ != nullptr)
+                                         inspectors_->inspectClip(id);
+                                 },
+                                 [this](const Uuid& id) { showStill(id); }};
+    sectionContent_ = makeSectionContent(links, selection(), column_);
     columnLayout_->addWidget(sectionContent_, 1);
 }
 

@@ -9,9 +9,11 @@
 // the column. The window also takes dropped
 // files, shows the drop highlight while a drag hovers over it, and presents
 // the sheets the model asks for. This is the shell's composition of the
-// window: the tabs' content comes from ui/review, which never reaches back
-// into the shell.
+// window: it routes each tab to its host and hands the tab's views what they
+// ask of the window (the clip sheet, the jump to a still), since the views in
+// ui/review never reach back into the shell.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 
 #include "model/CandidateFrame.h"
 #include "model/MotionCandidate.h"
+#include "ui/review/ClipsListRules.h"
 #include "ui/review/ReviewSection.h"
 #include "ui/shell/StageLinks.h"
 
@@ -71,6 +74,8 @@ class ContentView : public QWidget {
     ProjectSearchResults* searchResults() const;
     // A chosen search hit: its tab with the item focused.
     void openSearchHit(const ProjectSearchHit& hit);
+    // A timeline beat's still: focused, on the Stills tab.
+    void showStill(const Uuid& stillID);
     DropHighlight* dropHighlight() const { return highlight_; }
     SheetPresenter& sheets() const { return *sheets_; }
     // The application's clip session and key monitors, which the clip views
@@ -79,6 +84,8 @@ class ContentView : public QWidget {
     // None until attachPlayback.
     InspectorPresenter* inspectors() const { return inspectors_; }
     ClipPlaybackSession* clipPlayback() const { return playback_; }
+    // The clips list's last legacy check, kept across visits of the tab.
+    const LegacyClipNotice& legacyClipNotice() const { return legacyNotice_; }
 
   signals:
     void selectionChanged(ReviewSection section);
@@ -97,6 +104,7 @@ class ContentView : public QWidget {
     void showSection();
     void followProject();
     void followTab(ReviewSection section);
+    ClipPlaybackSession& playbackForClips();
 
     AppState& state_;
     ReviewSelection* review_ = nullptr;
@@ -116,6 +124,9 @@ class ContentView : public QWidget {
     SheetPresenter* sheets_ = nullptr;
     InspectorPresenter* inspectors_ = nullptr;
     ClipPlaybackSession* playback_ = nullptr;
+    // Plays the clips until the application attaches its session.
+    ClipPlaybackSession* ownPlayback_ = nullptr;
+    LegacyClipNotice legacyNotice_;
 };
 
 } // namespace quillmark

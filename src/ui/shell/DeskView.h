@@ -1,8 +1,8 @@
 #pragma once
 
-// The Desk tab: the master stage over the whole tab and, while a project
-// has a master but nothing has been made from it yet, the bar of separate
-// jobs under it.
+// The Desk tab: the song-section chips while the project has a master, the
+// master stage over the rest of the tab, the bar of separate jobs while a
+// master has nothing made from it yet, and the Desk's pack panel.
 
 #include <QWidget>
 
@@ -13,6 +13,8 @@ namespace quillmark {
 class AppState;
 class EmptyJobBar;
 class MasterStage;
+class PackPanel;
+class SectionPickerBar;
 
 class DeskView : public QWidget {
     Q_OBJECT
@@ -22,13 +24,17 @@ class DeskView : public QWidget {
 
     MasterStage* stage() const { return stage_; }
     EmptyJobBar* jobBar() const { return jobBar_; }
+    SectionPickerBar* sectionPicker() const { return picker_; }
+    PackPanel* packPanel() const { return panel_; }
 
   private:
     void follow();
 
     AppState& state_;
+    SectionPickerBar* picker_;
     MasterStage* stage_;
     EmptyJobBar* jobBar_;
+    PackPanel* panel_;
 };
 
 } // namespace quillmark

@@ -28,6 +28,8 @@ class PackPanel : public QWidget {
   public:
     PackPanel(AppState& state, ReviewSection section, QWidget* parent = nullptr);
 
+    ReviewSection section() const { return section_; }
+
     // The clips list's notice stands in for the status line; none: the status line.
     void setMessage(const std::optional<std::string>& message);
     // The still grid's multi-selection, which narrows the download.

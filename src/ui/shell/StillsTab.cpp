@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "ui/kit/ExportMenus.h"
 #include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionEmptyState.h"
 #include "ui/review/StillsWall.h"
@@ -13,6 +14,9 @@ namespace quillmark {
 
 QWidget* makeStillsTab(AppState& state, ReviewSelection& selection, ReviewSection section) {
     auto* wall = new StillsWall(state, section, &selection);
+    wall->setExportMenuFiller([&state](QMenu& menu, const CandidateFrame& still) {
+        addStillExportItems(menu, state, StillMenuInput{still.timestamp, still.cropMode, still.id, true});
+    });
     auto* panel = new PackPanel(state, section);
     panel->setGridSelection(selection.gridSelection());
     QObject::connect(&selection, &ReviewSelection::gridSelectionChanged, panel,

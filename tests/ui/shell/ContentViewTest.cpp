@@ -17,7 +17,6 @@
 #include "ui/kit/EmptyJobBar.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPrimaryButton.h"
-#include "ui/review/ContentViewSections.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/sheets/RescueDisclosureSheet.h"
