@@ -40,8 +40,13 @@ void SectionPickerBar::select(const SongSection& section) {
 }
 
 void SectionPickerBar::refresh() {
-    for (StudioPlainButton* chip : chips_)
-        chip->deleteLater(); // the clicked chip may be the one going
+    for (StudioPlainButton* chip : chips_) {
+        // Out of the row at once, so no paint shows old and new chips side
+        // by side; deleted later, as the clicked chip may be the one going.
+        chipRow_->removeWidget(chip);
+        chip->hide();
+        chip->deleteLater();
+    }
     chips_.clear();
     const QuillmarkProject* project = state_.selectedProject();
     if (!project)

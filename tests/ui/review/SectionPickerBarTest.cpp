@@ -46,6 +46,14 @@ TEST_F(SectionPickerBarTest, ChipsFollowTheRangeAndClicksNameTheirSection) {
     EXPECT_EQ(chipStates(bar), (States{{"All", false}, {"Hook", false}}))
         << "a hand-set range matches nothing";
 
+    // The chips of the last refresh are the only ones the row shows, even
+    // before the event loop has deleted the old ones.
+    bar.show();
+    int shownChips = 0;
+    for (const auto* chip : bar.findChildren<StudioPlainButton*>())
+        shownChips += chip->isVisibleTo(&bar) ? 1 : 0;
+    EXPECT_EQ(shownChips, 2);
+
     bar.chips()[1]->click();
     EXPECT_EQ(selected, std::vector<std::string>{"Hook"});
     EXPECT_EQ(bar.chips()[0]->toolTip(), "Clear In–Out and use the full master");
