@@ -62,6 +62,14 @@ void InspectorCropCanvas::zoomStep(double factor) {
     update();
 }
 
+bool InspectorCropCanvas::firePendingCommit() {
+    if (!commit_.isActive())
+        return false;
+    commitNow();
+    update();
+    return true;
+}
+
 void InspectorCropCanvas::commitNow() {
     commit_.stop();
     if (onCommit_)

@@ -39,8 +39,11 @@ class InspectorCropCanvas : public QWidget {
     // One wheel or pinch step by its zoom factor: the window zooms and the
     // delayed commit starts over.
     void zoomStep(double factor);
-    // The pending delayed commit (tests fire it by hand).
-    QTimer& commitTimer() { return commit_; }
+    // The pending delayed commit.
+    const QTimer& commitTimer() const { return commit_; }
+    // Runs the pending delayed commit now, as its timer would; false when
+    // none is pending.
+    bool firePendingCommit();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
