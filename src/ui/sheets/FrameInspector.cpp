@@ -34,6 +34,7 @@
 #include "ui/sheets/InspectorCropGeometry.h"
 #include "ui/sheets/InspectorPreviewJob.h"
 #include "ui/sheets/InspectorPreviewKey.h"
+#include "ui/sheets/RescueComparePane.h"
 #include "ui/sheets/RescueStillActions.h"
 #include "ui/shell/KeyMonitor.h"
 
@@ -133,7 +134,8 @@ FrameInspector::FrameInspector(AppState& state, KeyMonitors& keys, Actions actio
         ++pictureSerial_;
         refreshPreview();
     };
-    handlers.done = [this](const Uuid& stillID, const PreviewPicture& picture, const QImage& master) {
+    handlers.done = [this](const Uuid& projectID, const Uuid& stillID, const PreviewPicture& picture,
+                           const QImage& master) {
         if (stillID != still_.id)
             return;
         preview_ = picture.preview;
@@ -145,8 +147,7 @@ FrameInspector::FrameInspector(AppState& state, KeyMonitors& keys, Actions actio
         // The grab is the project's own: it is stored there even when the
         // selection moves on before the thumbnail is written.
         if (picture.needsThumbnail && !picture.compare)
-            if (const std::optional<Uuid>& project = state_.selectedProjectID())
-                state_.master().storeOnDemandThumbnail(master, *project, stillID);
+            state_.master().storeOnDemandThumbnail(master, projectID, stillID);
         refresh();
     };
     handlers.failed = [this](const Uuid& stillID) {
@@ -329,6 +330,10 @@ InspectorCropCanvas* FrameInspector::cropCanvas() const {
     return canvas_;
 }
 
+RescueComparePane* FrameInspector::comparePane() const {
+    return compare_;
+}
+
 CandidateFrame FrameInspector::liveFrame() const {
     if (const QuillmarkProject* project = state_.selectedProject()) {
         const auto found = std::find_if(project->frames.begin(), project->frames.end(),
@@ -503,8 +508,19 @@ void FrameInspector::refreshPreview() {
         delete canvas_;
         canvasKey_.clear();
     }
-    picture_->setVisible(!showsCanvas && preview_.has_value());
-    if (preview_ && !showsCanvas)
+    if (compare) {
+        // A fresh pane for new pictures; the divider stays while they do.
+        if (!compare_ || compareSerial_ != pictureSerial_) {
+            delete compare_;
+            compare_ = new RescueComparePane(preview_, rescuePreview_, area_);
+            areaLayout_->insertWidget(0, compare_, 1);
+            compareSerial_ = pictureSerial_;
+        }
+    } else if (compare_) {
+        delete compare_;
+    }
+    picture_->setVisible(!compare && !showsCanvas && preview_.has_value());
+    if (preview_ && !showsCanvas && !compare)
         static_cast<FittedPicture*>(picture_)->setPicture(*preview_, fillsWindow_ ? 0 : 8);
     failure_->setVisible(!preview_ && !isLoading_);
     busy_->setVisible(state_.rescue().state().rescueingIDs.count(still_.id) > 0);

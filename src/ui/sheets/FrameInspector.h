@@ -31,6 +31,7 @@ class InspectorCropCanvas;
 class InspectorPreviewJob;
 class KeyMonitors;
 class LibraryTagRow;
+class RescueComparePane;
 class RescueStillActions;
 class StudioEyebrow;
 class StudioIconButton;
@@ -101,6 +102,7 @@ class FrameInspector : public QWidget {
     QComboBox* upscalePicker() const { return upscale_; }
     UpscaleStrengthControl* strength() const { return strength_; }
     InspectorCropCanvas* cropCanvas() const;
+    RescueComparePane* comparePane() const;
     QWidget* previewArea() const { return area_; }
     RescueStillActions* rescueActions() const { return rescue_; }
 
@@ -156,6 +158,8 @@ class FrameInspector : public QWidget {
     QWidget* area_ = nullptr;
     QVBoxLayout* areaLayout_ = nullptr;
     QPointer<InspectorCropCanvas> canvas_;
+    QPointer<RescueComparePane> compare_;
+    qint64 compareSerial_ = -1;
     QWidget* picture_ = nullptr;
     StudioText* failure_ = nullptr;
     QWidget* busy_ = nullptr;

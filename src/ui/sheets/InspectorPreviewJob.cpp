@@ -58,12 +58,13 @@ void InspectorPreviewJob::start(Request request) {
                     return previewFromMaster(master, request.still, request.fillsWindow, request.engine,
                                              request.strength, upscale, ticket.stopToken());
                 },
-                [this, run, stillID = request.still.id, master](PreviewPicture picture) {
+                [this, run, projectID = request.projectID, stillID = request.still.id,
+                 master](PreviewPicture picture) {
                     if (!current(run))
                         return;
                     running_ = false;
                     if (handlers_.done)
-                        handlers_.done(stillID, picture, master);
+                        handlers_.done(projectID, stillID, picture, master);
                 },
                 [fail](std::exception_ptr) { fail(); });
         },

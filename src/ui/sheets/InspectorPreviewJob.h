@@ -37,8 +37,11 @@ class InspectorPreviewJob : public QObject {
     };
     struct Handlers {
         std::function<void(const Uuid& stillID, const QImage& picture)> quick;
-        // `master` is the full master frame the picture was made from.
-        std::function<void(const Uuid& stillID, const PreviewPicture& picture, const QImage& master)> done;
+        // `master` is the full master frame the picture was made from, read
+        // from the project `projectID`.
+        std::function<void(const Uuid& projectID, const Uuid& stillID, const PreviewPicture& picture,
+                           const QImage& master)>
+            done;
         std::function<void(const Uuid& stillID)> failed;
     };
 

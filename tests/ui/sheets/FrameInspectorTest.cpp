@@ -259,7 +259,7 @@ TEST_F(FrameInspectorTest, AStalePreviewIsDropped) {
     std::vector<QColor> applied;
     int failures = 0;
     InspectorPreviewJob::Handlers handlers;
-    handlers.done = [&](const Uuid&, const PreviewPicture& picture, const QImage& master) {
+    handlers.done = [&](const Uuid&, const Uuid&, const PreviewPicture& picture, const QImage& master) {
         applied.push_back(picture.preview.pixelColor(0, 0));
         EXPECT_EQ(master.size(), QSize(640, 360));
         EXPECT_TRUE(picture.autoCrops.has_value());
