@@ -286,7 +286,7 @@ FrameInspector::FrameInspector(AppState& state, KeyMonitors& keys, Actions actio
     export_ = new StudioPrimaryButton(
         QString(), QString(), true, [this] { exportFromInspector(); }, this);
     status_ = new StudioText(QString(), studioFont(12, QFont::Medium), StudioRole::ink, 0, this);
-    exportRow->addWidget(export_, 0, Qt::AlignTop);
+    exportRow->addWidget(export_, 0, Qt::AlignTop | Qt::AlignLeft);
     exportRow->addWidget(status_, 1);
     column_->addLayout(exportRow);
 
@@ -441,6 +441,22 @@ void FrameInspector::refresh() {
     tags_ = new LibraryTagRow(people, live.tags, this);
     info_->addWidget(tags_);
 
+    if (fills != (fullScreen_->systemImage() == QLatin1String("arrow.down.right.and.arrow.up.left"))) {
+        // The icon button's symbol is fixed: a new one for the other mode.
+        auto* button = new StudioIconButton(
+            fills ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                  : QStringLiteral("arrow.up.left.and.arrow.down.right"),
+            QString(),
+            [this] {
+                if (actions_.toggleFullScreen)
+                    actions_.toggleFullScreen();
+            },
+            this);
+        header_->replaceWidget(fullScreen_, button);
+        fullScreen_->deleteLater();
+        fullScreen_->hide();
+        fullScreen_ = button;
+    }
     fullScreen_->setToolTip(fills ? QStringLiteral("Exit Full Screen") : QStringLiteral("Full Screen"));
     fullScreen_->setAccessibleName(fullScreen_->toolTip());
     previous_->setEnabled(canGoPrevious_);
