@@ -21,6 +21,8 @@
 #include "support/TempHome.h"
 #include "ui/kit/StudioIconButton.h"
 #include "ui/kit/StudioPlainStyle.h"
+#include "ui/kit/StudioPrimaryButton.h"
+#include "ui/kit/UpscaleStrengthControl.h"
 #include "ui/player/ClipPlaybackSession.h"
 #include "ui/review/ReviewSelection.h"
 #include "ui/sheets/FrameInspector.h"
@@ -29,6 +31,7 @@
 #include "ui/sheets/InspectorPreviewJob.h"
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/KeyMonitor.h"
+#include <QComboBox>
 
 namespace quillmark {
 namespace {
@@ -222,6 +225,46 @@ TEST_F(FrameInspectorTest, AWheelBurstCommitsOnceAndADragAtOnce) {
     canvas.hide();
     EXPECT_FALSE(canvas.firePendingCommit());
     EXPECT_EQ(commits.size(), 2u);
+}
+
+TEST_F(FrameInspectorTest, ChoosersWriteTheModelAndAWheelPicksNothing) {
+    AppState& model = startWith(1, false);
+    const Uuid id = model.selectedProject()->frames[0].id;
+    FrameInspector::Actions actions;
+    actions.cropMode = [&](FrameCropMode mode) { model.setCropMode(mode, id); };
+    FrameInspector inspector(model, keys, actions);
+    inspector.setStill(model.selectedProject()->frames[0], false, false, false);
+    inspector.resize(960, 720);
+    inspector.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    EXPECT_FALSE(inspector.strength()->isVisible());
+
+    // A wheel passing over the upscale chooser must not reach the creative entry.
+    const QPointF at(10, 10);
+    for (int step = 0; step < 6; ++step) {
+        QWheelEvent wheel(at, inspector.upscalePicker()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(inspector.upscalePicker(), &wheel);
+    }
+    EXPECT_EQ(inspector.upscalePicker()->currentIndex(), 0);
+    EXPECT_FALSE(inspector.creativeSelected());
+
+    inspector.chooseUpscale(2);
+    EXPECT_EQ(model.exportOptions().stillUpscale, StillUpscale::metalFX);
+    EXPECT_TRUE(inspector.strength()->isVisible());
+    EXPECT_EQ(inspector.exportButton()->text(), "Export Studio 2×");
+    EXPECT_NE(inspector.previewKey().find("-MetalFX-"), std::string::npos);
+
+    inspector.chooseUpscale(FrameInspector::creativeEntry);
+    EXPECT_TRUE(inspector.creativeSelected());
+    EXPECT_FALSE(inspector.strength()->isVisible());
+    EXPECT_EQ(inspector.exportButton()->text(), "Export creative upscale");
+    EXPECT_EQ(model.exportOptions().stillUpscale, StillUpscale::metalFX) << "the export engine stays";
+    EXPECT_NE(inspector.previewKey().find("-Original-"), std::string::npos);
+
+    inspector.cropPicker()->activated(3);
+    EXPECT_EQ(model.selectedProject()->frames[0].cropMode, FrameCropMode::portrait);
+    EXPECT_EQ(inspector.cropPicker()->currentIndex(), 3);
 }
 
 // An upscale whose first call waits until released, whatever the stop
