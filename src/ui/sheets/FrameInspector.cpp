@@ -15,6 +15,7 @@
 
 #include "app/AppState.h"
 #include "app/exports/ExportController.h"
+#include "app/folders/FolderActions.h"
 #include "app/master/MasterSession.h"
 #include "app/pack/PackJobController.h"
 #include "app/rescue/RescueController.h"
@@ -23,6 +24,7 @@
 #include "ui/kit/LibraryTagRow.h"
 #include "ui/kit/StudioEyebrow.h"
 #include "ui/kit/StudioFont.h"
+#include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioIconButton.h"
 #include "ui/kit/StudioPalette.h"
 #include "ui/kit/StudioPlainStyle.h"
@@ -289,6 +291,11 @@ FrameInspector::FrameInspector(AppState& state, KeyMonitors& keys, Actions actio
     exportRow->addWidget(export_, 0, Qt::AlignTop | Qt::AlignLeft);
     exportRow->addWidget(status_, 1);
     column_->addLayout(exportRow);
+    finished_ = new QWidget(this);
+    finishedLayout_ = new QVBoxLayout(finished_);
+    finishedLayout_->setContentsMargins(0, 0, 0, 0);
+    finishedLayout_->setSpacing(8);
+    column_->addWidget(finished_);
 
     rescue_ = new RescueStillActions(state_, still_.id, false, this);
     column_->addWidget(rescue_);
@@ -492,8 +499,48 @@ void FrameInspector::refresh() {
     status_->setText(text(state_.statusMessage()));
     status_->setVisible(!state_.statusMessage().empty());
 
+    refreshFinishedRows(live);
     refreshPreview();
     restartPreview();
+}
+
+void FrameInspector::refreshFinishedRows(const CandidateFrame& live) {
+    while (QLayoutItem* item = finishedLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    int width = 0;
+    int height = 0;
+    if (const QuillmarkProject* project = state_.selectedProject()) {
+        width = project->sourceWidth;
+        height = project->sourceHeight;
+    }
+    const auto rows = FrameInspectorTexts::finishedExportRows(
+        StillPixels::finishedExports(live, width, height), live.id, width, height);
+    for (const StillPixels::FinishedExport& entry : rows) {
+        auto* row = new QWidget(finished_);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(
+            new StudioText(text(entry.menuTitle()), studioFont(12, QFont::Medium), StudioRole::ink, 1, row));
+        layout->addStretch(1);
+        const Uuid id = live.id;
+        layout->addWidget(new StudioGhostButton(
+            QStringLiteral("Export"),
+            [this, entry, id] {
+                const CandidateFrame now = liveFrame();
+                if (now.id == id)
+                    state_.exports().exportSavedVersion(entry, now);
+            },
+            row));
+        if (entry.path) {
+            const std::string path = *entry.path;
+            layout->addWidget(new StudioGhostButton(
+                QStringLiteral("Reveal"), [this, path] { state_.folders().reveal(path); }, row));
+        }
+        finishedLayout_->addWidget(row);
+    }
 }
 
 void FrameInspector::refreshPreview() {

@@ -88,6 +88,8 @@ class FrameInspector : public QWidget {
     StudioText* reasonText() const { return reason_; }
     StudioText* noteText() const { return note_; }
     StudioText* statusText() const { return status_; }
+    // One row per finished file: its title, "Export" and, with a path, "Reveal".
+    QWidget* finishedRows() const { return finished_; }
     StudioText* failureText() const { return failure_; }
     StudioPlainButton* keepButton() const { return keep_; }
     StudioPlainButton* heroButton() const { return hero_; }
@@ -117,6 +119,7 @@ class FrameInspector : public QWidget {
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
     void refresh();
     void refreshPreview();
+    void refreshFinishedRows(const CandidateFrame& live);
     void restartPreview();
     void resetForNewStill();
     void exportFromInspector();
@@ -170,6 +173,8 @@ class FrameInspector : public QWidget {
     StudioPlainButton* hero_ = nullptr;
     StudioPrimaryButton* export_ = nullptr;
     StudioText* status_ = nullptr;
+    QWidget* finished_ = nullptr;
+    QVBoxLayout* finishedLayout_ = nullptr;
     RescueStillActions* rescue_ = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/sheets/FrameInspectorTexts.h"
 
+#include <algorithm>
+
 #include "social/CaptionLine.h"
 
 namespace quillmark::FrameInspectorTexts {
@@ -58,6 +60,28 @@ std::string exportNote(const ExportOptions& options, bool creativeSelected, cons
     if (doubled && rescuedFileExists)
         note += " Drag the line above to compare the original and the creative upscale.";
     return note;
+}
+
+std::vector<StillPixels::FinishedExport> finishedExportRows(std::vector<StillPixels::FinishedExport> exports,
+                                                            const Uuid& stillID, int masterWidth,
+                                                            int masterHeight) {
+    using Kind = StillPixels::FinishedExport::Kind;
+    const bool hasOriginal =
+        std::any_of(exports.begin(), exports.end(),
+                    [](const StillPixels::FinishedExport& entry) { return entry.kind == Kind::original; });
+    if (!hasOriginal) {
+        StillPixels::FinishedExport original;
+        original.id = "original-" + stillID.toString();
+        original.title = "Original";
+        if (const std::optional<FrameCropSize> size =
+                cropPixelSize(FrameCropMode::source, masterWidth, masterHeight, 1.0)) {
+            original.width = size->width;
+            original.height = size->height;
+        }
+        original.kind = Kind::original;
+        exports.push_back(std::move(original));
+    }
+    return exports;
 }
 
 } // namespace quillmark::FrameInspectorTexts

@@ -8,6 +8,7 @@
 
 #include "model/CandidateFrame.h"
 #include "model/ExportOptions.h"
+#include "stills/pictures/FinishedExports.h"
 
 namespace quillmark::FrameInspectorTexts {
 
@@ -41,5 +42,11 @@ struct PixelSize {
 std::string exportNote(const ExportOptions& options, bool creativeSelected, const CandidateFrame& live,
                        std::optional<PixelSize> masterSize, std::optional<PixelSize> creativeSize,
                        bool rescuedFileExists);
+
+// The finished files of the still, ending with an "Original" row at the
+// master's size (0 × 0 when unknown) when the list holds none.
+std::vector<StillPixels::FinishedExport> finishedExportRows(std::vector<StillPixels::FinishedExport> exports,
+                                                            const Uuid& stillID, int masterWidth,
+                                                            int masterHeight);
 
 } // namespace quillmark::FrameInspectorTexts

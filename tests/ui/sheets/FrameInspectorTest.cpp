@@ -378,5 +378,20 @@ TEST(FrameInspectorTexts, BadgeLabelsButtonAndNote) {
               "Export creative upscale saves this picture, 2048×1152.");
 }
 
+TEST(FrameInspectorTexts, AMissingOriginalRowIsAddedAtTheMasterSize) {
+    const Uuid id = Uuid::random();
+    StillPixels::FinishedExport creative;
+    creative.kind = StillPixels::FinishedExport::Kind::creative;
+    creative.title = "Creative upscale";
+    creative.path = "/tmp/c.png";
+    const auto rows = FrameInspectorTexts::finishedExportRows({creative}, id, 1920, 1080);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].id, "original-" + id.toString());
+    EXPECT_EQ(rows[1].menuTitle(), "Original 1920×1080");
+    EXPECT_FALSE(rows[1].path.has_value());
+    EXPECT_EQ(FrameInspectorTexts::finishedExportRows({}, id, 0, 0)[0].menuTitle(), "Original");
+    EXPECT_EQ(FrameInspectorTexts::finishedExportRows(rows, id, 1920, 1080).size(), 2u);
+}
+
 } // namespace
 } // namespace quillmark
