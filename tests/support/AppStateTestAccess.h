@@ -27,9 +27,6 @@ struct AppStateTestAccess {
     static MasterAccessState& master(AppState& model) { return model.master().state_; }
     static MasterTasks& masterTasks(AppState& model) { return model.master().tasks_; }
     // The master session's landing points of its workers.
-    static void storeOnDemandThumbnail(AppState& model, const QImage& picture, const Uuid& stillID) {
-        model.master().storeOnDemandThumbnail(picture, stillID);
-    }
     static void applyDarkFrameRescores(AppState& model, const std::map<Uuid, WallPreview::Glance>& glances,
                                        const Uuid& projectID) {
         model.master().applyDarkFrameRescores(glances, projectID);

@@ -160,6 +160,11 @@ class MasterSession : public QObject {
     // master (kept as its full-resolution copy); on a worker.
     void sourceImage(const CandidateFrame& still, const QuillmarkProject& project,
                      const std::filesystem::path& cacheFolder, FrameHandler done, FailureHandler failed);
+    // Writes the grab as the on-demand thumbnail of that project's still,
+    // caches the grab under it and points the still at it; nothing for a
+    // still whose thumbnail reads or that is gone, and nothing at all when
+    // the write fails.
+    void storeOnDemandThumbnail(const QImage& picture, const Uuid& projectID, const Uuid& stillID);
 
   signals:
     void changed();
@@ -176,10 +181,6 @@ class MasterSession : public QObject {
     void recordPreviewRestoreFailure(const std::exception& error, const std::vector<std::uint8_t>& bookmark);
     // Turns a 2× still upscale off for a master of 4K or more.
     void keepUpscaleOffForLargeMaster();
-    // Writes the grab as the still's on-demand thumbnail, caches the grab
-    // under it and points the still at it; nothing for a still whose
-    // thumbnail reads, and nothing at all when the write fails.
-    void storeOnDemandThumbnail(const QImage& picture, const Uuid& stillID);
     void applyDarkFrameRescores(const std::map<Uuid, WallPreview::Glance>& glances, const Uuid& projectID);
 
     // Reads a card picture on a worker; `keep` stores a grab from the master

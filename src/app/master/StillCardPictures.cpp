@@ -54,12 +54,16 @@ void MasterSession::loadCardPicture(const CandidateFrame& still, int targetWidth
     if (stop.stop_requested())
         return;
     MasterFrameSource master;
+    const std::optional<Uuid> projectID = store_.selectedProjectID();
     if (const QuillmarkProject* selected = store_.selectedProject())
         master = masterFrameSource(*selected);
-    // Runs on the main thread, through the worker's hop.
-    auto keep = [this, stillID = still.id](const QImage& grabbed) -> std::optional<std::string> {
-        storeOnDemandThumbnail(grabbed, stillID);
-        if (const CandidateFrame* stored = findStill(store_.selectedProject(), stillID))
+    // Runs on the main thread, through the worker's hop. The grab belongs to
+    // the project it was read from, even when another one is selected by now.
+    auto keep = [this, projectID, stillID = still.id](const QImage& grabbed) -> std::optional<std::string> {
+        if (!projectID)
+            return std::nullopt;
+        storeOnDemandThumbnail(grabbed, *projectID, stillID);
+        if (const CandidateFrame* stored = findStill(store_.project(*projectID), stillID))
             return stored->thumbnailPath;
         return std::nullopt;
     };
@@ -107,9 +111,11 @@ void MasterSession::loadStillThumbnail(const CandidateFrame& still, PictureHandl
     loadCardPicture(still, 0, std::move(stop), std::move(done), stillThumbnailPicture);
 }
 
-void MasterSession::storeOnDemandThumbnail(const QImage& picture, const Uuid& stillID) {
-    if (const CandidateFrame* still = findStill(store_.selectedProject(), stillID);
-        still != nullptr && StillPixels::isReadableImage(still->thumbnailPath))
+void MasterSession::storeOnDemandThumbnail(const QImage& picture, const Uuid& projectID,
+                                           const Uuid& stillID) {
+    const CandidateFrame* still = findStill(store_.project(projectID), stillID);
+    // A still that is gone (or a project that is) gets nothing written for it.
+    if (still == nullptr || StillPixels::isReadableImage(still->thumbnailPath))
         return;
     const std::filesystem::path file = StillPixels::onDemandThumbnailURL(stillID, store_.cacheFolder());
     try {
@@ -120,10 +126,9 @@ void MasterSession::storeOnDemandThumbnail(const QImage& picture, const Uuid& st
     }
     // The grab itself serves every later card request for this file.
     thumbnailImageCache().insert(file.string(), picture, thumbnailCacheCost(picture));
-    if (const std::optional<Uuid> selected = store_.selectedProjectID())
-        store_.updateProject(
-            *selected, [&](QuillmarkProject& project) { project.setThumbnailPath(file, stillID); },
-            ProjectSave::debounced);
+    store_.updateProject(
+        projectID, [&](QuillmarkProject& project) { project.setThumbnailPath(file, stillID); },
+        ProjectSave::debounced);
 }
 
 void MasterSession::startStillThumbnailPass() {

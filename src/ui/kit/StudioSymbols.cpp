@@ -260,6 +260,27 @@ const std::map<std::string, StudioSymbol, std::less<>>& table() {
         {"repeat", {loopArrows()}},
         {"waveform", {waveform()}},
         {"rectangle.stack", {cardStack()}},
+        // Full screen: arrows out to the corners; leaving it: arrows in.
+        {"arrow.up.left.and.arrow.down.right",
+         {lines({{{3, 3}, {7, 7}},
+                 {{3, 3}, {3, 7}},
+                 {{3, 3}, {7, 3}},
+                 {{13, 13}, {9, 9}},
+                 {{13, 13}, {13, 9}},
+                 {{13, 13}, {9, 13}}})}},
+        {"arrow.down.right.and.arrow.up.left",
+         {lines({{{3, 3}, {7, 7}},
+                 {{7, 7}, {7, 3.5}},
+                 {{7, 7}, {3.5, 7}},
+                 {{13, 13}, {9, 9}},
+                 {{9, 9}, {9, 12.5}},
+                 {{9, 9}, {12.5, 9}}})}},
+        {"arrow.left.and.right",
+         {lines({{{2, 8}, {14, 8}},
+                 {{2, 8}, {5, 5}},
+                 {{2, 8}, {5, 11}},
+                 {{14, 8}, {11, 5}},
+                 {{14, 8}, {11, 11}}})}},
     };
     return symbols;
 }

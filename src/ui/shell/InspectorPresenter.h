@@ -1,10 +1,11 @@
 #pragma once
 
 // Presents the window's item inspectors as window-modal sheets opened with
-// open(): for now the clip inspector, while the window's review selection
-// inspects a clip. Its previous and next walk the clips the filters keep, by
-// start; its close, a dismissal and Escape end the inspection. Closing never
-// stops the clip that plays: it goes on in the grid's card.
+// open(): the still inspector (or, while it fills the window, a layer raised
+// over the whole window; one inspector moves between the two) and the clip
+// inspector, as the window's review selection inspects them. Its previous and next walk the clips the filters
+// keep, by start; its close, a dismissal and Escape end the inspection. Closing never stops the clip that
+// plays: it goes on in the grid's card.
 
 #include <optional>
 
@@ -21,6 +22,7 @@ namespace quillmark {
 
 class AppState;
 class ClipPlaybackSession;
+class FrameInspector;
 class KeyMonitors;
 class ReviewSelection;
 
@@ -30,6 +32,8 @@ class InspectorPresenter : public QObject {
   public:
     static constexpr int clipSheetWidth = 960;
     static constexpr int clipSheetHeight = 720;
+    static constexpr int stillSheetWidth = 960;
+    static constexpr int stillSheetHeight = 720;
 
     // `window` is the widget whose window the sheets belong to.
     InspectorPresenter(AppState& state, ReviewSelection& review, ClipPlaybackSession& playback,
@@ -42,10 +46,22 @@ class InspectorPresenter : public QObject {
 
     QDialog* clipSheet() const { return clipSheet_; }
     MotionInspector* clipInspector() const { return clipInspector_; }
+    QDialog* stillSheet() const { return stillSheet_; }
+    QWidget* stillLayer() const { return stillLayer_; }
+    FrameInspector* stillInspector() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void follow();
+    void followStill();
+    void followClip();
     void step(int direction);
+    void stepStill(int direction);
+    void closeStillSheet();
+    void closeStillLayer();
+    FrameInspector* makeStillInspector();
 
     AppState& state_;
     ReviewSelection& review_;
@@ -54,6 +70,9 @@ class InspectorPresenter : public QObject {
     QWidget* window_;
     QPointer<QDialog> clipSheet_;
     QPointer<MotionInspector> clipInspector_;
+    QPointer<QDialog> stillSheet_;
+    QPointer<QWidget> stillLayer_;
+    QPointer<FrameInspector> stillInspector_;
 };
 
 } // namespace quillmark

@@ -53,7 +53,7 @@ TEST_F(MasterStillsTest, AnOnDemandThumbnailIsNotWrittenOverAReadableOne) {
     frame.thumbnailPath = thumb.string();
     AppState& model = startWith({projectWith(frame)});
 
-    AppStateTestAccess::storeOnDemandThumbnail(model, small, frame.id);
+    model.master().storeOnDemandThumbnail(small, model.selectedProject()->id, frame.id);
     EXPECT_EQ(stored().thumbnailPath, thumb.string());
     EXPECT_FALSE(fs::exists(model.cacheFolder() / "Thumbnails/OnDemand"));
 }
@@ -77,6 +77,37 @@ TEST_F(MasterStillsTest, AStillWithoutThumbnailGetsAnOnDemandOneFromTheMaster) {
     const fs::path onDemand = fs::path(stored().thumbnailPath);
     EXPECT_EQ(onDemand.filename(), frame.id.toString() + ".jpg");
     EXPECT_TRUE(fs::exists(onDemand));
+}
+
+TEST_F(MasterStillsTest, AGrabLandsOnTheProjectItBeganOnAfterTheSelectionMoved) {
+    QM_REQUIRE_FFMPEG();
+    CandidateFrame frame;
+    frame.id = Uuid::random();
+    frame.timestamp = 0.5;
+    frame.thumbnailPath = (temp.home() / "missing.jpg").string();
+    QuillmarkProject first = projectWith(frame);
+    first.sourceBookmark = makeBookmark(master("master.mp4", "red"));
+    // The other project holds a still with the same id, so writing by
+    // selection would land there.
+    QuillmarkProject second = projectWith(frame);
+    second.id = Uuid::random();
+    AppState& model = startWith({first, second});
+    ASSERT_EQ(model.selectedProjectID(), first.id);
+
+    std::optional<std::optional<QImage>> shown;
+    model.master().loadStillThumbnail(frame,
+                                      [&](std::optional<QImage> picture) { shown = std::move(picture); });
+    model.setSelectedProjectID(second.id);
+    ASSERT_TRUE(test::runEventsUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(fs::path(model.project(first.id)->frames[0].thumbnailPath).filename(),
+              frame.id.toString() + ".jpg");
+    EXPECT_EQ(model.project(second.id)->frames[0].thumbnailPath, frame.thumbnailPath);
+
+    QImage other(40, 30, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    model.master().storeOnDemandThumbnail(other, second.id, frame.id);
+    EXPECT_EQ(fs::path(model.project(second.id)->frames[0].thumbnailPath).filename(),
+              frame.id.toString() + ".jpg");
 }
 
 TEST_F(MasterStillsTest, WhenTheMasterFailsTooTheCardStaysEmptyAndTheStillUnchanged) {
