@@ -229,6 +229,15 @@ class AppState : public QObject, public ProjectStore {
     std::vector<CandidateFrame> visibleFrames(const std::vector<CandidateFrame>& frames) const;
     std::vector<MotionCandidate> visibleMotions(const std::vector<MotionCandidate>& motions) const;
     const QUndoStack& undoManager() const { return undoManager_; }
+    // Keep / reject of whatever holds the review focus in the selected
+    // project: a still, else a clip, else a social version.
+    void toggleKeepFocused();
+    // The hero mark of the focused still; clips and versions have none.
+    void toggleHeroFocused();
+    // One step back or forward on the undo stack, announced by raising the
+    // undo token; nothing at all when there is no step to take.
+    void undo();
+    void redo();
 
     // --- Drops and files opened from the file manager ---
     // Sorts dropped or opened files into videos, songs and folders and routes
@@ -313,6 +322,11 @@ class AppState : public QObject, public ProjectStore {
     void applyMotionToggle(const Uuid& id);
     void applySocialVersionToggle(const Uuid& id);
     void applyFrameToggle(const Uuid& id);
+    // The keep and hero marks of one still of the selected project, if it has it.
+    std::optional<std::pair<bool, bool>> stillMarks(const Uuid& id) const;
+    // Undo of a still's keep or hero toggle: both marks as they were, since
+    // either toggle may change the other mark too.
+    void restoreStillMarks(const Uuid& id, std::pair<bool, bool> marks);
     void reportSaveFailure(const std::string& reason);
 
     // One mutate-and-signal helper per state group: the change runs, then

@@ -28,13 +28,23 @@ template <class Item> Item* findItem(std::vector<Item>& items, const Uuid& id) {
 
 } // namespace
 
-// One entry of the undo stack: running it in either direction repeats the toggle.
+// One entry of the undo stack. A clip's keep is its own inverse; a hero
+// mark may also keep the still, so its undo puts both marks back as they were.
 class UndoableToggle final : public QUndoCommand {
   public:
     UndoableToggle(AppState& model, Uuid id, bool hero) : model_(model), id_(id), hero_(hero) {}
 
-    void redo() override { run(); }
-    void undo() override { run(); }
+    void redo() override {
+        if (hero_)
+            before_ = model_.stillMarks(id_);
+        run();
+    }
+    void undo() override {
+        if (before_)
+            model_.restoreStillMarks(id_, *before_);
+        else
+            run();
+    }
 
   private:
     void run() {
@@ -47,6 +57,7 @@ class UndoableToggle final : public QUndoCommand {
     AppState& model_;
     Uuid id_;
     bool hero_;
+    std::optional<std::pair<bool, bool>> before_;
 };
 
 void AppState::toggleHero(const Uuid& frameID) {
@@ -69,6 +80,28 @@ void AppState::applyHeroToggle(const Uuid& frameID) {
             frame->isHero = !frame->isHero;
             if (frame->isHero)
                 frame->isSelected = true;
+        }
+    });
+}
+
+std::optional<std::pair<bool, bool>> AppState::stillMarks(const Uuid& id) const {
+    if (const QuillmarkProject* project = selectedProject())
+        for (const CandidateFrame& frame : project->frames)
+            if (frame.id == id)
+                return std::pair{frame.isSelected, frame.isHero};
+    return std::nullopt;
+}
+
+void AppState::restoreStillMarks(const Uuid& id, std::pair<bool, bool> marks) {
+    updateReview([&](ReviewState& review) {
+        ++review.undoToken;
+        review.reviewFocusID = id;
+    });
+    emit undoTokenChanged();
+    updateSelectedProject([&](QuillmarkProject& project) {
+        if (CandidateFrame* frame = findItem(project.frames, id)) {
+            frame->isSelected = marks.first;
+            frame->isHero = marks.second;
         }
     });
 }

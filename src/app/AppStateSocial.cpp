@@ -27,8 +27,18 @@ class SocialUndoToggle final : public QUndoCommand {
   public:
     SocialUndoToggle(AppState& model, Uuid id, bool version) : model_(model), id_(id), version_(version) {}
 
-    void redo() override { run(); }
-    void undo() override { run(); }
+    // A still's reject also takes its hero mark: undo puts both marks back.
+    void redo() override {
+        if (!version_)
+            before_ = model_.stillMarks(id_);
+        run();
+    }
+    void undo() override {
+        if (before_)
+            model_.restoreStillMarks(id_, *before_);
+        else
+            run();
+    }
 
   private:
     void run() {
@@ -41,6 +51,7 @@ class SocialUndoToggle final : public QUndoCommand {
     AppState& model_;
     Uuid id_;
     bool version_;
+    std::optional<std::pair<bool, bool>> before_;
 };
 
 void AppState::toggleSocialVersion(const Uuid& id) {

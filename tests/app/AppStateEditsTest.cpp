@@ -53,7 +53,7 @@ TEST_F(AppStateEditsTest, AHeroMarkKeepsTheStillAndUndoAndRedoRepeatTheToggle) {
     AppStateTestAccess::review(model).reviewFocusID.reset();
     model.undoManager().undo();
     EXPECT_FALSE(storedFrame().isHero);
-    EXPECT_TRUE(storedFrame().isSelected) << "undo removes only the hero mark";
+    EXPECT_FALSE(storedFrame().isSelected) << "undo gives the rejected still back as it was";
     EXPECT_EQ(model.review().undoToken, 2u);
     EXPECT_EQ(model.review().reviewFocusID, frame.id);
 

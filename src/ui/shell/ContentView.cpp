@@ -22,6 +22,7 @@
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/JobProgressCard.h"
 #include "ui/shell/SectionHosts.h"
+#include "ui/shell/ReviewKeysMount.h"
 #include "ui/shell/ShellParts.h"
 
 namespace quillmark {
@@ -294,6 +295,7 @@ void ContentView::attachPlayback(ClipPlaybackSession& playback, KeyMonitors& key
         return;
     playback_ = &playback;
     inspectors_ = new InspectorPresenter(state_, *review_, playback, keys, this);
+    mountReviewKeys(state_, *this, keys);
 }
 
 } // namespace quillmark

@@ -79,7 +79,8 @@ class ContentView : public QWidget {
     DropHighlight* dropHighlight() const { return highlight_; }
     SheetPresenter& sheets() const { return *sheets_; }
     // The application's clip session and key monitors, which the clip views
-    // and the inspectors use; the inspectors are presented from then on.
+    // and the inspectors use; the inspectors are presented and the review
+    // keys answer from then on.
     void attachPlayback(ClipPlaybackSession& playback, KeyMonitors& keys);
     // None until attachPlayback.
     InspectorPresenter* inspectors() const { return inspectors_; }

@@ -45,6 +45,9 @@ class InspectorPresenter : public QObject {
     void closeClip();
 
     QDialog* clipSheet() const { return clipSheet_; }
+    // Whether `window` is one of the sheets presented here (the review keys
+    // work in them as in the window).
+    bool presents(const QWidget* window) const { return window != nullptr && window == clipSheet_; }
     MotionInspector* clipInspector() const { return clipInspector_; }
     QDialog* stillSheet() const { return stillSheet_; }
     QWidget* stillLayer() const { return stillLayer_; }

@@ -21,6 +21,7 @@
 #include "ui/shell/KeyMonitor.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/MainWindowOpener.h"
+#include "ui/shell/MenuCommands.h"
 #include "ui/shell/QuillmarkAppServices.h"
 #include "ui/shell/QuitSignal.h"
 #include "ui/shell/SingleInstance.h"
@@ -143,6 +144,7 @@ QuillmarkApp::QuillmarkApp(QuillmarkAppOptions options) : options_(std::move(opt
     connect(closeSettingsAction_, &QAction::triggered, settingsWindow_.get(), &QWidget::close);
     mainWindow_->addActions({settingsAction_, closeMainAction_, quitAction_});
     settingsWindow_->addActions({settingsAction_, closeSettingsAction_, quitAction_});
+    menuCommands_ = new MenuCommands(*model_, *mainWindow_, {settingsAction_, closeMainAction_, quitAction_});
 
     connect(model_.get(), &AppState::sheetsChanged, this, &QuillmarkApp::followSettingsFlag);
     connect(settingsWindow_.get(), &SettingsWindow::closed, this, [this] { setSettingsFlag(false); });

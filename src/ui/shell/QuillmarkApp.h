@@ -27,6 +27,7 @@ class FileDialogs;
 class FileRevealer;
 class KeyMonitors;
 class MainWindow;
+class MenuCommands;
 class QuitSignal;
 class SettingsWindow;
 class SingleInstance;
@@ -88,6 +89,8 @@ class QuillmarkApp : public QObject {
     QAction* closeAction() const { return closeMainAction_; }
     QAction* quitAction() const { return quitAction_; }
     QuitSteps& quitSteps() { return quitSteps_; }
+    // The main window's menu bar.
+    MenuCommands& menuCommands() { return *menuCommands_; }
 
     // Runs the quit steps, then ends the event loop.
     void quit();
@@ -113,6 +116,7 @@ class QuillmarkApp : public QObject {
     QAction* closeMainAction_ = nullptr;
     QAction* closeSettingsAction_ = nullptr;
     QAction* quitAction_ = nullptr;
+    MenuCommands* menuCommands_ = nullptr;
     QuitSteps quitSteps_;
     bool quitStepsRan_ = false;
 };
