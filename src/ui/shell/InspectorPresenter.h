@@ -47,7 +47,9 @@ class InspectorPresenter : public QObject {
     QDialog* clipSheet() const { return clipSheet_; }
     // Whether `window` is one of the sheets presented here (the review keys
     // work in them as in the window).
-    bool presents(const QWidget* window) const { return window != nullptr && window == clipSheet_; }
+    bool presents(const QWidget* window) const {
+        return window != nullptr && (window == clipSheet_ || window == stillSheet_);
+    }
     MotionInspector* clipInspector() const { return clipInspector_; }
     QDialog* stillSheet() const { return stillSheet_; }
     QWidget* stillLayer() const { return stillLayer_; }
