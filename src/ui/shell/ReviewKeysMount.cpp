@@ -1,6 +1,7 @@
 #include "ui/shell/ReviewKeysMount.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/AppState.h"
@@ -51,7 +52,12 @@ ReviewKeyboardMonitor* mountReviewKeys(AppState& state, ContentView& view, KeyMo
     actions.activeWindow = [&view] { return activeReviewWindow(view); };
     ReviewKeyboardMonitor::Install install;
     install.add = [&keys](ReviewKeyboardMonitor::KeyHandler handler) { return keys.add(std::move(handler)); };
-    install.remove = [&keys](int token) { keys.remove(token); };
+    // The monitors may go before the window (a window built apart from the
+    // application's own monitors); removing from them then has nothing to do.
+    install.remove = [monitors = QPointer<KeyMonitors>(&keys)](int token) {
+        if (monitors)
+            monitors->remove(token);
+    };
     return new ReviewKeyboardMonitor(std::move(install), std::move(actions), &view);
 }
 
