@@ -36,6 +36,25 @@ QRectF NamePersonCanvas::pictureRect() const {
     return naming::pictureRect(QSizeF(size()), QSizeF(picture_.size()));
 }
 
+bool NamePersonCanvas::showsPicture() const {
+    return !scaled_.isNull() && scaled_.size() == pictureRect().size().toSize();
+}
+
+void NamePersonCanvas::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize target = pictureRect().size().toSize();
+    if (picture_.isNull() || target.isEmpty() || showsPicture())
+        return;
+    scaling_.start(
+        [picture = picture_, target](const TaskTicket&) {
+            return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        },
+        [this](QImage scaled) {
+            scaled_ = std::move(scaled);
+            update();
+        });
+}
+
 bool NamePersonCanvas::startsOnPicture() const {
     const QRectF picture = pictureRect();
     return pressedAt_ && picture.width() > 1 && picture.height() > 1 &&
@@ -106,7 +125,10 @@ void NamePersonCanvas::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(clip);
     painter.fillRect(rect(), StudioPalette::pictureBackground());
-    painter.drawImage(pictureRect(), picture_);
+    // Until the scaled copy for this size arrives the well stays empty; the
+    // boxes already show where the faces are.
+    if (showsPicture())
+        painter.drawImage(pictureRect().topLeft(), scaled_);
     for (int index = 0; index < static_cast<int>(faces_.size()); ++index) {
         if (index != selectedFace_)
             paintBox(painter, faces_[index].boundingBox, false);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "analysis/frames/LocalMediaTagger.h"
+#include "app/tasks/TaskHandle.h"
 #include "platform/vision/VisionGeometry.h"
 
 namespace quillmark {
@@ -27,6 +28,8 @@ class NamePersonCanvas final : public QWidget {
     const std::optional<vision::NormalizedRect>& liveDrag() const { return liveDrag_; }
     // Where the picture sits in this canvas.
     QRectF pictureRect() const;
+    // True once the picture, scaled to the canvas's present size, is painted.
+    bool showsPicture() const;
 
   signals:
     // A face was picked or a box drawn (or a click on no face cleared both).
@@ -34,6 +37,7 @@ class NamePersonCanvas final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +47,9 @@ class NamePersonCanvas final : public QWidget {
     void paintBox(QPainter& painter, const vision::NormalizedRect& box, bool highlighted) const;
 
     QImage picture_;
+    // The picture scaled off the main thread, once for each canvas size.
+    QImage scaled_;
+    TaskHandle scaling_{this};
     std::vector<LocalMediaTagger::DetectedFace> faces_;
     std::optional<int> selectedFace_;
     std::optional<vision::NormalizedRect> drawn_;

@@ -102,7 +102,9 @@ class NamePersonPanelTest : public test::AppearanceRestoringTest {
     NamePersonPanel& openPanel(const std::string& name = "") {
         panel.emplace(picture, name);
         panel->open();
-        test::runPendingEvents();
+        // The picture is scaled to the canvas off the main thread.
+        EXPECT_TRUE(
+            test::runEventsUntil([&] { return panel->canvas()->showsPicture(); }, std::chrono::seconds(10)));
         return *panel;
     }
 
