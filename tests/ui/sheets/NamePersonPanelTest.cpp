@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
@@ -163,8 +162,7 @@ TEST_F(NamePersonPanelTest, ADrawnBoxSavesThePrintOfItsCrop) {
     drag(canvas, at(canvas, face.x, face.y), at(canvas, face.x + 0.02, face.maxY()));
     EXPECT_EQ(canvas.selectedFace(), 0);
 
-    // A box drawn over the left face clears the pick; a 6-pt drag is a box
-    // attempt, not a click.
+    // A box drawn over the left face clears the pick.
     drag(canvas, at(canvas, face.x, face.maxY()), at(canvas, face.maxX(), face.y));
     EXPECT_FALSE(canvas.selectedFace());
     ASSERT_TRUE(canvas.drawn());
