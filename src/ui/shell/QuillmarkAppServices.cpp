@@ -14,6 +14,7 @@
 #include "social/SocialVersionWriter.h"
 #include "stills/rescue/OpenAIKeyStore.h"
 #include "ui/kit/StudioAppearance.h"
+#include "ui/sheets/NamePersonPanel.h"
 #include "ui/sheets/TextPrompt.h"
 
 namespace quillmark {
@@ -27,6 +28,9 @@ AppServices desktopAppServices(FileDialogs& dialogs, FileRevealer& revealer, QWi
     };
     services.seams.promptForText = [windowParent](const std::string& title, const std::string& message) {
         return promptForText(title, message, windowParent);
+    };
+    services.seams.namePersonPanel = [windowParent](const NamingPicture& picture, const std::string& name) {
+        return runNamePersonPanel(picture, name, windowParent);
     };
     services.engines.rankFrames = [](std::vector<CandidateFrame> frames) {
         return rankFrames(std::move(frames));
