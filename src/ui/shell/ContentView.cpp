@@ -21,8 +21,8 @@
 #include "ui/shell/DropTarget.h"
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/JobProgressCard.h"
-#include "ui/shell/SectionHosts.h"
 #include "ui/shell/ReviewKeysMount.h"
+#include "ui/shell/SectionHosts.h"
 #include "ui/shell/ShellParts.h"
 
 namespace quillmark {
@@ -295,6 +295,10 @@ void ContentView::attachPlayback(ClipPlaybackSession& playback, KeyMonitors& key
         return;
     playback_ = &playback;
     inspectors_ = new InspectorPresenter(state_, *review_, playback, keys, this);
+    sheets_->setConsentHost([this]() -> QWidget* {
+        QDialog* sheet = inspectors_ != nullptr ? inspectors_->stillSheet() : nullptr;
+        return sheet != nullptr && sheet->isVisible() ? sheet : nullptr;
+    });
     mountReviewKeys(state_, *this, keys);
 }
 

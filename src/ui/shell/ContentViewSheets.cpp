@@ -59,6 +59,10 @@ QDialog* SheetPresenter::make(WindowSheet kind) {
     case WindowSheet::newProject:
         return new NewProjectSheet(state_, parent);
     case WindowSheet::rescueDisclosure:
+        // Over an open inspector sheet the consent is that sheet's child,
+        // so it shows on top of it rather than behind it.
+        if (QWidget* host = consentHost_ ? consentHost_() : nullptr)
+            parent = host;
         // The consent is recorded while the sheet is still up: the sheet's
         // ending drops whatever request is still pending.
         return new RescueDisclosureSheet(
@@ -94,7 +98,7 @@ void SheetPresenter::follow() {
         kind_ = kind;
         connect(dialog, &QDialog::finished, this, [this, dialog] { ended(dialog); });
         // Owned by the sheet: the window's shade goes with it.
-        new SheetChrome(window_->window(), dialog);
+        new SheetChrome(dialog->parentWidget(), dialog);
         dialog->open();
         return;
     }

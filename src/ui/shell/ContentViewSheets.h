@@ -6,6 +6,7 @@
 // model clears closes its sheet. A sheet asked for while another is up
 // opens when that one has gone.
 
+#include <functional>
 #include <optional>
 
 #include <QDialog>
@@ -29,6 +30,9 @@ class SheetPresenter : public QObject {
 
     QDialog* current() const { return sheet_; }
     std::optional<WindowSheet> currentKind() const;
+    // The open sheet a consent must show over instead of the window (the
+    // still inspector's), or none.
+    void setConsentHost(std::function<QWidget*()> host) { consentHost_ = std::move(host); }
 
   private:
     bool wanted(WindowSheet kind) const;
@@ -40,6 +44,7 @@ class SheetPresenter : public QObject {
     QWidget* window_;
     QPointer<QDialog> sheet_;
     std::optional<WindowSheet> kind_;
+    std::function<QWidget*()> consentHost_;
 };
 
 } // namespace quillmark

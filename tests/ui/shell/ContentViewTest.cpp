@@ -17,12 +17,16 @@
 #include "ui/kit/EmptyJobBar.h"
 #include "ui/kit/StudioGhostButton.h"
 #include "ui/kit/StudioPrimaryButton.h"
+#include "ui/player/ClipPlaybackSession.h"
+#include "ui/review/ReviewSelection.h"
 #include "ui/review/SectionControl.h"
 #include "ui/sheets/NewProjectSheet.h"
 #include "ui/sheets/RescueDisclosureSheet.h"
 #include "ui/shell/ContentViewDropHighlight.h"
 #include "ui/shell/ContentViewFixture.h"
 #include "ui/shell/ContentViewSheets.h"
+#include "ui/shell/InspectorPresenter.h"
+#include "ui/shell/KeyMonitor.h"
 
 namespace quillmark {
 namespace {
@@ -160,6 +164,33 @@ TEST_F(ContentViewTest, SheetsOpenOneAtATimeAndTheirEndClearsTheirFlag) {
     ASSERT_TRUE(test::runEventsUntil([&] { return view.sheets().currentKind() == WindowSheet::share; }));
     sheet()->reject();
     EXPECT_FALSE(model().sheets().isShowingShare);
+}
+
+TEST_F(ContentViewTest, ARescueConsentAskedFromTheInspectorSheetShowsOverThatSheet) {
+    QuillmarkProject project = test::namedProject("Rescue");
+    CandidateFrame still;
+    still.id = Uuid::random();
+    project.frames = {still};
+    KeyMonitors keys;
+    ClipPlaybackSession playback;
+    open({project});
+    content().attachPlayback(playback, keys);
+    LibraryLocations library = model().library();
+    library.creativeModelBookmark = std::vector<std::uint8_t>{7};
+    model().setLibrary(library);
+
+    content().review().inspectStill(still.id);
+    test::runPendingEvents();
+    QDialog* inspector = content().inspectors()->stillSheet();
+    ASSERT_NE(inspector, nullptr);
+    model().rescue().rescue(still.id);
+    test::runPendingEvents();
+    auto* consent = qobject_cast<RescueDisclosureSheet*>(sheet());
+    ASSERT_NE(consent, nullptr);
+    EXPECT_EQ(consent->parentWidget(), inspector) << "behind the inspector it could not be reached";
+    consent->cancelButton()->click();
+    test::runPendingEvents();
+    window.reset();
 }
 
 TEST_F(ContentViewTest, TheRescueConsentIsGivenOnlyByItsCheckboxAndCoversOnlyItsKindAndDestination) {
