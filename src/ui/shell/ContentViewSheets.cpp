@@ -112,7 +112,7 @@ void SheetPresenter::ended(QDialog* dialog) {
     sheet_ = nullptr;
     kind_.reset();
     // The window's shade is lifted now, not when the sheet is deleted.
-    qDeleteAll(dialog->findChildren<SheetChrome*>(Qt::FindDirectChildrenOnly));
+    SheetChrome::lift(dialog);
     dialog->deleteLater();
     SheetState sheets = state_.sheets();
     switch (kind) {

@@ -14,6 +14,7 @@
 #include "ui/review/ReviewOrders.h"
 #include "ui/review/ReviewSelection.h"
 #include "ui/sheets/FrameInspector.h"
+#include "ui/shell/SheetChrome.h"
 
 namespace quillmark {
 
@@ -166,6 +167,7 @@ void InspectorPresenter::followStill() {
             connect(sheet, &QDialog::finished, this, [this, sheet] {
                 if (stillSheet_ != sheet)
                     return;
+                SheetChrome::lift(sheet);
                 if (stillInspector_ && stillInspector_->parent() == sheet)
                     stillInspector_->setParent(nullptr);
                 stillSheet_.clear();
@@ -173,6 +175,8 @@ void InspectorPresenter::followStill() {
                 if (!review_.inspectorFillsWindow())
                     review_.setInspectedFrameID(std::nullopt);
             });
+            // Owned by the sheet: the window's shade goes with it.
+            new SheetChrome(window_->window(), sheet);
             sheet->open();
         }
     }
@@ -228,12 +232,14 @@ void InspectorPresenter::followClip() {
     // A dismissal (Escape, the window's close) ends the inspection too.
     connect(sheet, &QDialog::finished, this, [this, sheet] {
         if (clipSheet_ == sheet) {
+            SheetChrome::lift(sheet);
             clipSheet_.clear();
             clipInspector_.clear();
             sheet->deleteLater();
             closeClip();
         }
     });
+    new SheetChrome(window_->window(), sheet);
     sheet->open();
 }
 

@@ -99,4 +99,8 @@ void SheetChrome::place() {
     sheet_->move(window_->mapToGlobal(QPoint(x, y)));
 }
 
+void SheetChrome::lift(QDialog* sheet) {
+    qDeleteAll(sheet->findChildren<SheetChrome*>(Qt::FindDirectChildrenOnly));
+}
+
 } // namespace quillmark

@@ -27,6 +27,9 @@ class SheetChrome : public QObject {
 
     QWidget* backdrop() const { return backdrop_; }
 
+    // Lifts the shade of `sheet` now, as it ends, rather than when it is deleted.
+    static void lift(QDialog* sheet);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -27,6 +27,7 @@
 #include "ui/shell/ContentViewSheets.h"
 #include "ui/shell/InspectorPresenter.h"
 #include "ui/shell/KeyMonitor.h"
+#include "ui/shell/SheetChrome.h"
 
 namespace quillmark {
 namespace {
@@ -183,6 +184,8 @@ TEST_F(ContentViewTest, ARescueConsentAskedFromTheInspectorSheetShowsOverThatShe
     test::runPendingEvents();
     QDialog* inspector = content().inspectors()->stillSheet();
     ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->findChildren<SheetChrome*>(Qt::FindDirectChildrenOnly).size(), 1)
+        << "the inspector sheet dims the window like every sheet";
     model().rescue().rescue(still.id);
     test::runPendingEvents();
     auto* consent = qobject_cast<RescueDisclosureSheet*>(sheet());
