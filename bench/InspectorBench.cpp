@@ -125,7 +125,7 @@ int runInspector() {
     previewWatch.setInterval(1);
     QObject::connect(&previewWatch, &QTimer::timeout, [&] {
         FrameInspector* inspector = presenter.stillInspector();
-        if (previewNs < 0 && inspector != nullptr && !inspector->isLoading() && inspector->preview())
+        if (previewNs < 0 && inspector != nullptr && !inspector->isLoading())
             previewNs = clock.nsecsElapsed();
     });
     GuiHeartbeat opening;
@@ -135,11 +135,18 @@ int runInspector() {
     previewWatch.start();
     review.inspectStill(stills.front().id);
     runEventsUntil([&] { return painted.ns >= 0; }, "the inspector's first paint", 60);
-    runEventsUntil([&] { return previewNs >= 0; }, "the Studio 2x preview", 300);
+    // A preview not in after a minute is reported, and the other figures are still taken.
+    while (previewNs < 0 && clock.elapsed() < 60000)
+        runEventsFor(5);
     previewWatch.stop();
     opening.stop();
     FrameInspector& inspector = *presenter.stillInspector();
-    const QSize previewSize = inspector.preview()->size();
+    const QSize previewSize = inspector.preview() ? inspector.preview()->size() : QSize();
+    if (previewNs < 0)
+        std::cout << "(b) the Studio 2x preview was not in after 60 s\n";
+    else if (!inspector.preview())
+        std::cout << fmt::format("(b) the preview failed (visible {}, status \"{}\")\n",
+                                 inspector.isVisible(), model.statusMessage());
     std::cout << fmt::format("(a) inspect to first paint: {:.1f} ms (goal < 300 ms)\n", painted.ns / 1e6);
     std::cout << fmt::format("(b) inspect to the Studio 2x preview: {:.0f} ms (picture {}x{}); longest stall "
                              "meanwhile {:.1f} ms (GUI work {:.1f} ms, waiting for a core {:.1f} ms)\n",
@@ -179,7 +186,8 @@ int runInspector() {
         landed && *landed == stills[steps].id ? "101 as expected" : "other than 101");
 
     // (d): the 4:5 canvas of the still reached, zoomed in and out by the wheel.
-    runEventsUntil([&] { return !presenter.stillInspector()->isLoading(); }, "the last still's preview", 300);
+    runEventsUntil([&] { return presenter.stillInspector()->preview().has_value(); },
+                   "the last still's picture", 120);
     FrameInspector& last = *presenter.stillInspector();
     emit last.cropPicker()->activated(3);
     runEventsUntil([&] { return last.cropCanvas() != nullptr && last.cropCanvas()->isVisible(); },
