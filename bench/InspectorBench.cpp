@@ -22,6 +22,7 @@
 #include "ui/review/ReviewSelection.h"
 #include "ui/sheets/FrameInspector.h"
 #include "ui/sheets/InspectorCropCanvas.h"
+#include "ui/sheets/InspectorPreviewJob.h"
 #include "ui/shell/InspectorPresenter.h"
 
 using namespace quillmark;
@@ -135,15 +136,18 @@ int runInspector() {
     previewWatch.start();
     review.inspectStill(stills.front().id);
     runEventsUntil([&] { return painted.ns >= 0; }, "the inspector's first paint", 60);
-    // A preview not in after a minute is reported, and the other figures are still taken.
-    while (previewNs < 0 && clock.elapsed() < 60000)
+    // A preview not in after 30 s is reported, and the other figures are still taken.
+    while (previewNs < 0 && clock.elapsed() < 30000)
         runEventsFor(5);
     previewWatch.stop();
     opening.stop();
     FrameInspector& inspector = *presenter.stillInspector();
     const QSize previewSize = inspector.preview() ? inspector.preview()->size() : QSize();
     if (previewNs < 0)
-        std::cout << "(b) the Studio 2x preview was not in after 60 s\n";
+        std::cout << fmt::format("(b) the Studio 2x preview was not in after 30 s (inspector visible {}, "
+                                 "preview run under way {}, sheet {})\n",
+                                 inspector.isVisible(), inspector.previewJob().isRunning(),
+                                 presenter.stillSheet() != nullptr && presenter.stillSheet()->isVisible());
     else if (!inspector.preview())
         std::cout << fmt::format("(b) the preview failed (visible {}, status \"{}\")\n",
                                  inspector.isVisible(), model.statusMessage());
@@ -187,7 +191,7 @@ int runInspector() {
 
     // (d): the 4:5 canvas of the still reached, zoomed in and out by the wheel.
     runEventsUntil([&] { return presenter.stillInspector()->preview().has_value(); },
-                   "the last still's picture", 120);
+                   "the last still's picture", 30);
     FrameInspector& last = *presenter.stillInspector();
     emit last.cropPicker()->activated(3);
     runEventsUntil([&] { return last.cropCanvas() != nullptr && last.cropCanvas()->isVisible(); },
