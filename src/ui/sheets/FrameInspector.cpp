@@ -545,7 +545,7 @@ void FrameInspector::refreshFinishedRows(const CandidateFrame& live) {
 
 void FrameInspector::refreshPreview() {
     const CandidateFrame live = liveFrame();
-    const std::optional<double> aspect = CropGeometry::cropAspect(live.cropMode);
+    const std::optional<double> aspect = widthToHeightRatio(live.cropMode);
     const bool compare = fileExists(live.rescuedPath) && (preview_ || rescuePreview_);
     const bool showsCanvas = !compare && preview_ && aspect;
     if (showsCanvas) {

@@ -92,19 +92,4 @@ CanvasSize canvasSize(double offeredWidth, double offeredHeight, double aspect) 
     return {offeredWidth, offeredWidth / aspect};
 }
 
-std::optional<double> cropAspect(FrameCropMode mode) {
-    switch (mode) {
-    case FrameCropMode::square:
-        return 1.0;
-    case FrameCropMode::portrait:
-        return 0.8;
-    case FrameCropMode::story:
-        return 0.5625;
-    case FrameCropMode::autoCrop:
-    case FrameCropMode::source:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace quillmark::CropGeometry

@@ -54,7 +54,4 @@ struct CanvasSize {
 // The largest rectangle of the crop's aspect inside the offered space.
 CanvasSize canvasSize(double offeredWidth, double offeredHeight, double aspect);
 
-// The aspect of a crop mode with a canvas, none for Auto crop and Source.
-std::optional<double> cropAspect(FrameCropMode mode);
-
 } // namespace quillmark::CropGeometry
