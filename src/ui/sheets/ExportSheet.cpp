@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -31,6 +30,7 @@
 #include "ui/sheets/SharePackControls.h"
 #include "ui/sheets/SheetFooter.h"
 #include "ui/sheets/SheetLabels.h"
+#include "ui/sheets/SheetScrollBody.h"
 
 namespace quillmark {
 namespace {
@@ -73,16 +73,9 @@ ExportSheet::ExportSheet(AppState& state, QWidget* parent) : QDialog(parent), st
     column->addLayout(header);
     column->addSpacing(12);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    auto* options = new QVBoxLayout(body);
-    options->setContentsMargins(0, 0, 12, 8);
-    options->setSpacing(14);
+    const SheetScrollBody middle = makeSheetScrollBody(this);
+    QWidget* body = middle.body;
+    QVBoxLayout* options = middle.column;
 
     auto* formatRow = new QHBoxLayout;
     formatRow->setSpacing(8);
@@ -133,8 +126,7 @@ ExportSheet::ExportSheet(AppState& state, QWidget* parent) : QDialog(parent), st
         new StudioText(QString::fromUtf8(DeliveryTexts::superResCaption), studioFont(10), StudioRole::muted);
     options->addWidget(superRes_);
     options->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    column->addWidget(middle.scroll, 1);
 
     auto* footer = new SheetFooter(this);
     auto* footerColumn = new QVBoxLayout(footer);

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
@@ -17,6 +16,7 @@
 #include "ui/sheets/DeliverySheetRules.h"
 #include "ui/sheets/SharePackControls.h"
 #include "ui/sheets/SheetFooter.h"
+#include "ui/sheets/SheetScrollBody.h"
 
 namespace quillmark {
 
@@ -35,23 +35,15 @@ ShareSheet::ShareSheet(AppState& state, QWidget* parent) : QDialog(parent), stat
     column->addLayout(header);
     column->addSpacing(12);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 12, 8);
-    bodyColumn->setSpacing(14);
+    const SheetScrollBody middle = makeSheetScrollBody(this);
+    QWidget* body = middle.body;
+    QVBoxLayout* bodyColumn = middle.column;
     controls_ = new SharePackControls(state_, body);
     bodyColumn->addWidget(controls_);
     bodyColumn->addWidget(
         new StudioText(QString::fromUtf8(DeliveryTexts::shareFolderNote), studioFont(11), StudioRole::muted));
     bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
+    column->addWidget(middle.scroll, 1);
 
     auto* footer = new SheetFooter(this);
     auto* buttons = new QHBoxLayout(footer);
